@@ -1,0 +1,29 @@
+// tolvane [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
+#include <cstdio>
+#include <cstring>
+
+#include "core/Console.h"
+#include "core/Interpreter.h"
+#include "host/terminal/TerminalHost.h"
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && strcmp(argv[1], "--help") == 0) {
+        printf(
+            "usage: tolvane [FILE]\n"
+            "Compiles the Tolvane script FILE (input.tvl in the current directory when\n"
+            "omitted) and runs its worksheets in declaration order.\n"
+            "Exit status: 0 success, 1 syntax error, 2 run-time error, 3 file not found.\n");
+        return 0;
+    }
+    if (argc >= 2 && strcmp(argv[1], "--version") == 0) {
+        printf("tolvane %s\n", TOLVANE_VERSION_TEXT);
+        return 0;
+    }
+    TerminalHost host;
+    TheConsole.SetHost(&host);
+    TheInputChannel.SetHost(&host);
+    int code = InterpreterMain(argc, argv);
+    host.Flush();
+    return code;
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything twice (plain, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer), warnings on, and runs every test in both.
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/deps.sh"
+jobs=$(nproc)
+run_suite() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja -DTOLVANE_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" --output-on-failure --timeout 600)
+}
+echo "== plain build"
+run_suite "$root/build"
+echo "== sanitizer build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
+run_suite "$root/build-asan" -DTOLVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
