@@ -179,6 +179,9 @@ void MainFrameTest::windowMenusAndStart()
     QVERIFY2(font.fixedPitch(), qPrintable(font.family()));
     QCOMPARE(font.pointSize(), 11);
     QCOMPARE(frame_->Document()->TextColour(), QColor(Qt::black));
+
+    frame_->exitAction->trigger();
+    QVERIFY(!frame_->isVisible());
 }
 
 void MainFrameTest::newFileName_data()
