@@ -153,6 +153,9 @@ void MainFrameTest::init()
     frame_ = std::make_unique<MainFrame>();
     frame_->show();
     QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    // Accelerators reach only the active window.
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
 }
 
 void MainFrameTest::cleanup()
