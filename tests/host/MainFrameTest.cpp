@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -29,6 +28,7 @@
 #include "host/gui/MainFrame.h"
 #include "host/gui/TvlWMainDoc.h"
 #include "host/gui/TvlWMainView.h"
+#include "tests/host/ScratchFolder.h"
 
 namespace {
 // Calls action on the next modal dialog of type T once it is up: the call
@@ -140,16 +140,13 @@ private:
     QImage viewImage() const { return frame_->View()->viewport()->grab().toImage(); }
 
     std::unique_ptr<MainFrame> frame_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString oldDir_;
+    std::unique_ptr<ScratchFolder> folder_;
 };
 
 void MainFrameTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    oldDir_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    folder_ = std::make_unique<ScratchFolder>();
+    QVERIFY(folder_->IsEntered());
     frame_ = std::make_unique<MainFrame>();
     frame_->show();
     QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
@@ -161,8 +158,7 @@ void MainFrameTest::init()
 void MainFrameTest::cleanup()
 {
     frame_.reset();
-    QDir::setCurrent(oldDir_);
-    dir_.reset();
+    folder_.reset();
     TheConsole.SetHost(nullptr);
     TheInputChannel.SetHost(nullptr);
 }
@@ -228,13 +224,11 @@ void MainFrameTest::openChoosesTheSource_data()
 void MainFrameTest::openChoosesTheSource()
 {
     QFETCH(bool, accept);
-    QString path = dir_->filePath("chosen.tvl");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QString path = folder_->FilePath("chosen.tvl");
+    QVERIFY(folder_->Write("chosen.tvl", ""));
     frame_->Document()->SetSourceFileName("previous.tvl");
     auto handled = onModal<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->setDirectory(dir_->path());
+        dialog->setDirectory(folder_->Path());
         dialog->selectFile(path);
         finishDialog(dialog, accept);
     });
@@ -453,10 +447,7 @@ void MainFrameTest::scrolledViewDrawsTheRowsInSight()
 
 void MainFrameTest::runShowsTheOutput()
 {
-    QFile script("shown.tvl");
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("worksheet w {\n}\n");
-    script.close();
+    QVERIFY(folder_->Write("shown.tvl", "worksheet w {\n}\n"));
     TvlWMainDoc* document = frame_->Document();
     document->SetSourceFileName("shown.tvl");
     QColor colour(200, 0, 0);

@@ -1,7 +1,5 @@
 #include <QDir>
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include "core/Console.h"
 #include "core/Host.h"
 #include "host/gui/TvlWMainDoc.h"
+#include "tests/host/ScratchFolder.h"
 
 namespace {
 QStringList finished(const TvlWMainDoc& document)
@@ -18,13 +17,6 @@ QStringList finished(const TvlWMainDoc& document)
     for (size_t i = 0; i < document.Output().LineCount(); ++i)
         lines << QString::fromStdString(document.Output().Line(i));
     return lines;
-}
-
-void writeFile(const QString& name, const QByteArray& text)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
 }
 }  // namespace
 
@@ -49,22 +41,18 @@ private slots:
     void detachesWhenDestroyed();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString oldDir_;
+    std::unique_ptr<ScratchFolder> folder_;
 };
 
 void TvlWMainDocTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    oldDir_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    folder_ = std::make_unique<ScratchFolder>();
+    QVERIFY(folder_->IsEntered());
 }
 
 void TvlWMainDocTest::cleanup()
 {
-    QDir::setCurrent(oldDir_);
-    dir_.reset();
+    folder_.reset();
     TheConsole.SetHost(nullptr);
     TheInputChannel.SetHost(nullptr);
 }
@@ -196,7 +184,7 @@ void TvlWMainDocTest::runChoosesTheSourceFile()
     QFETCH(QString, name);
     QFETCH(QString, present);
     QFETCH(QString, missingReport);
-    if (!present.isEmpty()) writeFile(present, "worksheet w {\n}\n");
+    if (!present.isEmpty()) QVERIFY(folder_->Write(present, "worksheet w {\n}\n"));
     TvlWMainDoc document;
     document.SetSourceFileName(name);
     int code = document.Run();
