@@ -30,14 +30,14 @@ void OutputBuffer::Clear()
     lines_.clear();
     current_.clear();
     dropped_ = 0;
+    notice_.clear();
     ++generation_;
 }
 
-std::string OutputBuffer::Line(size_t i) const
+const std::string& OutputBuffer::Line(size_t i) const
 {
     if (dropped_ == 0) return lines_[i];
-    if (i == 0) return "... " + std::to_string(dropped_) + " earlier lines dropped ...";
-    return lines_[i - 1];
+    return i == 0 ? notice_ : lines_[i - 1];
 }
 
 void OutputBuffer::finishCurrent()
@@ -50,6 +50,7 @@ void OutputBuffer::finishCurrent()
             lines_.pop_front();
             ++dropped_;
         } while (lines_.size() + 1 > limit_);
+        notice_ = "... " + std::to_string(dropped_) + " earlier lines dropped ...";
         ++generation_;
     }
 }

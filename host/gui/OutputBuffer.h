@@ -29,7 +29,7 @@ public:
     // Finished lines that are shown, the drop notice included; at most the limit.
     size_t LineCount() const { return lines_.size() + (dropped_ > 0 ? 1 : 0); }
     // Finished line i (i < LineCount()); line 0 is the drop notice once lines were dropped.
-    std::string Line(size_t i) const;
+    const std::string& Line(size_t i) const;
     const std::string& Current() const { return current_; }
     size_t Dropped() const { return dropped_; }
     size_t LineLimit() const { return limit_; }
@@ -44,5 +44,6 @@ private:
     std::deque<std::string> lines_;
     std::string current_;
     size_t dropped_ = 0;
+    std::string notice_;
     unsigned long generation_ = 0;
 };

@@ -2,7 +2,8 @@
 // run; File / New names the source file (FILE when given, input.tvl in the
 // current directory while the name is empty), Run compiles and runs it.
 #include <QApplication>
-#include <QStringList>
+#include <QFile>
+#include <cstdio>
 
 #include "host/gui/MainFrame.h"
 #include "host/gui/TvlWMainDoc.h"
@@ -13,8 +14,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("TvlWMain"));
     QApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION_TEXT));
     MainFrame frame;
-    QStringList arguments = QApplication::arguments();
-    if (arguments.size() >= 2) frame.Document()->SetSourceFileName(arguments.at(1));
+    // QApplication has taken its own options out of argv.
+    if (argc >= 2 && !frame.Document()->SetSourceFileName(QFile::decodeName(argv[1]))) {
+        fprintf(stderr, "tolvane-gui: the file name is longer than %d characters\n",
+                TvlWMainDoc::SOURCE_NAME_LIMIT);
+        return 2;
+    }
     frame.show();
     return QApplication::exec();
 }
