@@ -94,10 +94,16 @@ extern TypeRecord* TypeFORMsol;
 extern TypeRecord* TypeSimulationSol;
 extern TypeRecord* TypeDataContainer;
 
-// The root symbol of the current invocation.
+// The root symbol of the current invocation, and the predefined global that
+// holds the export records.
 extern Symbol* MainSymbol;
+extern Symbol* GlobalDataSymbol;
 
 // Makes "main" and fills the program-level scope; returns "main".
 Symbol* RegisterBuiltins();
 // The argument rule of f's number, entered on the token after f's name; returns the result type.
 TypeRecord* CompileBuiltinCall(Symbol* f);
+// The argument lists of read and write, shared with the File methods of the
+// same names: entered on "(", they leave on the token after ")".
+void CompileReadArguments();
+void CompileWriteArguments();

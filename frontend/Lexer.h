@@ -51,9 +51,14 @@ void ReleaseFileStack();
 bool PushSource(InputChannel* channel);
 void PopSource();
 int FileStackDepth();
-// The channel on top of the file stack, whose file name error reports show.
+// The channel on top of the file stack, whose file name error reports show;
+// null when the stack is empty.
 InputChannel* TopSource();
+// The channel at depth 1 (the main file) to FileStackDepth() (the top).
+InputChannel* SourceAt(int depth);
 void NextChar();
 void NextToken();
+// Forgets the text of the current token (the syntax-error report does it).
+void ClearTokenText();
 void SaveState(LexerState* state);
 void RestoreState(const LexerState* state);

@@ -128,6 +128,14 @@ SymbolList* NewSymbolList()
     return lists.back().get();
 }
 
+// An empty list's last link is its own first field, so a list is emptied in
+// place: a copied SymbolList would keep the link of the copy's source.
+static void emptyList(SymbolList* list)
+{
+    list->first = nullptr;
+    list->lastLink = &list->first;
+}
+
 void ResetKindForm(SymbolKind* kind, int form)
 {
     if (form == TypeName) {
@@ -140,14 +148,14 @@ void ResetKindForm(SymbolKind* kind, int form)
         kind->functionId = 0;
         kind->paramCount = 0;
         kind->localCount = 0;
-        kind->params = SymbolList();
-        kind->locals = SymbolList();
+        emptyList(&kind->params);
+        emptyList(&kind->locals);
         kind->scope = NewScope();
     } else if (form == Program) {
         kind->predefinedCount = 0;
         kind->globalCount = 0;
-        kind->predefined = SymbolList();
-        kind->globals = SymbolList();
+        emptyList(&kind->predefined);
+        emptyList(&kind->globals);
         kind->scope = NewScope();
     }
 }
