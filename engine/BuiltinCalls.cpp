@@ -123,8 +123,7 @@ TypeRecord* special(int number)
 // new T[n, m]: a temporary array of zero elements of the named type.
 TypeRecord* callNew()
 {
-    NextToken();  // the type's token
-    NextToken();
+    NextToken();  // over the type's token
     if (RunToken == TOKEN_ARRAY) NextToken();
     if (RunToken != TOKEN_LEFT_BRACKET) RuntimeErrorWithMessage(FW_MISSING_LEFT_BRACKET);
     Symbol* typeName = ReadSymbol();
