@@ -170,3 +170,85 @@ TEST(Quantiles, StudentEveryP)
     EXPECT_EQ(Student_tQuantile(0.5, 3), 0.0);
     EXPECT_EQ(Student_tQuantile(0.25, 7), -Student_tQuantile(0.75, 7));
 }
+
+TEST(Kernels, DensitiesAcrossTheGammaOverflow)
+{
+    // mpmath from the log form; the direct form is used while Gamma and the
+    // powers stay finite, the log form beyond (100 degrees of freedom, shape
+    // 300, F(400, 300), t with 400 degrees of freedom, Beta(1000, 1000)).
+    const struct { const char* name; double value, expected; } cases[] = {
+        {"chi2(4) at 3", ChiSquarePDF(3, 4), 0.16734762011132237},
+        {"chi2(100) at 90", ChiSquarePDF(90, 100), 0.023934624893104783},
+        {"chi2(500) at 480", ChiSquarePDF(480, 500), 0.010696634267942076},
+        {"gamma(50) at 45", GammaPDF(45, 50), 0.047869249786209565},
+        {"gamma(300) at 310", GammaPDF(310, 300), 0.01893107505817446},
+        {"F(3, 5) at 0.7", FPDF(0.7, 3, 5), 0.48707139856592708},
+        {"F(400, 300) at 1.1", FPDF(1.1, 400, 300), 2.2775834052214955},
+        {"t(3) at -1.2", Student_tPDF(-1.2, 3), 0.16780158735749697},
+        {"t(400) at 0.5", Student_tPDF(0.5, 400), 0.35174918896433499},
+        {"beta(2, 3) at 0.4", BetaPDF(0.4, 2, 3), 1.728},
+        {"beta(1000, 1000) at 0.5", BetaPDF(0.5, 1000, 1000), 35.678022291708641}};
+    for (const auto& c : cases) ExpectRelative(c.value, c.expected, 1e-11, c.name);
+    EXPECT_EQ(ChiSquarePDF(0, 3), 0.0);
+    EXPECT_EQ(GammaPDF(-1, 2), 0.0);
+    EXPECT_EQ(BetaPDF(1.5, 2, 3), 0.0);
+}
+
+TEST(Kernels, MassesMomentsAndWeibull)
+{
+    const struct { const char* name; double value, expected; } cases[] = {
+        {"binomial(3; 0.3, 10)", BinomialPMF(3.2, 0.3, 10), 0.266827932},
+        {"hypergeometric(2; 20, 5, 5)", HypergeometricPMF(2, 20, 5, 5), 0.29347265221878225},
+        {"poisson(4; 2.5)", PoissonPMF(4, 2.5), 0.13360188578108528},
+        {"poisson(200; 200)", PoissonPMF(200, 200), 0.028197727685920822},
+        {"weibull mean", WeibullMean(1.5, 2), 1.8054905859018672},
+        {"weibull stdv", WeibullStdv(1.5, 2), 1.2258715835093527},
+        {"weibull cdf", WeibullCDF(1, 1.5, 2), 1 - std::exp(-std::pow(0.5, 1.5))},
+        {"weibull quantile", WeibullQuantile(WeibullCDF(1, 1.5, 2), 1.5, 2), 1.0},
+        {"hypergeometric mean", HypergeometricMean(20, 5, 5), 1.25},
+        {"hypergeometric stdv", HypergeometricStdv(20, 5, 5), std::sqrt(5.0 * 5 * 15 * 15 / 19) / 20}};
+    for (const auto& c : cases) ExpectRelative(c.value, c.expected, 1e-12, c.name);
+    // Outside the support the probability is 0 (no report).
+    EXPECT_EQ(BinomialPMF(11, 0.3, 10), 0.0);
+    EXPECT_EQ(BinomialPMF(-2, 0.3, 10), 0.0);  // k = (int)(-1.5) = -1; x = -1 rounds to k = 0
+    EXPECT_EQ(HypergeometricPMF(6, 20, 5, 5), 0.0);
+    EXPECT_EQ(PoissonPMF(-2, 1), 0.0);
+    EXPECT_EQ(WeibullPDF(0, 1.5, 2), 0.0);
+}
+
+TEST(Quantiles, FaultsThatEndedTheProgram)
+{
+    // Each of these ended the process before: the Gamma quantile from x = a
+    // for shape 2 and small p, chi-square draws at scattered p, the t median.
+    for (double p : {0.04, 0.01, 1e-4, 1e-9}) {
+        double x = argGammaCDF(p, 2);
+        EXPECT_NEAR(GammaCDF(x, 2), p, 1e-9 * p) << p;
+    }
+    for (double p : {0.99972, 0.00033, 0.99041}) {
+        double x = ChiSquareQuantile(p, 3);
+        EXPECT_NEAR(ChiSquareCDF(x, 3), p, 1e-6) << p;
+    }
+    EXPECT_EQ(Student_tQuantile(0.5, 4), 0.0);
+    EXPECT_NEAR(ChiSquarePDF(100, 100), 0.028162503162595413, 1e-12);  // mpmath
+}
+
+TEST(DistributionsDeathTest, DomainErrorsEndTheProcess)
+{
+    const struct { const char* name; double (*call)(); const char* function; const char* message; } cases[] = {
+        {"BetaCDF(x>1)", [] { return BetaCDF(1.5, 1, 1); }, "BetaCDF", "error"},
+        {"BetaCDF(a<=0)", [] { return BetaCDF(0.5, 0, 1); }, "BetaCDF", "error"},
+        {"argBetaCDF(a<=0)", [] { return argBetaCDF(0.5, -1, 1); }, "argBetaCDF", "error"},
+        {"argBetaCDF(p=1)", [] { return argBetaCDF(1.0, 0.5, 0.5); }, "argBetaCDF", "error"},
+        {"chi2(x<0)", [] { return ChiSquareCDF(-1, 3); }, "ChiSquareCDF", "error"},
+        {"chi2(2, 200)", [] { return ChiSquareCDF(2, 200); }, "ChiSquareCDF", "error"},
+        {"F(10000, 10001)", [] { return F_CDF(1, 10000, 10001); }, "F_CDF", "error"},
+        {"F(x<0)", [] { return F_CDF(-1, 3, 4); }, "F_CDF", "error"},
+        {"argF(p=0)", [] { return argF_CDF(0, 3, 4); }, "argF_CDF", "error"},
+        {"GammaCDF(a=0)", [] { return GammaCDF(1, 0); }, "GammaCDF", "error"},
+        {"t(df<1)", [] { return Student_tCDF(1, 0.5); }, "Student_tCDF", "error"},
+        {"argt(P=1)", [] { return argStudent_tCDF(1, 3); }, "argStudent_tCDF", "error"},
+        {"argt(df=0)", [] { return argStudent_tCDF(0.5, 0); }, "argStudent_tCDF", "error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(c.call(), testing::ExitedWithCode(1), MathFunsReportPattern(c.function, c.message)) << c.name;
+}
