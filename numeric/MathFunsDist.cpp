@@ -248,14 +248,17 @@ double ChiSquareCDF(double x, double df, int* status)
     return value;
 }
 
-// The search uses the distribution function without its range report: below
-// the Wilson-Hilferty range the value is 0 to double precision.
+// The distribution function without its range report, for the searches:
+// below the Wilson-Hilferty range the value is 0 to double precision.
+static double chiSquareUnreported(double x, double df)
+{
+    bool outOfRange;
+    return chiSquareValue(x, df, &outOfRange);
+}
+
 static double chiSquareSearch(double p, double df, double guess)
 {
-    auto cdf = [df](double t) {
-        bool outOfRange;
-        return chiSquareValue(t, df, &outOfRange);
-    };
+    auto cdf = [df](double t) { return chiSquareUnreported(t, df); };
     return bracketedQuantile(cdf, p, 0.0, 0.0, guess > 0 && std::isfinite(guess) ? guess : df);
 }
 
@@ -758,10 +761,7 @@ double ChiSquareQuantile(double p, double k)
 {
     double x = argChiSquareCDF(p, k);
     double start = x;
-    auto cdf = [k](double t) {
-        bool outOfRange;
-        return chiSquareValue(t, k, &outOfRange);
-    };
+    auto cdf = [k](double t) { return chiSquareUnreported(t, k); };
     if (x > 0 && newtonRefine(cdf, [k](double t) { return ChiSquarePDF(t, k); }, p, &x)) return x;
     return chiSquareSearch(p, k, start);
 }
