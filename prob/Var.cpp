@@ -10,6 +10,7 @@
 #include "prob/ContinuousDistributions.h"
 #include "prob/DiscreteDistributions.h"
 #include "prob/RNGenerator.h"
+#include "prob/TrapezoidStages.h"
 
 const VarTypeEntry VarTypeTable[] = {
     {"Continuous", 1},      {"Beta", 2},       {"ChiSquare", 3},       {"Exponential", 4},
@@ -132,33 +133,6 @@ void Var::set_parlink(const iVector& links)
 }
 
 // ---------------------------------------------------------------- integration and inversion
-
-namespace {
-
-// The running state of one trapezoid refinement: each integration owns its
-// own, so an integrand may start another integration.
-struct TrapezoidStages {
-    int count = 0;
-    double estimate = 0.0;
-
-    template <class F>
-    double stage(F& f, double a, double b, int n)
-    {
-        if (n == 1) {
-            count = 1;
-            estimate = 0.5 * (b - a) * (f(a) + f(b));
-            return estimate;
-        }
-        double step = (b - a) / count;
-        double x = a + 0.5 * step, sum = 0.0;
-        for (int i = 0; i < count; ++i, x += step) sum += f(x);
-        count *= 2;
-        estimate = 0.5 * (estimate + step * sum);
-        return estimate;
-    }
-};
-
-}  // namespace
 
 double Var::integrate(double b)
 {
