@@ -16,7 +16,10 @@ void Beta::set_par(dVector p)
     if (!(a > 0 && b > 0)) return VarErrorReport("Beta", "Invalid parameters.");
     par[0] = a, par[1] = b;
 }
-double Beta::random(RNGenerator& g) { return quantile(g.random()); }
+double Beta::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
 double Beta::pdf(double x)
 {
     if (x < range[0] || x > range[1]) return 0.0;
@@ -28,8 +31,14 @@ double Beta::cdf(double x)
     if (x > range[1]) return 1.0;
     return BetaCDF(x, par[0], par[1]);
 }
-double Beta::quantile(double p) { return argBetaCDF(p, par[0], par[1]); }
-double Beta::mean() { return par[0] / (par[0] + par[1]); }
+double Beta::quantile(double p)
+{
+    return argBetaCDF(p, par[0], par[1]);
+}
+double Beta::mean()
+{
+    return par[0] / (par[0] + par[1]);
+}
 double Beta::stdv()
 {
     double a = par[0], b = par[1];
@@ -44,12 +53,30 @@ void ChiSquare::set_par(dVector p)
     if (!(nu > 0)) return VarErrorReport("ChiSquare", "Invalid parameter.");
     par[0] = nu;
 }
-double ChiSquare::random(RNGenerator& g) { return quantile(g.random()); }
-double ChiSquare::pdf(double x) { return x < range[0] ? 0.0 : ChiSquarePDF(x, par[0]); }
-double ChiSquare::cdf(double x) { return x < range[0] ? 0.0 : ChiSquareCDF(x, par[0]); }
-double ChiSquare::quantile(double p) { return ChiSquareQuantile(p, par[0]); }
-double ChiSquare::mean() { return par[0]; }
-double ChiSquare::stdv() { return std::sqrt(2.0 * par[0]); }
+double ChiSquare::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double ChiSquare::pdf(double x)
+{
+    return x < range[0] ? 0.0 : ChiSquarePDF(x, par[0]);
+}
+double ChiSquare::cdf(double x)
+{
+    return x < range[0] ? 0.0 : ChiSquareCDF(x, par[0]);
+}
+double ChiSquare::quantile(double p)
+{
+    return ChiSquareQuantile(p, par[0]);
+}
+double ChiSquare::mean()
+{
+    return par[0];
+}
+double ChiSquare::stdv()
+{
+    return std::sqrt(2.0 * par[0]);
+}
 
 // ---------------------------------------------------------------- Exponential
 
@@ -59,12 +86,30 @@ void Exponential::set_par(dVector p)
     if (!(lambda > 0)) return VarErrorReport("Exponential", "Invalid parameter.");
     par[0] = lambda;
 }
-double Exponential::random(RNGenerator& g) { return quantile(g.random()); }
-double Exponential::pdf(double x) { return x <= range[0] ? 0.0 : par[0] * std::exp(-par[0] * x); }
-double Exponential::cdf(double x) { return x <= range[0] ? 0.0 : 1.0 - std::exp(-par[0] * x); }
-double Exponential::quantile(double p) { return -std::log(1.0 - p) / par[0]; }
-double Exponential::mean() { return 1.0 / par[0]; }
-double Exponential::stdv() { return 1.0 / par[0]; }
+double Exponential::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Exponential::pdf(double x)
+{
+    return x <= range[0] ? 0.0 : par[0] * std::exp(-par[0] * x);
+}
+double Exponential::cdf(double x)
+{
+    return x <= range[0] ? 0.0 : 1.0 - std::exp(-par[0] * x);
+}
+double Exponential::quantile(double p)
+{
+    return -std::log(1.0 - p) / par[0];
+}
+double Exponential::mean()
+{
+    return 1.0 / par[0];
+}
+double Exponential::stdv()
+{
+    return 1.0 / par[0];
+}
 
 // ---------------------------------------------------------------- F_dist
 
@@ -74,10 +119,22 @@ void F_dist::set_par(dVector p)
     if (!(nu1 > 0 && nu2 > 0)) return VarErrorReport("F_dist", "Invalid parameters.");
     par[0] = nu1, par[1] = nu2;
 }
-double F_dist::random(RNGenerator& g) { return quantile(g.random()); }
-double F_dist::pdf(double x) { return x < range[0] ? 0.0 : FPDF(x, par[0], par[1]); }
-double F_dist::cdf(double x) { return x < range[0] ? 0.0 : FDistCDF(x, par[0], par[1]); }
-double F_dist::quantile(double p) { return FQuantile(p, par[0], par[1]); }
+double F_dist::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double F_dist::pdf(double x)
+{
+    return x < range[0] ? 0.0 : FPDF(x, par[0], par[1]);
+}
+double F_dist::cdf(double x)
+{
+    return x < range[0] ? 0.0 : FDistCDF(x, par[0], par[1]);
+}
+double F_dist::quantile(double p)
+{
+    return FQuantile(p, par[0], par[1]);
+}
 double F_dist::mean()
 {
     double nu2 = par[1];
@@ -105,7 +162,10 @@ void Gamma::set_par(dVector p)
     if (!(k > 0 && theta > 0)) return VarErrorReport("Gamma", "Invalid parameters.");
     par[0] = k, par[1] = theta;
 }
-double Gamma::random(RNGenerator& g) { return quantile(g.random()); }
+double Gamma::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
 double Gamma::pdf(double x)
 {
     if (x < range[0]) return 0.0;
@@ -118,10 +178,22 @@ double Gamma::pdf(double x)
     if (!std::isfinite(t)) t = std::exp(k * std::log(z) - z);  // z^k alone overflows
     return t / (GammaFnc(k) * x);
 }
-double Gamma::cdf(double x) { return x < range[0] ? 0.0 : GammaCDF(x / par[1], par[0]); }
-double Gamma::quantile(double p) { return par[1] * argGammaCDF(p, par[0]); }
-double Gamma::mean() { return par[0] * par[1]; }
-double Gamma::stdv() { return std::sqrt(par[0]) * par[1]; }
+double Gamma::cdf(double x)
+{
+    return x < range[0] ? 0.0 : GammaCDF(x / par[1], par[0]);
+}
+double Gamma::quantile(double p)
+{
+    return par[1] * argGammaCDF(p, par[0]);
+}
+double Gamma::mean()
+{
+    return par[0] * par[1];
+}
+double Gamma::stdv()
+{
+    return std::sqrt(par[0]) * par[1];
+}
 
 // ---------------------------------------------------------------- LargestValue, SmallestValue
 
@@ -131,18 +203,33 @@ void LargestValue::set_par(dVector p)
     if (!(alpha > 0)) return VarErrorReport("Type I largest value", "Invalid parameters.");
     par[0] = alpha, par[1] = u;
 }
-double LargestValue::random(RNGenerator& g) { return quantile(g.random()); }
+double LargestValue::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
 double LargestValue::pdf(double x)
 {
     if (x <= range[0]) return 0.0;
     double t = par[0] * (x - par[1]);
     return par[0] * std::exp(-t - std::exp(-t));
 }
-double LargestValue::cdf(double x) { return x <= range[0] ? 0.0 : std::exp(-std::exp(-par[0] * (x - par[1]))); }
-double LargestValue::quantile(double p) { return par[1] - std::log(-std::log(p)) / par[0]; }
+double LargestValue::cdf(double x)
+{
+    return x <= range[0] ? 0.0 : std::exp(-std::exp(-par[0] * (x - par[1])));
+}
+double LargestValue::quantile(double p)
+{
+    return par[1] - std::log(-std::log(p)) / par[0];
+}
 // 0.5772, not the full Euler constant: the published moments of this law.
-double LargestValue::mean() { return par[1] + 0.5772 / par[0]; }
-double LargestValue::stdv() { return PI / (std::sqrt(6.0) * par[0]); }
+double LargestValue::mean()
+{
+    return par[1] + 0.5772 / par[0];
+}
+double LargestValue::stdv()
+{
+    return PI / (std::sqrt(6.0) * par[0]);
+}
 
 void SmallestValue::set_par(dVector p)
 {
@@ -150,7 +237,10 @@ void SmallestValue::set_par(dVector p)
     if (!(alpha > 0)) return VarErrorReport("Type I smallest value", "Invalid parameters.");
     par[0] = alpha, par[1] = u;
 }
-double SmallestValue::random(RNGenerator& g) { return quantile(g.random()); }
+double SmallestValue::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
 double SmallestValue::pdf(double x)
 {
     if (x <= range[0]) return 0.0;
@@ -161,9 +251,18 @@ double SmallestValue::cdf(double x)
 {
     return x <= range[0] ? 0.0 : 1.0 - std::exp(-std::exp(par[0] * (x - par[1])));
 }
-double SmallestValue::quantile(double p) { return par[1] + std::log(-std::log(1.0 - p)) / par[0]; }
-double SmallestValue::mean() { return par[1] - 0.5772 / par[0]; }
-double SmallestValue::stdv() { return PI / (std::sqrt(6.0) * par[0]); }
+double SmallestValue::quantile(double p)
+{
+    return par[1] + std::log(-std::log(1.0 - p)) / par[0];
+}
+double SmallestValue::mean()
+{
+    return par[1] - 0.5772 / par[0];
+}
+double SmallestValue::stdv()
+{
+    return PI / (std::sqrt(6.0) * par[0]);
+}
 
 // ---------------------------------------------------------------- Lognormal
 
@@ -173,16 +272,28 @@ void Lognormal::set_par(dVector p)
     if (!(zeta > 0)) return VarErrorReport("Lognormal", "Invalid parameters.");
     par[0] = lambda, par[1] = zeta;
 }
-double Lognormal::random(RNGenerator& g) { return quantile(g.random()); }
+double Lognormal::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
 double Lognormal::pdf(double x)
 {
     if (x <= range[0]) return 0.0;
     double zeta = par[1], t = (std::log(x) - par[0]) / zeta;
     return std::exp(-0.5 * t * t) / (zeta * std::sqrt(6.283185307179586) * x);
 }
-double Lognormal::cdf(double x) { return x <= range[0] ? 0.0 : NormalCDF((std::log(x) - par[0]) / par[1]); }
-double Lognormal::quantile(double p) { return std::exp(par[0] + par[1] * NormalQuantile(p)); }
-double Lognormal::mean() { return std::exp(par[0] + 0.5 * par[1] * par[1]); }
+double Lognormal::cdf(double x)
+{
+    return x <= range[0] ? 0.0 : NormalCDF((std::log(x) - par[0]) / par[1]);
+}
+double Lognormal::quantile(double p)
+{
+    return std::exp(par[0] + par[1] * NormalQuantile(p));
+}
+double Lognormal::mean()
+{
+    return std::exp(par[0] + 0.5 * par[1] * par[1]);
+}
 double Lognormal::stdv()
 {
     double zeta2 = par[1] * par[1];
@@ -197,12 +308,30 @@ void Normal::set_par(dVector p)
     if (!(sigma > 0)) return VarErrorReport("Normal", "Invalid parameters.");
     par[0] = mu, par[1] = sigma;
 }
-double Normal::random(RNGenerator& g) { return quantile(g.random()); }
-double Normal::pdf(double x) { return NormalPDF((x - par[0]) / par[1]) / par[1]; }
-double Normal::cdf(double x) { return NormalCDF((x - par[0]) / par[1]); }
-double Normal::quantile(double p) { return par[0] + par[1] * NormalQuantile(p); }
-double Normal::mean() { return par[0]; }
-double Normal::stdv() { return par[1]; }
+double Normal::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Normal::pdf(double x)
+{
+    return NormalPDF((x - par[0]) / par[1]) / par[1];
+}
+double Normal::cdf(double x)
+{
+    return NormalCDF((x - par[0]) / par[1]);
+}
+double Normal::quantile(double p)
+{
+    return par[0] + par[1] * NormalQuantile(p);
+}
+double Normal::mean()
+{
+    return par[0];
+}
+double Normal::stdv()
+{
+    return par[1];
+}
 
 // ---------------------------------------------------------------- Rayleigh
 
@@ -212,18 +341,33 @@ void Rayleigh::set_par(dVector p)
     if (!(sigma > 0)) return VarErrorReport("Rayleigh", "Invalid parameters.");
     par[0] = sigma;
 }
-double Rayleigh::random(RNGenerator& g) { return quantile(g.random()); }
+double Rayleigh::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
 double Rayleigh::pdf(double x)
 {
     if (x <= range[0]) return 0.0;
     double s2 = par[0] * par[0];
     return (x / s2) * std::exp(-x * x / (2 * s2));
 }
-double Rayleigh::cdf(double x) { return x <= range[0] ? 0.0 : 1.0 - std::exp(-x * x / (2 * par[0] * par[0])); }
-double Rayleigh::quantile(double p) { return par[0] * std::sqrt(-2.0 * std::log(1.0 - p)); }
+double Rayleigh::cdf(double x)
+{
+    return x <= range[0] ? 0.0 : 1.0 - std::exp(-x * x / (2 * par[0] * par[0]));
+}
+double Rayleigh::quantile(double p)
+{
+    return par[0] * std::sqrt(-2.0 * std::log(1.0 - p));
+}
 // pi/2 and (4 - pi)/2.
-double Rayleigh::mean() { return par[0] * std::sqrt(1.5707963267948966); }
-double Rayleigh::stdv() { return par[0] * std::sqrt(0.42920367320510344); }
+double Rayleigh::mean()
+{
+    return par[0] * std::sqrt(1.5707963267948966);
+}
+double Rayleigh::stdv()
+{
+    return par[0] * std::sqrt(0.42920367320510344);
+}
 
 // ---------------------------------------------------------------- t_dist
 
@@ -233,11 +377,26 @@ void t_dist::set_par(dVector p)
     if (!(nu > 0)) return VarErrorReport("t_dis", "Invalid parameter.");
     par[0] = nu;
 }
-double t_dist::random(RNGenerator& g) { return quantile(g.random()); }
-double t_dist::pdf(double x) { return Student_tPDF(x, par[0]); }
-double t_dist::cdf(double x) { return Student_tDistCDF(x, par[0]); }
-double t_dist::quantile(double p) { return Student_tQuantile(p, par[0]); }
-double t_dist::mean() { return 0.0; }
+double t_dist::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double t_dist::pdf(double x)
+{
+    return Student_tPDF(x, par[0]);
+}
+double t_dist::cdf(double x)
+{
+    return Student_tDistCDF(x, par[0]);
+}
+double t_dist::quantile(double p)
+{
+    return Student_tQuantile(p, par[0]);
+}
+double t_dist::mean()
+{
+    return 0.0;
+}
 double t_dist::stdv()
 {
     double nu = par[0];
@@ -256,17 +415,32 @@ void Uniform::set_par(dVector p)
     if (!(a < b)) return VarErrorReport("Uniform", "Invalid parameters for Uniform.");
     par[0] = a, par[1] = b;
 }
-double Uniform::random(RNGenerator& g) { return quantile(g.random()); }
-double Uniform::pdf(double x) { return par[0] <= x && x <= par[1] ? 1.0 / (par[1] - par[0]) : 0.0; }
+double Uniform::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Uniform::pdf(double x)
+{
+    return par[0] <= x && x <= par[1] ? 1.0 / (par[1] - par[0]) : 0.0;
+}
 double Uniform::cdf(double x)
 {
     if (x < par[0]) return 0.0;
     if (x > par[1]) return 1.0;
     return (x - par[0]) / (par[1] - par[0]);
 }
-double Uniform::quantile(double p) { return par[0] + (par[1] - par[0]) * p; }
-double Uniform::mean() { return 0.5 * (par[0] + par[1]); }
-double Uniform::stdv() { return (par[1] - par[0]) / std::sqrt(12.0); }
+double Uniform::quantile(double p)
+{
+    return par[0] + (par[1] - par[0]) * p;
+}
+double Uniform::mean()
+{
+    return 0.5 * (par[0] + par[1]);
+}
+double Uniform::stdv()
+{
+    return (par[1] - par[0]) / std::sqrt(12.0);
+}
 
 // ---------------------------------------------------------------- Weibull
 
@@ -276,9 +450,27 @@ void Weibull::set_par(dVector p)
     if (!(k > 0 && lambda > 0)) return VarErrorReport("Weibull", "Invalid parameters.");
     par[0] = k, par[1] = lambda;
 }
-double Weibull::random(RNGenerator& g) { return quantile(g.random()); }
-double Weibull::pdf(double x) { return WeibullPDF(x, par[0], par[1]); }
-double Weibull::cdf(double x) { return WeibullCDF(x, par[0], par[1]); }
-double Weibull::quantile(double p) { return WeibullQuantile(p, par[0], par[1]); }
-double Weibull::mean() { return WeibullMean(par[0], par[1]); }
-double Weibull::stdv() { return WeibullStdv(par[0], par[1]); }
+double Weibull::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Weibull::pdf(double x)
+{
+    return WeibullPDF(x, par[0], par[1]);
+}
+double Weibull::cdf(double x)
+{
+    return WeibullCDF(x, par[0], par[1]);
+}
+double Weibull::quantile(double p)
+{
+    return WeibullQuantile(p, par[0], par[1]);
+}
+double Weibull::mean()
+{
+    return WeibullMean(par[0], par[1]);
+}
+double Weibull::stdv()
+{
+    return WeibullStdv(par[0], par[1]);
+}

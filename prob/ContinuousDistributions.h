@@ -7,13 +7,13 @@
 #include "prob/Var.h"
 
 // The seven operations every catalogue class overrides.
-#define TOLVANE_VAR_OPERATIONS                     \
-    void set_par(dVector p) override;              \
-    double random(RNGenerator& g) override;        \
-    double pdf(double x) override;                 \
-    double cdf(double x) override;                 \
-    double quantile(double p) override;            \
-    double mean() override;                        \
+#define TOLVANE_VAR_OPERATIONS              \
+    void set_par(dVector p) override;       \
+    double random(RNGenerator& g) override; \
+    double pdf(double x) override;          \
+    double cdf(double x) override;          \
+    double quantile(double p) override;     \
+    double mean() override;                 \
     double stdv() override
 
 // a, b (shapes) on the range, by default (0, 1).

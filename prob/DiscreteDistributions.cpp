@@ -7,7 +7,10 @@
 #include "prob/RNGenerator.h"
 
 // floor(x + 0.5), the nearest integer with halves upward.
-static double near(double x) { return std::floor(x + 0.5); }
+static double near(double x)
+{
+    return std::floor(x + 0.5);
+}
 
 // ---------------------------------------------------------------- Bernoulli
 
@@ -17,7 +20,10 @@ void Bernoulli::set_par(dVector p)
     if (!(q >= 0 && q <= 1)) return VarErrorReport("Bernoulli", "Invalid parameters.");
     par[0] = q;
 }
-double Bernoulli::random(RNGenerator& g) { return ggdt(g, 0, 1, 2); }
+double Bernoulli::random(RNGenerator& g)
+{
+    return ggdt(g, 0, 1, 2);
+}
 double Bernoulli::pdf(double x)
 {
     if (x == 0) return 1.0 - par[0];
@@ -25,10 +31,22 @@ double Bernoulli::pdf(double x)
     return 0.0;
 }
 // The broken line through the two masses, and its inverse.
-double Bernoulli::cdf(double x) { return interpolatedCdf(x, 0, 1); }
-double Bernoulli::quantile(double p) { return interpolatedQuantile(p, 0, 1); }
-double Bernoulli::mean() { return par[0]; }
-double Bernoulli::stdv() { return std::sqrt(par[0] * (1.0 - par[0])); }
+double Bernoulli::cdf(double x)
+{
+    return interpolatedCdf(x, 0, 1);
+}
+double Bernoulli::quantile(double p)
+{
+    return interpolatedQuantile(p, 0, 1);
+}
+double Bernoulli::mean()
+{
+    return par[0];
+}
+double Bernoulli::stdv()
+{
+    return std::sqrt(par[0] * (1.0 - par[0]));
+}
 
 // ---------------------------------------------------------------- Binomial
 
@@ -48,13 +66,22 @@ double Binomial::pdf(double x)
     if (x < range[0] || x > par[1]) return 0.0;
     return BinomialPMF(near(x), par[0], par[1]);
 }
-double Binomial::cdf(double x) { return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1])); }
+double Binomial::cdf(double x)
+{
+    return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1]));
+}
 double Binomial::quantile(double p)
 {
     return interpolatedQuantile(p, discreteLower(range[0]), discreteUpper(range[1]));
 }
-double Binomial::mean() { return par[0] * par[1]; }
-double Binomial::stdv() { return std::sqrt((1.0 - par[0]) * par[0] * par[1]); }
+double Binomial::mean()
+{
+    return par[0] * par[1];
+}
+double Binomial::stdv()
+{
+    return std::sqrt((1.0 - par[0]) * par[0] * par[1]);
+}
 
 // ---------------------------------------------------------------- Geometric
 
@@ -85,13 +112,22 @@ double Geometric::pdf(double x)
     double p = par[0];
     return p * std::pow(1.0 - p, near(x) - 1);
 }
-double Geometric::cdf(double x) { return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1])); }
+double Geometric::cdf(double x)
+{
+    return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1]));
+}
 double Geometric::quantile(double p)
 {
     return interpolatedQuantile(p, discreteLower(range[0]), discreteUpper(range[1]));
 }
-double Geometric::mean() { return 1.0 / par[0]; }
-double Geometric::stdv() { return std::sqrt(1.0 - par[0]) / par[0]; }
+double Geometric::mean()
+{
+    return 1.0 / par[0];
+}
+double Geometric::stdv()
+{
+    return std::sqrt(1.0 - par[0]) / par[0];
+}
 
 // ---------------------------------------------------------------- Hypergeometric
 
@@ -123,8 +159,14 @@ double Hypergeometric::quantile(double p)
 {
     return interpolatedQuantile(p, discreteLower(range[0]), discreteUpper(range[1]));
 }
-double Hypergeometric::mean() { return HypergeometricMean(par[0], par[1], par[2]); }
-double Hypergeometric::stdv() { return HypergeometricStdv(par[0], par[1], par[2]); }
+double Hypergeometric::mean()
+{
+    return HypergeometricMean(par[0], par[1], par[2]);
+}
+double Hypergeometric::stdv()
+{
+    return HypergeometricStdv(par[0], par[1], par[2]);
+}
 
 // ---------------------------------------------------------------- Poisson
 
@@ -147,13 +189,22 @@ double Poisson::pdf(double x)
     double k = std::floor(x);
     return PoissonPMF(k == x ? x : k + 1, par[0]);
 }
-double Poisson::cdf(double x) { return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1])); }
+double Poisson::cdf(double x)
+{
+    return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1]));
+}
 double Poisson::quantile(double p)
 {
     return interpolatedQuantile(p, discreteLower(range[0]), discreteUpper(range[1]));
 }
-double Poisson::mean() { return par[0]; }
-double Poisson::stdv() { return std::sqrt(par[0]); }
+double Poisson::mean()
+{
+    return par[0];
+}
+double Poisson::stdv()
+{
+    return std::sqrt(par[0]);
+}
 
 // ---------------------------------------------------------------- DiscreteUniform
 
@@ -191,7 +242,10 @@ double DiscreteUniform::quantile(double p)
     double a = par[0], b = par[1];
     return a - 1 + (b - a + 1) * p;
 }
-double DiscreteUniform::mean() { return 0.5 * (par[0] + par[1]); }
+double DiscreteUniform::mean()
+{
+    return 0.5 * (par[0] + par[1]);
+}
 double DiscreteUniform::stdv()
 {
     double n = par[1] - par[0] + 1;

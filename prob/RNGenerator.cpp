@@ -6,7 +6,10 @@
 static constexpr uint64_t MODULUS = 2147483647u;
 static constexpr uint64_t MULTIPLIER = 16807u;
 
-RNGenerator::RNGenerator() { seedFromClock(); }
+RNGenerator::RNGenerator()
+{
+    seedFromClock();
+}
 
 double RNGenerator::seedFromClock()
 {

@@ -10,19 +10,23 @@
 #include "prob/ContinuousDistributions.h"
 #include "prob/DiscreteDistributions.h"
 #include "prob/RNGenerator.h"
+#include "prob/SafeguardedNewton.h"
 #include "prob/TrapezoidStages.h"
 
 const VarTypeEntry VarTypeTable[] = {
-    {"Continuous", 1},      {"Beta", 2},       {"ChiSquare", 3},       {"Exponential", 4},
-    {"F_dist", 5},          {"Gamma", 6},      {"LargestValue", 7},    {"Lognormal", 8},
-    {"Normal", 9},          {"Rayleigh", 10},  {"SmallestValue", 11},  {"t_dist", 12},
-    {"Uniform", 13},        {"Weibull", 14},   {"Discrete", 15},       {"Bernoulli", 16},
-    {"Binomial", 17},       {"Geometric", 18}, {"Hypergeometric", 19}, {"Poisson", 20},
+    {"Continuous", 1},       {"Beta", 2},       {"ChiSquare", 3},       {"Exponential", 4},
+    {"F_dist", 5},           {"Gamma", 6},      {"LargestValue", 7},    {"Lognormal", 8},
+    {"Normal", 9},           {"Rayleigh", 10},  {"SmallestValue", 11},  {"t_dist", 12},
+    {"Uniform", 13},         {"Weibull", 14},   {"Discrete", 15},       {"Bernoulli", 16},
+    {"Binomial", 17},        {"Geometric", 18}, {"Hypergeometric", 19}, {"Poisson", 20},
     {"DiscreteUniform", 21}, {nullptr, 0},
 };
 static_assert(sizeof VarTypeTable / sizeof VarTypeTable[0] == 22, "one entry per type 1 ... 21 and the end");
 
-void VarErrorReport(const char* who, const char* message) { TheConsole.Print("%s Error:\n  %s\n", who, message); }
+void VarErrorReport(const char* who, const char* message)
+{
+    TheConsole.Print("%s Error:\n  %s\n", who, message);
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -79,27 +83,48 @@ void DefaultModel(int number, dVector& range, dVector& par)
 Var* CreateVar(int number)
 {
     switch (number) {
-        case VAR_BETA: return new Beta;
-        case VAR_CHISQUARE: return new ChiSquare;
-        case VAR_EXPONENTIAL: return new Exponential;
-        case VAR_F_DIST: return new F_dist;
-        case VAR_GAMMA: return new Gamma;
-        case VAR_LARGESTVALUE: return new LargestValue;
-        case VAR_LOGNORMAL: return new Lognormal;
-        case VAR_NORMAL: return new Normal;
-        case VAR_RAYLEIGH: return new Rayleigh;
-        case VAR_SMALLESTVALUE: return new SmallestValue;
-        case VAR_T_DIST: return new t_dist;
-        case VAR_UNIFORM: return new Uniform;
-        case VAR_WEIBULL: return new Weibull;
-        case VAR_DISCRETE: return new DiscreteVar;
-        case VAR_BERNOULLI: return new Bernoulli;
-        case VAR_BINOMIAL: return new Binomial;
-        case VAR_GEOMETRIC: return new Geometric;
-        case VAR_HYPERGEOMETRIC: return new Hypergeometric;
-        case VAR_POISSON: return new Poisson;
-        case VAR_DISCRETEUNIFORM: return new DiscreteUniform;
-        default: return new ContinuousVar;
+        case VAR_BETA:
+            return new Beta;
+        case VAR_CHISQUARE:
+            return new ChiSquare;
+        case VAR_EXPONENTIAL:
+            return new Exponential;
+        case VAR_F_DIST:
+            return new F_dist;
+        case VAR_GAMMA:
+            return new Gamma;
+        case VAR_LARGESTVALUE:
+            return new LargestValue;
+        case VAR_LOGNORMAL:
+            return new Lognormal;
+        case VAR_NORMAL:
+            return new Normal;
+        case VAR_RAYLEIGH:
+            return new Rayleigh;
+        case VAR_SMALLESTVALUE:
+            return new SmallestValue;
+        case VAR_T_DIST:
+            return new t_dist;
+        case VAR_UNIFORM:
+            return new Uniform;
+        case VAR_WEIBULL:
+            return new Weibull;
+        case VAR_DISCRETE:
+            return new DiscreteVar;
+        case VAR_BERNOULLI:
+            return new Bernoulli;
+        case VAR_BINOMIAL:
+            return new Binomial;
+        case VAR_GEOMETRIC:
+            return new Geometric;
+        case VAR_HYPERGEOMETRIC:
+            return new Hypergeometric;
+        case VAR_POISSON:
+            return new Poisson;
+        case VAR_DISCRETEUNIFORM:
+            return new DiscreteUniform;
+        default:
+            return new ContinuousVar;
     }
 }
 
@@ -112,15 +137,27 @@ Var* CreateVarByName(const char* name)
     return CreateVar(number);
 }
 
-Var::Var(int number) : typeId(number) { DefaultModel(number, range, par); }
+Var::Var(int number) : typeId(number)
+{
+    DefaultModel(number, range, par);
+}
 
 // ---------------------------------------------------------------- the standard normal scale
 
-double Var::x_from_y(double y) { return quantile(NormalCDF(y)); }
+double Var::x_from_y(double y)
+{
+    return quantile(NormalCDF(y));
+}
 
-double Var::y_from_x(double x) { return NormalQuantile(cdf(x)); }
+double Var::y_from_x(double x)
+{
+    return NormalQuantile(cdf(x));
+}
 
-double Var::dx_dy(double y) { return NormalPDF(y) / pdf(x_from_y(y)); }
+double Var::dx_dy(double y)
+{
+    return NormalPDF(y) / pdf(x_from_y(y));
+}
 
 void Var::set_parlink(const iVector& links)
 {
@@ -158,46 +195,12 @@ double Var::integrate(double b)
     return s;
 }
 
-// rtsafe of Numerical Recipes on g(x) = cdf(x) - p, with pdf as g'.
 double Var::auto_arg_cdf(double p, double xacc)
 {
-    double x1 = range[0], x2 = range[1];
-    double fl = cdf(x1) - p, fh = cdf(x2) - p;
-    if (fl * fh > 0) TheConsole.Print("Error in auto_arg_cdf: abort.\n");
-    double xl, xh;
-    if (fl < 0) {
-        xl = x1;
-        xh = x2;
-    } else {
-        xl = x2;
-        xh = x1;
-    }
-    double r = 0.5 * (x1 + x2);
-    double dxold = std::fabs(x2 - x1), dx = dxold;
-    double f = cdf(r) - p, df = pdf(r);
-    for (int j = 1; j <= 30; ++j) {
-        if (((r - xh) * df - f) * ((r - xl) * df - f) >= 0 || std::fabs(2.0 * f) > std::fabs(dxold * df)) {
-            dxold = dx;
-            dx = 0.5 * (xh - xl);
-            r = xl + dx;
-            if (r == xl) return r;
-        } else {
-            dxold = dx;
-            dx = f / df;
-            double t = r;
-            r -= dx;
-            if (r == t) return r;
-        }
-        if (std::fabs(dx) < xacc) return r;
-        f = cdf(r) - p;
-        df = pdf(r);
-        if (f < 0)
-            xl = r;
-        else
-            xh = r;
-    }
-    TheConsole.Print("NewtonRaphson: Maximum number of iterations exceeded.\n");
-    return r;
+    return safeguardedNewton(
+        [this, p](double x) { return cdf(x) - p; }, [this](double x) { return pdf(x); }, range[0], range[1],
+        xacc, 30, [] { TheConsole.Print("Error in auto_arg_cdf: abort.\n"); },
+        [] { TheConsole.Print("NewtonRaphson: Maximum number of iterations exceeded.\n"); });
 }
 
 // ---------------------------------------------------------------- discrete laws
@@ -210,7 +213,8 @@ int discreteLower(double v)
 
 int discreteUpper(double v)
 {
-    if (!(v > -2147483649.0 && v < static_cast<double>(INT_MAX))) return v <= -2147483649.0 ? INT_MIN : INT_MAX;
+    if (!(v > -2147483649.0 && v < static_cast<double>(INT_MAX)))
+        return v <= -2147483649.0 ? INT_MIN : INT_MAX;
     return static_cast<int>(v);
 }
 
@@ -345,10 +349,14 @@ namespace {
 // draw needs (the capacity N only bounds it).
 class CumulativeTable {
 public:
-    double& operator[](long long j) { return j <= LOCAL ? local[j - 1] : heap[static_cast<size_t>(j - LOCAL - 1)]; }
+    double& operator[](long long j)
+    {
+        return j <= LOCAL ? local[j - 1] : heap[static_cast<size_t>(j - LOCAL - 1)];
+    }
     void set(long long j, double value)
     {
-        if (j > LOCAL && static_cast<size_t>(j - LOCAL) > heap.size()) heap.resize(static_cast<size_t>(j - LOCAL));
+        if (j > LOCAL && static_cast<size_t>(j - LOCAL) > heap.size())
+            heap.resize(static_cast<size_t>(j - LOCAL));
         (*this)[j] = value;
     }
 
@@ -359,10 +367,10 @@ private:
 };
 
 // Error codes of ggdt.
-constexpr int GGDT_SUMS_OVER_TWO = 65;   // the last two sums add to 2 or more
-constexpr int GGDT_TABLE_FULL = 129;     // the table did not reach the total
-constexpr int GGDT_SUMS_STOPPED = 130;   // ... and the sums stopped growing
-constexpr int GGDT_NO_MASS = 131;        // no mass reaches 1e-9 in the range
+constexpr int GGDT_SUMS_OVER_TWO = 65;  // the last two sums add to 2 or more
+constexpr int GGDT_TABLE_FULL = 129;    // the table did not reach the total
+constexpr int GGDT_SUMS_STOPPED = 130;  // ... and the sums stopped growing
+constexpr int GGDT_NO_MASS = 131;       // no mass reaches 1e-9 in the range
 
 double ggdtFailure(int code)
 {
@@ -491,7 +499,10 @@ double Var::ggdt(RNGenerator& g, int a, int b, int N)
 
 namespace {
 
-bool unbounded(double end) { return !(std::fabs(end) < NO_UPPER_BOUND); }
+bool unbounded(double end)
+{
+    return !(std::fabs(end) < NO_UPPER_BOUND);
+}
 
 // Hands p to each function object that is set, in the order pdf, cdf, quantile.
 void handParameters(const dVector& p, Fnc* pdfF, Fnc* cdfF, Fnc* quantileF)
@@ -523,7 +534,10 @@ const double NOT_A_NUMBER = std::nan("");
 
 ContinuousVar::ContinuousVar() : Var(VAR_CONTINUOUS) {}
 
-ContinuousVar::~ContinuousVar() { releaseFunctions(pdfFnc, cdfFnc, quantileFnc); }
+ContinuousVar::~ContinuousVar()
+{
+    releaseFunctions(pdfFnc, cdfFnc, quantileFnc);
+}
 
 void ContinuousVar::define(double lo, double hi, const dVector& p, Fnc* pdfF, Fnc* cdfF, Fnc* quantileF)
 {
@@ -544,7 +558,10 @@ void ContinuousVar::set_par(dVector p)
     handParameters(par, pdfFnc, cdfFnc, quantileFnc);
 }
 
-double ContinuousVar::random(RNGenerator& g) { return quantile(g.random()); }
+double ContinuousVar::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
 
 double ContinuousVar::pdf(double x)
 {
@@ -606,7 +623,10 @@ double ContinuousVar::stdv()
 
 DiscreteVar::DiscreteVar() : Var(VAR_DISCRETE) {}
 
-DiscreteVar::~DiscreteVar() { releaseFunctions(pdfFnc, cdfFnc, quantileFnc); }
+DiscreteVar::~DiscreteVar()
+{
+    releaseFunctions(pdfFnc, cdfFnc, quantileFnc);
+}
 
 // Ends within the 32-bit range are truncated toward zero; the others stay
 // as they are and count as open.

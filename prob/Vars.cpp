@@ -8,11 +8,15 @@
 #include "numeric/LinearAlgebra.h"
 #include "numeric/MathFuns.h"
 #include "prob/RNGenerator.h"
+#include "prob/SafeguardedNewton.h"
 #include "prob/TrapezoidStages.h"
 #include "prob/Var.h"
 
 const VarsTypeEntry VarsTypeTable[] = {
-    {"IndependentVars", VARS_INDEPENDENT}, {"JointVars", VARS_JOINT}, {"Multinormals", VARS_MULTINORMALS}, {nullptr, 0},
+    {"IndependentVars", VARS_INDEPENDENT},
+    {"JointVars", VARS_JOINT},
+    {"Multinormals", VARS_MULTINORMALS},
+    {nullptr, 0},
 };
 
 Vars* CreateVars(int number, int n)
@@ -89,7 +93,10 @@ const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // ---------------------------------------------------------------- JointVars
 
-JointVars::JointVars(int n) : Vars(n) { typeId = VARS_JOINT; }
+JointVars::JointVars(int n) : Vars(n)
+{
+    typeId = VARS_JOINT;
+}
 
 JointVars::~JointVars()
 {
@@ -147,20 +154,23 @@ double JointVars::cdf(const dVector& x)
     return integral(limits, flags);
 }
 
+// The moments are not computed: a report, and n values NaN.
+static dVector notAvailable(int n, const char* message)
+{
+    VarErrorReport("JointVars", message);
+    dVector v(n);
+    for (int i = 0; i < n; ++i) v.data[i] = NOT_A_NUMBER;
+    return v;
+}
+
 dVector JointVars::mean()
 {
-    VarErrorReport("JointVars", "mean function is not available.");
-    dVector v(size);
-    for (int i = 0; i < size; ++i) v.data[i] = NOT_A_NUMBER;
-    return v;
+    return notAvailable(size, "mean function is not available.");
 }
 
 dVector JointVars::stdv()
 {
-    VarErrorReport("JointVars", "stdv function is not available.");
-    dVector v(size);
-    for (int i = 0; i < size; ++i) v.data[i] = NOT_A_NUMBER;
-    return v;
+    return notAvailable(size, "stdv function is not available.");
 }
 
 // The Rosenblatt transformation: y_i is the normal quantile of the
@@ -203,9 +213,15 @@ dVector JointVars::inverse(const dVector& targets, bool normal)
     return x;
 }
 
-dVector JointVars::x_from_y(const dVector& y) { return inverse(y, true); }
+dVector JointVars::x_from_y(const dVector& y)
+{
+    return inverse(y, true);
+}
 
-dVector JointVars::random(RNGenerator& g) { return inverse(g.random(size), false); }
+dVector JointVars::random(RNGenerator& g)
+{
+    return inverse(g.random(size), false);
+}
 
 dMatrix JointVars::dx_dy(const dVector& y)
 {
@@ -225,10 +241,10 @@ dMatrix JointVars::dx_dy(const dVector& y)
     return J;
 }
 
-// rtsafe of Numerical Recipes on G(x) = (the integral with dimension i up to
-// x) - target, whose derivative is the integral with dimension i held at x.
-double JointVars::NewtonRaphson(int i, double target, double x1, double x2, double xacc, std::vector<Bound>& limits,
-                                iVector& flags)
+// G(x) = (the integral with dimension i up to x) - target, whose derivative
+// is the integral with dimension i held at x.
+double JointVars::NewtonRaphson(int i, double target, double x1, double x2, double xacc,
+                                std::vector<Bound>& limits, iVector& flags)
 {
     Bound& dim = limits[static_cast<size_t>(i)];
     auto G = [&](double x) {
@@ -242,42 +258,9 @@ double JointVars::NewtonRaphson(int i, double target, double x1, double x2, doub
         flags.data[i] = 0;
         return d;
     };
-    double fl = G(x1), fh = G(x2);
-    if (fl * fh > 0) numericsReport("NewtonRaphson", "Root must be bracketed");
-    double xl, xh;
-    if (fl < 0) {
-        xl = x1;
-        xh = x2;
-    } else {
-        xl = x2;
-        xh = x1;
-    }
-    double r = 0.5 * (x1 + x2);
-    double dxold = std::fabs(x2 - x1), dx = dxold;
-    double f = G(r), df = dG(r);
-    for (int j = 1; j <= 20; ++j) {
-        if (((r - xh) * df - f) * ((r - xl) * df - f) >= 0 || std::fabs(2.0 * f) > std::fabs(dxold * df)) {
-            dxold = dx;
-            dx = 0.5 * (xh - xl);
-            r = xl + dx;
-            if (r == xl) return r;
-        } else {
-            dxold = dx;
-            dx = f / df;
-            double t = r;
-            r -= dx;
-            if (r == t) return r;
-        }
-        if (std::fabs(dx) < xacc) return r;
-        f = G(r);
-        df = dG(r);
-        if (f < 0)
-            xl = r;
-        else
-            xh = r;
-    }
-    numericsReport("NewtonRaphson", "Maximum number of iterations exceeded");
-    return r;
+    return safeguardedNewton(
+        G, dG, x1, x2, xacc, 20, [] { numericsReport("NewtonRaphson", "Root must be bracketed"); },
+        [] { numericsReport("NewtonRaphson", "Maximum number of iterations exceeded"); });
 }
 
 // ---------------------------------------------------------------- Multinormals

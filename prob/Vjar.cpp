@@ -71,43 +71,39 @@ static dVector slice(const dVector& v, int k, int n)
     return s;
 }
 
-dVector Vjar::x_from_y(const dVector& y)
+// Maps v entry by entry with the entries' own transformations, to the
+// physical space or from it; links always come from the physical vector
+// (for x_from_y, the components computed so far).
+dVector Vjar::map(const dVector& v, bool toPhysical)
 {
-    dVector x(total);
-    x.zero();
+    dVector out(total);
+    out.zero();
+    const dVector& physical = toPhysical ? out : v;
     int k = 0;
     for (const Entry& e : entries) {
-        applyLinks(e, k, x);
+        applyLinks(e, k, physical);
         if (e.kind == VAR_ENTRY) {
-            x.data[k] = e.var->x_from_y(y[k]);
+            out.data[k] = toPhysical ? e.var->x_from_y(v[k]) : e.var->y_from_x(v[k]);
             ++k;
         } else {
             int n = e.vars->size;
-            dVector r = e.vars->x_from_y(slice(y, k, n));
-            for (int i = 0; i < n; ++i) x.data[k + i] = r[i];
+            dVector part = slice(v, k, n);
+            dVector r = toPhysical ? e.vars->x_from_y(part) : e.vars->y_from_x(part);
+            for (int i = 0; i < n; ++i) out.data[k + i] = r[i];
             k += n;
         }
     }
-    return x;
+    return out;
+}
+
+dVector Vjar::x_from_y(const dVector& y)
+{
+    return map(y, true);
 }
 
 dVector Vjar::y_from_x(const dVector& x)
 {
-    dVector y(total);
-    int k = 0;
-    for (const Entry& e : entries) {
-        applyLinks(e, k, x);
-        if (e.kind == VAR_ENTRY) {
-            y.data[k] = e.var->y_from_x(x[k]);
-            ++k;
-        } else {
-            int n = e.vars->size;
-            dVector r = e.vars->y_from_x(slice(x, k, n));
-            for (int i = 0; i < n; ++i) y.data[k + i] = r[i];
-            k += n;
-        }
-    }
-    return y;
+    return map(x, false);
 }
 
 dMatrix Vjar::dx_dy(const dVector& y)

@@ -44,5 +44,6 @@ public:
 
 private:
     void applyLinks(const Entry& e, int position, const dVector& x);
+    dVector map(const dVector& v, bool toPhysical);
     dVector scratch;  // parameters of the entry whose links are applied
 };

@@ -161,7 +161,9 @@ TEST(Ggdt, OpenEndGrowsTheTableAsNeeded)
     ConsoleRecorder console;
     // Geometric masses 2^-k on 1, 2, ...: the table needs about 30 entries.
     auto v = std::make_unique<DiscreteVar>();
-    v->define(1, 1e30, dVector(), new LambdaFnc([](double x, const dVector&) { return x < 1 ? 0 : std::ldexp(1.0, -static_cast<int>(x)); }),
+    v->define(1, 1e30, dVector(), new LambdaFnc([](double x, const dVector&) {
+                  return x < 1 ? 0 : std::ldexp(1.0, -static_cast<int>(x));
+              }),
               nullptr, nullptr);
     RNGenerator g = seeded(77.0);
     double total = 0;
@@ -169,8 +171,9 @@ TEST(Ggdt, OpenEndGrowsTheTableAsNeeded)
     EXPECT_NEAR(total / 4000, 2.0, 0.15);  // mean 2, sd sqrt(2)/sqrt(4000) = 0.022
     // Masses that stop at 0.5 in total: the sums stop growing (code 130).
     auto half = std::make_unique<DiscreteVar>();
-    half->define(0, 1e30, dVector(), new LambdaFnc([](double x, const dVector&) { return x == 3 ? 0.5 : 0.0; }),
-                 nullptr, nullptr);
+    half->define(0, 1e30, dVector(),
+                 new LambdaFnc([](double x, const dVector&) { return x == 3 ? 0.5 : 0.0; }), nullptr,
+                 nullptr);
     EXPECT_EQ(half->random(g), 1.0);
     EXPECT_EQ(console.take(), "ggdt error: code = 130\n");
 }

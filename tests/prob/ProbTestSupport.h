@@ -2,13 +2,18 @@
 // (the library tested without the interpreter) and a Console recorder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/Console.h"
 #include "core/Host.h"
 #include "numeric/Fnc.h"
+#include "prob/Var.h"
 
 // A Fnc whose value comes from a C++ callable that sees the parameters, the
 // way a script function receives its parameter vector. Counts evaluations.
@@ -64,6 +69,31 @@ public:
         return t;
     }
 };
+
+// A catalogue variable by name, given the parameters.
+inline std::unique_ptr<Var> MakeVar(const char* name, const std::vector<double>& par)
+{
+    std::unique_ptr<Var> v(CreateVarByName(name));
+    dVector p(static_cast<int>(par.size()));
+    for (int i = 0; i < p.size; ++i) p[i] = par[static_cast<size_t>(i)];
+    v->set_par(p);
+    return v;
+}
+
+// set_par of a new variable of the named type with the invalid values bad
+// prints report and leaves the default parameters.
+inline void ExpectRejected(ConsoleRecorder& console, const char* name, const std::vector<double>& bad,
+                           const char* report)
+{
+    std::unique_ptr<Var> v(CreateVarByName(name));
+    dVector before = v->par;
+    dVector p(static_cast<int>(bad.size()));
+    for (int i = 0; i < p.size; ++i) p[i] = bad[static_cast<size_t>(i)];
+    v->set_par(p);
+    EXPECT_EQ(console.take(), report) << name;
+    ASSERT_EQ(v->par.size, before.size) << name;
+    for (int i = 0; i < before.size; ++i) EXPECT_EQ(v->par[i], before[i]) << name;
+}
 
 inline dVector Vec(std::initializer_list<double> values)
 {

@@ -1,8 +1,8 @@
-#include "prob/RNGenerator.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "prob/RNGenerator.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(RNGenerator, SeedOneGivesThePublishedSequence)
     // The first two are the documented values (1269406752 / 2147483711 from
     // slot 94, then slot 50); the rest were computed with python3 from the
     // same definition. Deviates are single precision, so they compare exactly.
-    const double expected[] = {0.5911135673522949, 0.7664947509765625, 0.7147099375724792,
+    const double expected[] = {0.5911135673522949,  0.7664947509765625,  0.7147099375724792,
                                0.27490684390068054, 0.26931726932525635, 0.9409798979759216};
     RNGenerator g;
     g.init(1.0);

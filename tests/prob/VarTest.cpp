@@ -1,5 +1,3 @@
-#include "prob/Var.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include "prob/ContinuousDistributions.h"
 #include "prob/DiscreteDistributions.h"
 #include "prob/RNGenerator.h"
+#include "prob/Var.h"
 #include "tests/prob/ProbTestSupport.h"
 
 namespace {
@@ -43,8 +42,9 @@ double poissonMass(double x, double lambda)
 std::unique_ptr<DiscreteVar> poissonVar(double lo, double hi, double lambda)
 {
     auto v = std::make_unique<DiscreteVar>();
-    v->define(lo, hi, Vec({lambda}), new LambdaFnc([](double x, const dVector& p) { return poissonMass(x, p[0]); }),
-              nullptr, nullptr);
+    v->define(lo, hi, Vec({lambda}),
+              new LambdaFnc([](double x, const dVector& p) { return poissonMass(x, p[0]); }), nullptr,
+              nullptr);
     return v;
 }
 
@@ -61,19 +61,30 @@ TEST(VarCreation, NamesGiveClassesDefaultRangesAndParameters)
         double lo, hi;
         std::vector<double> par;
     } cases[] = {
-        {"Continuous", 1, LO, HI, {}},         {"Beta", 2, 0, 1, {1, 1}},
-        {"ChiSquare", 3, 0, HI, {1}},          {"Exponential", 4, 0, HI, {1}},
-        {"F_dist", 5, 0, HI, {1, 5}},          {"Gamma", 6, 0, HI, {1, 1}},
-        {"LargestValue", 7, LO, HI, {1, 0}},   {"Lognormal", 8, 0, HI, {0, 1}},
-        {"Normal", 9, LO, HI, {0, 1}},         {"Rayleigh", 10, 0, HI, {1}},
-        {"SmallestValue", 11, LO, HI, {1, 0}}, {"t_dist", 12, LO, HI, {3}},
-        {"Uniform", 13, LO, HI, {0, 1}},       {"Weibull", 14, 0, HI, {1, 1}},
-        {"Discrete", 15, LO, HI, {}},          {"Bernoulli", 16, 0, HI, {0.5}},
-        {"Binomial", 17, 0, HI, {0.5, 1}},     {"Geometric", 18, 1, HI, {0.5}},
-        {"Hypergeometric", 19, 0, HI, {20, 10, 5}}, {"Poisson", 20, 0, HI, {1}},
+        {"Continuous", 1, LO, HI, {}},
+        {"Beta", 2, 0, 1, {1, 1}},
+        {"ChiSquare", 3, 0, HI, {1}},
+        {"Exponential", 4, 0, HI, {1}},
+        {"F_dist", 5, 0, HI, {1, 5}},
+        {"Gamma", 6, 0, HI, {1, 1}},
+        {"LargestValue", 7, LO, HI, {1, 0}},
+        {"Lognormal", 8, 0, HI, {0, 1}},
+        {"Normal", 9, LO, HI, {0, 1}},
+        {"Rayleigh", 10, 0, HI, {1}},
+        {"SmallestValue", 11, LO, HI, {1, 0}},
+        {"t_dist", 12, LO, HI, {3}},
+        {"Uniform", 13, LO, HI, {0, 1}},
+        {"Weibull", 14, 0, HI, {1, 1}},
+        {"Discrete", 15, LO, HI, {}},
+        {"Bernoulli", 16, 0, HI, {0.5}},
+        {"Binomial", 17, 0, HI, {0.5, 1}},
+        {"Geometric", 18, 1, HI, {0.5}},
+        {"Hypergeometric", 19, 0, HI, {20, 10, 5}},
+        {"Poisson", 20, 0, HI, {1}},
         {"DiscreteUniform", 21, LO, HI, {LO, HI}},
         // Names compare exactly; anything else is a ContinuousVar.
-        {"normal", 1, LO, HI, {}},             {"", 1, LO, HI, {}},
+        {"normal", 1, LO, HI, {}},
+        {"", 1, LO, HI, {}},
         {"Undefined", 1, LO, HI, {}},
     };
     for (const auto& c : cases) {
@@ -223,7 +234,8 @@ TEST(ContinuousVarAlgorithms, InversionReports)
     // An accuracy below what 30 steps reach.
     v->auto_arg_cdf(0.3, 1e-300);
     std::string text = console.take();
-    EXPECT_NE(text.find("NewtonRaphson: Maximum number of iterations exceeded.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("NewtonRaphson: Maximum number of iterations exceeded.\n"), std::string::npos)
+        << text;
 }
 
 TEST(ContinuousVarAlgorithms, UnboundedRangeAndMissingDensityGiveNoValue)
@@ -231,7 +243,8 @@ TEST(ContinuousVarAlgorithms, UnboundedRangeAndMissingDensityGiveNoValue)
     ConsoleRecorder console;
     auto v = continuousVar(-1e30, 1e30, [](double, const dVector&) { return 1.0; });
     EXPECT_TRUE(std::isnan(v->cdf(0)));
-    EXPECT_EQ(console.take(), "ContinuousVar Error:\n  Finite range required for the distribution function.\n");
+    EXPECT_EQ(console.take(),
+              "ContinuousVar Error:\n  Finite range required for the distribution function.\n");
     EXPECT_TRUE(std::isnan(v->quantile(0.5)));
     EXPECT_TRUE(std::isnan(v->mean()));
     EXPECT_TRUE(std::isnan(v->stdv()));
@@ -250,11 +263,15 @@ TEST(ContinuousVarAlgorithms, UnboundedRangeAndMissingDensityGiveNoValue)
 TEST(DiscreteVarAlgorithms, ThreeMasses)
 {
     auto v = discreteVar(0, 2, {0.25, 0.5, 0.25});
-    const struct { double x, F; } cdfs[] = {
+    const struct {
+        double x, F;
+    } cdfs[] = {
         {-0.1, 0}, {0, 0.25}, {0.25, 0.375}, {0.75, 0.625}, {1, 0.75}, {1.5, 0.875}, {2, 1}, {2.5, 1},
     };
     for (auto [x, F] : cdfs) EXPECT_DOUBLE_EQ(v->cdf(x), F) << x;
-    const struct { double p, x; } quantiles[] = {{0.2, 0}, {0.25, 0}, {0.5, 0.5}, {0.75, 1}, {0.875, 1.5}, {1, 2}};
+    const struct {
+        double p, x;
+    } quantiles[] = {{0.2, 0}, {0.25, 0}, {0.5, 0.5}, {0.75, 1}, {0.875, 1.5}, {1, 2}};
     for (auto [p, x] : quantiles) EXPECT_DOUBLE_EQ(v->quantile(p), x) << p;
     EXPECT_DOUBLE_EQ(v->mean(), 1.0);
     EXPECT_DOUBLE_EQ(v->stdv(), std::sqrt(0.5));
@@ -278,7 +295,8 @@ TEST(DiscreteVarAlgorithms, InterpolatedCdfIsMonotoneAndInvertsTheQuantile)
         EXPECT_EQ(v->cdf(k), sum) << k;
     }
     for (double x = 0; x <= 20; x += 0.37) EXPECT_NEAR(v->quantile(v->cdf(x)), x, 1e-9) << x;
-    for (double p = poissonMass(0, 5.0); p < 1; p += 0.0137) EXPECT_NEAR(v->cdf(v->quantile(p)), p, 1e-12) << p;
+    for (double p = poissonMass(0, 5.0); p < 1; p += 0.0137)
+        EXPECT_NEAR(v->cdf(v->quantile(p)), p, 1e-12) << p;
 }
 
 TEST(DiscreteVarAlgorithms, DrawsCoverTheRange)
@@ -346,6 +364,8 @@ TEST(VarNormalScale, RoundTripsAndSlope)
         EXPECT_NEAR(x, std::sqrt(0.5 * std::erfc(-y / std::sqrt(2.0))), 1e-6) << y;
         EXPECT_NEAR(v->y_from_x(x), y, 1e-4) << y;
         // dx/dy = phi(y) / pdf(x)
-        EXPECT_NEAR(v->dx_dy(y), std::exp(-0.5 * y * y) / std::sqrt(2 * 3.14159265358979323846) / (2 * x), 1e-5) << y;
+        EXPECT_NEAR(v->dx_dy(y), std::exp(-0.5 * y * y) / std::sqrt(2 * 3.14159265358979323846) / (2 * x),
+                    1e-5)
+            << y;
     }
 }

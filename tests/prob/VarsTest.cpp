@@ -1,5 +1,3 @@
-#include "prob/Vars.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "prob/RNGenerator.h"
+#include "prob/Vars.h"
 #include "tests/prob/ProbTestSupport.h"
 
 namespace {
@@ -178,8 +177,8 @@ TEST(Multinormals, DrawsHaveTheModelMoments)
 TEST(JointVars, UniformSquare)
 {
     JointVars s(2);
-    s.define(dVector(), Vec({0, 0}), Vec({1, 1}), new LambdaFnc([](const dVector&, const dVector&) { return 1.0; }),
-             nullptr);
+    s.define(dVector(), Vec({0, 0}), Vec({1, 1}),
+             new LambdaFnc([](const dVector&, const dVector&) { return 1.0; }), nullptr);
     // Simpson's rule is exact on a constant.
     EXPECT_NEAR(s.cdf(Vec({0.5, 0.5})), 0.25, 1e-12);
     dVector y = s.y_from_x(Vec({0.5, 0.5})), x = s.x_from_y(Vec({0, 0}));

@@ -1,5 +1,3 @@
-#include "prob/Vjar.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "prob/ContinuousDistributions.h"
 #include "prob/RNGenerator.h"
 #include "prob/Vars.h"
+#include "prob/Vjar.h"
 #include "tests/prob/ProbTestSupport.h"
 
 namespace {
@@ -74,7 +73,8 @@ TEST(Vjar, UnlinkedJacobianIsBlockDiagonal)
     EXPECT_NEAR(J(3, 3), f.strength.dx_dy(2.0), 1e-15);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) EXPECT_EQ(J(1 + i, 1 + j), block(i, j));
-    for (auto [i, j] : {std::pair{0, 1}, std::pair{0, 3}, std::pair{3, 2}, std::pair{1, 0}}) EXPECT_EQ(J(i, j), 0.0);
+    for (auto [i, j] : {std::pair{0, 1}, std::pair{0, 3}, std::pair{3, 2}, std::pair{1, 0}})
+        EXPECT_EQ(J(i, j), 0.0);
 }
 
 TEST(Vjar, LinksFeedEarlierComponentsIntoParameters)
