@@ -7,6 +7,7 @@
 #include "core/Console.h"
 #include "numeric/LinearAlgebra.h"
 #include "numeric/MathFuns.h"
+#include "numeric/Numerics.h"
 #include "prob/RNGenerator.h"
 #include "prob/SafeguardedNewton.h"
 #include "prob/TrapezoidStages.h"
@@ -50,29 +51,19 @@ void Vars::set_parlink(const iVector& links)
 
 namespace {
 
-// The two-line report of the numerical routines; the caller goes on.
-void numericsReport(const char* routine, const char* message)
-{
-    TheConsole.Print("Error in << %s >>:\n", routine);
-    TheConsole.Print("  error message: %s\n", message);
-}
-
-// Nested Simpson integration over a box, one level per dimension, each level
-// Simpson's rule by trapezoid refinement (20 stages at most, converged when
-// a stage changes the estimate by at most eps relative). A flagged dimension
-// is not integrated but held at its upper limit. t is the point at which the
-// innermost level evaluates f.
+// The set's own nested Simpson integration of its density over a box, one
+// level per dimension, each level Simpson's rule by trapezoid refinement (20
+// stages at most, converged when a stage changes the estimate by at most eps
+// relative). t is the point at which the innermost level evaluates f.
 template <class F>
-double nestedSimpson(F& f, dVector& t, const std::vector<Bound>& box, const iVector* flags, int d, double eps,
-                     const char* routine)
+double nestedSimpson(F& f, dVector& t, const std::vector<Bound>& box, int d, double eps)
 {
     const int n = t.size;
     auto inner = [&](double x) {
         t.data[d] = x;
-        return d == n - 1 ? f(t) : nestedSimpson(f, t, box, flags, d + 1, eps, routine);
+        return d == n - 1 ? f(t) : nestedSimpson(f, t, box, d + 1, eps);
     };
     const Bound& limits = box[static_cast<size_t>(d)];
-    if (flags && flags->data[d] != 0) return inner(limits.upper);
     if (limits.lower == limits.upper) return 0.0;
     TrapezoidStages stages;
     double previousS = -1e30, previousT = -1e30, s = 0.0;
@@ -83,7 +74,7 @@ double nestedSimpson(F& f, dVector& t, const std::vector<Bound>& box, const iVec
         previousS = s;
         previousT = st;
     }
-    numericsReport(routine, "Too many steps");
+    NumericsErrorReport("Multinormals::multiSimpson", "Too many steps");
     return s;
 }
 
@@ -136,19 +127,29 @@ double JointVars::pdf(const dVector& x)
     return pdfFnc->fnc(x);
 }
 
-// The density integrated over the box of limits, flagged dimensions held.
-double JointVars::integral(std::vector<Bound>& limits, iVector& flags)
+// The density integrated over the box of limits (row k: lower and upper
+// limit of dimension k), flagged dimensions held at their upper limits.
+double JointVars::integral(const dMatrix& limits, const iVector& flags)
 {
-    dVector t(size);
-    auto density = [this](const dVector& point) { return pdf(point); };
-    return nestedSimpson(density, t, limits, &flags, 0, 0.005, "multiSimpson");
+    if (!pdfFnc) return pdf(dVector());  // the report, and NaN
+    return multiSimpson(size, *pdfFnc, limits, flags, 0.005);
+}
+
+dMatrix JointVars::boundsBox() const
+{
+    dMatrix box(size, 2);
+    for (int i = 0; i < size; ++i) {
+        box(i, 0) = bounds[static_cast<size_t>(i)].lower;
+        box(i, 1) = bounds[static_cast<size_t>(i)].upper;
+    }
+    return box;
 }
 
 double JointVars::cdf(const dVector& x)
 {
     if (cdfFnc) return cdfFnc->fnc(x);
-    std::vector<Bound> limits = bounds;
-    for (int i = 0; i < size; ++i) limits[static_cast<size_t>(i)].upper = x[i];
+    dMatrix limits = boundsBox();
+    for (int i = 0; i < size; ++i) limits(i, 1) = x[i];
     iVector flags(size);
     flags.zero();
     return integral(limits, flags);
@@ -178,13 +179,13 @@ dVector JointVars::stdv()
 // nested integrals of the joint density.
 dVector JointVars::y_from_x(const dVector& x)
 {
-    std::vector<Bound> limits = bounds;
+    dMatrix limits = boundsBox();
     iVector flags(size);
     flags.zero();
     dVector y(size);
     double D = 1.0;
     for (int i = 0; i < size; ++i) {
-        limits[static_cast<size_t>(i)].upper = x[i];
+        limits(i, 1) = x[i];
         y.data[i] = NormalQuantile(integral(limits, flags) / D);
         flags.data[i] = 1;
         D = integral(limits, flags);
@@ -197,7 +198,7 @@ dVector JointVars::y_from_x(const dVector& x)
 // uniform ones a draw.
 dVector JointVars::inverse(const dVector& targets, bool normal)
 {
-    std::vector<Bound> limits = bounds;
+    dMatrix limits = boundsBox();
     iVector flags(size);
     flags.zero();
     dVector x(size);
@@ -206,7 +207,7 @@ dVector JointVars::inverse(const dVector& targets, bool normal)
         double u = normal ? NormalCDF(targets[i]) : targets[i];
         const Bound& range = bounds[static_cast<size_t>(i)];
         x.data[i] = NewtonRaphson(i, u * D, range.lower, range.upper, 1e-4, limits, flags);
-        limits[static_cast<size_t>(i)].upper = x.data[i];
+        limits(i, 1) = x.data[i];
         flags.data[i] = 1;
         D = integral(limits, flags);
     }
@@ -243,24 +244,24 @@ dMatrix JointVars::dx_dy(const dVector& y)
 
 // G(x) = (the integral with dimension i up to x) - target, whose derivative
 // is the integral with dimension i held at x.
-double JointVars::NewtonRaphson(int i, double target, double x1, double x2, double xacc,
-                                std::vector<Bound>& limits, iVector& flags)
+double JointVars::NewtonRaphson(int i, double target, double x1, double x2, double xacc, dMatrix& limits,
+                                iVector& flags)
 {
-    Bound& dim = limits[static_cast<size_t>(i)];
+    double& upper = limits(i, 1);
     auto G = [&](double x) {
-        dim.upper = x;
+        upper = x;
         return integral(limits, flags) - target;
     };
     auto dG = [&](double x) {
-        dim.upper = x;
+        upper = x;
         flags.data[i] = 1;
         double d = integral(limits, flags);
         flags.data[i] = 0;
         return d;
     };
     return safeguardedNewton(
-        G, dG, x1, x2, xacc, 20, [] { numericsReport("NewtonRaphson", "Root must be bracketed"); },
-        [] { numericsReport("NewtonRaphson", "Maximum number of iterations exceeded"); });
+        G, dG, x1, x2, xacc, 20, [] { NumericsErrorReport("NewtonRaphson", "Root must be bracketed"); },
+        [] { NumericsErrorReport("NewtonRaphson", "Maximum number of iterations exceeded"); });
 }
 
 // ---------------------------------------------------------------- Multinormals
@@ -345,7 +346,7 @@ double Multinormals::cdf(const dVector& x)
     for (int i = 0; i < size; ++i) box[static_cast<size_t>(i)] = {-8.0, x[i]};
     dVector t(size);
     auto density = [this](const dVector& point) { return pdf(point); };
-    return nestedSimpson(density, t, box, nullptr, 0, 0.001, "Multinormals::multiSimpson");
+    return nestedSimpson(density, t, box, 0, 0.001);
 }
 
 dVector Multinormals::mean()

@@ -89,9 +89,10 @@ public:
     dVector random(RNGenerator& g) override;
 
 private:
-    double integral(std::vector<Bound>& limits, iVector& flags);
+    double integral(const dMatrix& limits, const iVector& flags);
+    dMatrix boundsBox() const;
     dVector inverse(const dVector& targets, bool normal);
-    double NewtonRaphson(int i, double target, double x1, double x2, double xacc, std::vector<Bound>& limits,
+    double NewtonRaphson(int i, double target, double x1, double x2, double xacc, dMatrix& limits,
                          iVector& flags);
 };
 
