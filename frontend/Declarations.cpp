@@ -1,0 +1,504 @@
+// The program level and the declaration parts of bodies: includes, variables,
+// arrays, functions, structures, worksheets and export declarations.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/Console.h"
+#include "frontend/Builtins.h"
+#include "frontend/Compiler.h"
+#include "frontend/Lexer.h"
+#include "frontend/SyntaxError.h"
+#include "frontend/TokenCode.h"
+#include "frontend/Tokens.h"
+#include "objects/ObjectTypes.h"
+
+namespace {
+
+// True while a body's statement part is being assembled in the code segment.
+// A function body compiled then would start over at position 0 and overwrite
+// the enclosing body, so function definitions are refused there.
+bool inStatementPart = false;
+
+// Each include statement reads its files through a channel of its own; if
+// compiling a file fails, the file still comes off the stack.
+class IncludedSource {
+public:
+    ~IncludedSource() { release(); }
+    void release()
+    {
+        if (pushed_) PopSource();
+        pushed_ = false;
+        channel_.Close();
+    }
+    InputChannel& channel() { return channel_; }
+    void pushed() { pushed_ = true; }
+
+private:
+    InputChannel channel_;
+    bool pushed_ = false;
+};
+
+[[noreturn]] void reportInclude(const char* format, const std::string& name)
+{
+    std::string message = format;
+    message.replace(message.find("%s"), 2, name);
+    ReportSyntaxErrorText(FW_SYNTAX_ERROR, message.c_str());
+}
+
+// True when the file is already open on the file stack (an include cycle).
+bool alreadyOpen(const std::string& name)
+{
+    for (int depth = 1; depth <= FileStackDepth(); ++depth) {
+        std::error_code failed;
+        if (std::filesystem::equivalent(name, SourceAt(depth)->FileName(), failed)) return true;
+    }
+    return false;
+}
+
+// A function declared without a body runs this until a later declaration
+// gives it one: a statement that no statement begins with, on the
+// declaration's line, so calling it ends the run with a clear error.
+Word* missingBody()
+{
+    Word* code = static_cast<Word*>(ModelAllocate(6 * sizeof(Word)));
+    const Word words[6] = {TOKEN_LEFT_BRACE, STATEMENT_MARKER, LineNumber, TOKEN_ERROR, TOKEN_RIGHT_BRACE,
+                           TOKEN_END_OF_FILE};
+    for (int i = 0; i < 6; ++i) code[i] = words[i];
+    return code;
+}
+
+// A worksheet declared without a body has nothing to do.
+Word* emptyBody()
+{
+    Word* code = static_cast<Word*>(ModelAllocate(3 * sizeof(Word)));
+    code[0] = TOKEN_LEFT_BRACE;
+    code[1] = TOKEN_RIGHT_BRACE;
+    code[2] = TOKEN_END_OF_FILE;
+    return code;
+}
+
+void finishFunction(Symbol* f)
+{
+    if (CurrentToken == TOKEN_LEFT_BRACE) {
+        CompileBody(f);
+        f->kind.code = FinishBody(&f->kind.codeLength);
+    } else if (!f->kind.code) {
+        f->kind.code = missingBody();
+        f->kind.codeLength = 6;
+    }
+}
+
+// name "(" parameters ")" [body], CurrentToken on "(".
+void compileFunction(Symbol* f)
+{
+    if (inStatementPart) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
+    Word* earlier = f->kind.code;
+    int32_t earlierLength = f->kind.codeLength;
+    ResetKindForm(&f->kind, Function);
+    f->kind.functionId = BUILTIN_USER;
+    f->kind.code = earlier;
+    f->kind.codeLength = earlierLength;
+    EnterScope(f->kind.scope);
+    CompileParameters(f);
+    finishFunction(f);
+    LeaveScope();
+}
+
+TypeRecord* ownArrayType(TypeRecord* type, int32_t rows, int32_t cols)
+{
+    return MakeArrayType(type == TypeArray ? TypeArray->element : type, rows, cols);
+}
+
+// A type keyword's type, or null.
+TypeRecord* keywordType(int token)
+{
+    switch (token) {
+        case TOKEN_VOID: return TypeVoid;
+        case TOKEN_BOOLEAN: return TypeBoolean;
+        case TOKEN_CHAR: return TypeChar;
+        case TOKEN_STRING: return TypeString;
+        case TOKEN_INT: return TypeInt;
+        case TOKEN_FLOAT: return TypeFloat;
+        default: return nullptr;
+    }
+}
+
+Symbol* lookUpTypeName()
+{
+    if (CurrentToken != TOKEN_IDENTIFIER) return nullptr;
+    Symbol* s = LookUp(TokenText);
+    return s && s->kind.form == TypeName ? s : nullptr;
+}
+
+// [";"] after a program-level item or a declaration of a declaration part.
+void skipSemicolon()
+{
+    if (CurrentToken == TOKEN_SEMICOLON) NextToken();
+}
+
+}  // namespace
+
+// program: ["start"] { item [";"] } ("quit" | end of file | a token that begins no item)
+// item: declaration | include | type-name declarators
+void CompileProgram(Symbol* owner)
+{
+    for (;;) {
+        if (CurrentToken == TOKEN_END_OF_FILE || CurrentToken == TOKEN_QUIT) return;
+        if (InTokenSet(DeclarationStart, CurrentToken)) {
+            CompileDeclaration(owner);
+        } else if (CurrentToken == TOKEN_INCLUDE) {
+            CompileInclude(owner);
+        } else if (Symbol* typeName = lookUpTypeName()) {
+            CompileDeclarators(owner, ParseType(typeName));
+        } else {
+            return;  // the rest of the file is not read
+        }
+        skipSemicolon();
+    }
+}
+
+// include: "include" chars { "," chars }
+void CompileInclude(Symbol* owner)
+{
+    do {
+        NextToken();
+        if (CurrentToken != TOKEN_CHARS) ReportSyntaxError(FW_EXPECT_STRING);
+        std::string name(TokenChars, static_cast<size_t>(TokenCharsLength));
+        LexerState state;
+        SaveState(&state);
+        IncludedSource source;
+        if (!source.channel().Open(name.c_str())) reportInclude("Include file <%s> cannot be opened", name);
+        if (alreadyOpen(name)) reportInclude("Include file <%s> is already being read: a file cannot include itself", name);
+        if (!PushSource(&source.channel()))
+            reportInclude("Include file <%s> nests too deep: at most 499 files can be open at once", name);
+        source.pushed();
+        NextToken();
+        if (CurrentToken == TOKEN_START) NextToken();
+        CompileProgram(owner);
+        source.release();
+        RestoreState(&state);
+        NextToken();
+    } while (CurrentToken == TOKEN_COMMA);
+}
+
+// declaration: struct | export | worksheet | type declarators
+void CompileDeclaration(Symbol* owner)
+{
+    // Declarations leave nothing in the code; within a statement part the
+    // keyword that led the declaration was appended before emission went off.
+    bool emitting = EmissionOn;
+    EmissionOn = false;
+    switch (CurrentToken) {
+        case TOKEN_STRUCT: CompileStruct(owner); break;
+        case TOKEN_EXPORT: CompileExportDeclaration(owner); break;
+        case TOKEN_WORKSHEET: CompileWorksheet(owner); break;
+        default: {
+            TypeRecord* type = ParseType();
+            CompileDeclarators(owner, type);
+            break;
+        }
+    }
+    EmissionOn = emitting;
+}
+
+// declaration part: { (declaration | type-name declarators) [";"] }
+void CompileDeclarations(Symbol* owner)
+{
+    for (;;) {
+        if (InTokenSet(DeclarationStart, CurrentToken)) {
+            CompileDeclaration(owner);
+        } else if (Symbol* typeName = lookUpTypeName()) {
+            CompileDeclarators(owner, ParseType(typeName));
+        } else {
+            return;
+        }
+        skipSemicolon();
+    }
+}
+
+// type: ("void" | "boolean" | "char" | "string" | "int" | "float" | type-name) ["array"]
+TypeRecord* ParseType()
+{
+    if (CurrentToken == TOKEN_IDENTIFIER) {
+        Symbol* typeName = lookUpTypeName();
+        if (!typeName) ReportSyntaxError(FW_INVALID_TYPE);
+        return ParseType(typeName);
+    }
+    TypeRecord* type = keywordType(CurrentToken);
+    if (!type) ReportSyntaxError(FW_INVALID_TYPE);
+    NextToken();
+    if (CurrentToken == TOKEN_ARRAY) {
+        TypeArray->element = type;
+        type = TypeArray;
+        NextToken();
+    }
+    return type;
+}
+
+TypeRecord* ParseType(Symbol* typeName)
+{
+    TypeRecord* type = typeName->type;
+    NextToken();
+    if (CurrentToken == TOKEN_ARRAY) {
+        TypeArray->element = type;
+        type = TypeArray;
+        NextToken();
+    }
+    return type;
+}
+
+// declarators: { name [parameter-list [body] | dimension-list] [","] }
+void CompileDeclarators(Symbol* owner, TypeRecord* type)
+{
+    int32_t base = 0;
+    SymbolList* list = nullptr;
+    bool inStruct = false;
+    switch (owner->kind.form) {
+        case Program:
+            base = owner->kind.predefinedCount + owner->kind.globalCount + 4;
+            list = &owner->kind.globals;
+            break;
+        case Function:
+        case Worksheet:
+            base = owner->kind.paramCount + owner->kind.localCount + 4;
+            list = &owner->kind.locals;
+            break;
+        case TypeName:
+            if (owner->type->form != FormStruct) ReportSyntaxError(FW_INVALID_TYPE_FORM);
+            base = owner->type->size;
+            list = owner->type->memberList;
+            inStruct = true;
+            break;
+        default: TheConsole.PrintLine("error: unexpected type."); break;
+    }
+    int32_t n = 0;
+    while (CurrentToken == TOKEN_IDENTIFIER) {
+        if (Symbol* found = LookUpCurrent(TokenText)) {
+            // A function may be declared again, to give it its parameters and body.
+            if (found->kind.form != Function) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
+            NextToken();
+            if (CurrentToken != TOKEN_LEFT_PAREN) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
+            compileFunction(found);
+        } else {
+            Symbol* s = Declare(TokenText);
+            if (list) AppendSymbol(list, s);
+            s->address = base + n;
+            NextToken();
+            if (CurrentToken == TOKEN_LEFT_PAREN) {
+                s->type = type == TypeArray ? ownArrayType(type, 0, 0) : type;
+                compileFunction(s);
+            } else {
+                ResetKindForm(&s->kind, Variable);
+                if (CurrentToken == TOKEN_LEFT_BRACKET) {
+                    int32_t rows = 0, cols = 1;
+                    CompileDimensions(&rows, &cols);
+                    s->type = ownArrayType(type, rows, cols);
+                } else if (type == TypeArray) {
+                    s->type = ownArrayType(type, 0, 0);
+                } else if (type == TypeContainer) {
+                    // Each container gets a layout of its own, which its fill calls extend.
+                    std::string hidden = std::string(s->name) + "Container";
+                    Symbol* containerType = Declare(hidden.c_str());
+                    SetKindForm(containerType, TypeName);
+                    RegisterContainerType(containerType, !inStruct);
+                    s->type = containerType->type;
+                } else {
+                    s->type = type;
+                }
+            }
+            n += inStruct ? s->type->size : 1;
+        }
+        if (CurrentToken == TOKEN_COMMA) NextToken();
+    }
+    switch (owner->kind.form) {
+        case Program: owner->kind.globalCount += n; break;
+        case Function:
+        case Worksheet: owner->kind.localCount += n; break;
+        case TypeName: owner->type->size += n; break;
+        default: break;
+    }
+}
+
+// dimension-list: "[" [integer] ["," [integer]] "]"
+void CompileDimensions(int32_t* rows, int32_t* cols)
+{
+    *rows = 0;
+    *cols = 1;
+    int filled = 0;
+    do {
+        NextToken();
+        if (CurrentToken == TOKEN_IDENTIFIER) ReportSyntaxError(FW_INVALID_INDEX_TYPE);
+        if (CurrentToken == TOKEN_NUMBER) {
+            // A dimension counts elements, so it is a whole number; an array
+            // has at most two of them.
+            if (NumberKind != NUMBER_INTEGER) ReportSyntaxError(FW_INVALID_INDEX_TYPE);
+            if (filled == 2) ReportSyntaxError(FW_MISSING_RIGHT_BRACKET);
+            *(filled == 0 ? rows : cols) = TokenInteger;
+            ++filled;
+            NextToken();
+        }
+    } while (CurrentToken == TOKEN_COMMA);
+    if (CurrentToken != TOKEN_RIGHT_BRACKET) ReportSyntaxError(FW_MISSING_RIGHT_BRACKET);
+    NextToken();
+}
+
+// parameter-list: "(" { ["const"] parameter-type ["array"] name [dimension-list] [","] } ")"
+void CompileParameters(Symbol* function)
+{
+    SymbolList* list = &function->kind.params;
+    int32_t count = 0;
+    NextToken();
+    while (CurrentToken != TOKEN_RIGHT_PAREN) {
+        int form = ReferenceParameter;
+        if (CurrentToken == TOKEN_CONST) {
+            form = ValueParameter;
+            NextToken();
+        }
+        TypeRecord* type = TypeVoid;
+        if (CurrentToken == TOKEN_IDENTIFIER) {
+            Symbol* s = LookUp(TokenText);
+            if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+            if (s->kind.form == TypeName) type = s->type;
+        } else if (TypeRecord* keyword = keywordType(CurrentToken); keyword && CurrentToken != TOKEN_VOID) {
+            type = keyword;
+        }
+        NextToken();
+        // "float array p" reads like a declaration: an array without a shape.
+        bool shapeless = CurrentToken == TOKEN_ARRAY;
+        if (shapeless) NextToken();
+        if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
+        if (LookUpCurrent(TokenText)) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
+        ++count;
+        Symbol* parameter = Declare(TokenText);
+        ResetKindForm(&parameter->kind, form);
+        AppendSymbol(list, parameter);
+        NextToken();
+        if (CurrentToken == TOKEN_LEFT_BRACKET) {
+            int32_t rows = 0, cols = 1;
+            CompileDimensions(&rows, &cols);
+            type = MakeArrayType(type, rows, cols);
+        } else if (shapeless) {
+            type = MakeArrayType(type, 0, 0);
+        }
+        parameter->type = type;
+        if (CurrentToken == TOKEN_COMMA) NextToken();
+    }
+    int32_t address = 4;
+    for (Symbol* p = list->first; p; p = p->next) p->address = address++;
+    function->kind.paramCount = count;
+    NextToken();
+}
+
+// body: "{" declaration-part statement-part "}"
+void CompileBody(Symbol* function)
+{
+    if (CurrentToken != TOKEN_LEFT_BRACE) ReportSyntaxError(FW_MISSING_LEFT_BRACE);
+    NextToken();
+    CompileDeclarations(function);
+    EmitPoint = 0;
+    EmissionOn = true;
+    EmitWord(TOKEN_LEFT_BRACE);
+    EmitToken();
+    bool outer = inStatementPart;
+    inStatementPart = true;
+    if (CurrentToken != TOKEN_RIGHT_BRACE)
+        CompileStatementList(function);
+    else
+        NextToken();
+    inStatementPart = outer;
+    EmissionOn = false;
+}
+
+// struct: "struct" name "{" [type declarators] { ";" [type declarators] } "}"
+void CompileStruct(Symbol* owner)
+{
+    (void)owner;
+    NextToken();
+    if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
+    Symbol* s = Declare(TokenText);
+    SetKindForm(s, TypeName);
+    TypeRecord* type = s->type;
+    type->form = FormStruct;
+    type->members = NewScope();
+    type->memberList = NewSymbolList();
+    NextToken();
+    if (CurrentToken != TOKEN_LEFT_BRACE) ReportSyntaxError(FW_MISSING_LEFT_BRACE);
+    EnterScope(type->members);
+    do {
+        NextToken();
+        if (CurrentToken != TOKEN_RIGHT_BRACE) CompileDeclarators(s, ParseType());
+    } while (CurrentToken == TOKEN_SEMICOLON);
+    if (CurrentToken != TOKEN_RIGHT_BRACE) ReportSyntaxError(FW_MISSING_RIGHT_BRACE);
+    NextToken();
+    LeaveScope();
+}
+
+// worksheet: "worksheet" name [body]
+void CompileWorksheet(Symbol* owner)
+{
+    // Worksheets are what the program runs, in declaration order; one inside
+    // a body would never run.
+    if (owner->kind.form != Program) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
+    NextToken();
+    if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
+    if (LookUpCurrent(TokenText)) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
+    Symbol* w = Declare(TokenText);
+    SetKindForm(w, Worksheet);
+    w->kind.functionId = BUILTIN_USER;
+    EnterScope(w->kind.scope);
+    w->kind.paramCount = 0;
+    NextToken();
+    w->type = MakeStructType();
+    w->type->owner = w;
+    if (CurrentToken == TOKEN_LEFT_BRACE) {
+        CompileBody(w);
+        w->kind.code = FinishBody(&w->kind.codeLength);
+    } else {
+        w->kind.code = emptyBody();
+        w->kind.codeLength = 3;
+    }
+    LeaveScope();
+    AppendSymbol(&owner->kind.globals, w);
+    w->address = owner->kind.predefinedCount + owner->kind.globalCount + 4;
+    ++owner->kind.globalCount;
+}
+
+// export-declaration: "export" name ":" identifier { "," identifier } ";"
+void CompileExportDeclaration(Symbol* owner)
+{
+    // The record copies variables of a body, and its placeholder is a local.
+    if (owner->kind.form != Function && owner->kind.form != Worksheet) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
+    NextToken();
+    if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
+    Symbol* record = MakeSymbol(TokenText);
+    InsertSymbol(TypeDataContainer->members, record);
+    AppendSymbol(TypeDataContainer->memberList, record);
+    SetKindForm(record, TypeName);
+    TypeRecord* fields = record->type;
+    fields->form = FormStruct;
+    fields->members = NewScope();
+    fields->memberList = NewSymbolList();
+    std::string name = record->name;
+    NextToken();
+    if (CurrentToken != TOKEN_COLON) ReportSyntaxError(FW_MISSING_COLON);
+    do {
+        NextToken();
+        if (CurrentToken == TOKEN_IDENTIFIER) {
+            if (Symbol* v = LookUpCurrent(TokenText))
+                AddMember(fields, v->name, Variable, v->type);
+            else
+                TheConsole.PrintLine("Error: undefined data <%s>.", TokenText);
+        }
+        NextToken();
+    } while (CurrentToken == TOKEN_COMMA);
+    if (CurrentToken != TOKEN_SEMICOLON) ReportSyntaxError(FW_MISSING_SEMICOLON);
+    record->address = TypeDataContainer->size;
+    TypeDataContainer->size += fields->size;
+    Symbol* placeholder = Declare(name.c_str());
+    ResetKindForm(&placeholder->kind, Variable);
+    placeholder->type = TypeChar;
+    AppendSymbol(&owner->kind.locals, placeholder);
+    placeholder->address = owner->kind.paramCount + owner->kind.localCount + 4;
+    ++owner->kind.localCount;
+}

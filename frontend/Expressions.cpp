@@ -1,0 +1,323 @@
+// Expressions, variable references and calls: precedence, the type rules,
+// and the symbol reference after every identifier, number and chars token.
+#include <cstring>
+
+#include "core/Handles.h"
+#include "frontend/Builtins.h"
+#include "frontend/Compiler.h"
+#include "frontend/Lexer.h"
+#include "frontend/SyntaxError.h"
+#include "frontend/TokenCode.h"
+#include "frontend/Tokens.h"
+
+namespace {
+
+int functionNamesAllowed = 0;
+
+bool intLike(const TypeRecord* t) { return t == TypeInt || t == TypeVoid; }
+bool numberType(const TypeRecord* t) { return t == TypeInt || t == TypeFloat || t == TypeVoid; }
+bool isArray(const TypeRecord* t) { return t->form == FormArray; }
+
+// The result of "+", "-" and "*", or null when the operands do not combine.
+TypeRecord* additiveResult(const TypeRecord* l, const TypeRecord* r)
+{
+    if ((l == TypeInt && intLike(r)) || (r == TypeInt && intLike(l))) return TypeInt;
+    if ((l == TypeFloat && numberType(r)) || (r == TypeFloat && numberType(l))) return TypeFloat;
+    if (isArray(l) || isArray(r)) return TypeArray;
+    return nullptr;
+}
+
+TypeRecord* combine(int op, const TypeRecord* l, const TypeRecord* r)
+{
+    TypeRecord* result = nullptr;
+    switch (op) {
+        case TOKEN_OR:
+        case TOKEN_AND:
+            if (l == TypeBoolean && r == TypeBoolean) result = TypeBoolean;
+            break;
+        case TOKEN_SLASH:
+            if (isArray(l)) {
+                if (!isArray(r)) result = TypeArray;
+            } else if (!isArray(r)) {
+                TypeRecord* sum = additiveResult(l, r);
+                if (sum == TypeInt || sum == TypeFloat) result = TypeFloat;  // int / int is a float
+            }
+            break;
+        default: result = additiveResult(l, r); break;
+    }
+    if (!result) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    return result;
+}
+
+void expect(int token, int code)
+{
+    if (CurrentToken != token) ReportSyntaxError(code);
+}
+
+// A user call: "(" [argument] { "," [argument] } ")", one argument per parameter.
+TypeRecord* compileUserCall(Symbol* f)
+{
+    expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
+    Symbol* parameter = f->kind.params.first;
+    do {
+        NextToken();
+        if (CurrentToken == TOKEN_RIGHT_PAREN) break;
+        // The executor reads exactly one argument per parameter.
+        if (!parameter) ReportSyntaxError(FW_MISSING_RIGHT_PAREN);
+        TypeRecord* type;
+        if (parameter->kind.form == ValueParameter) {
+            type = CompileExpression();
+        } else {
+            expect(TOKEN_IDENTIFIER, FW_INVALID_VARIABLE_ARGUMENT);
+            Symbol* s = LookUp(TokenText);
+            if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+            type = CompileVariable(s, MODE_ARGUMENT);
+            if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
+                ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
+        }
+        if (!Assignable(parameter->type, type)) ReportSyntaxError(FW_INVALID_ACTUAL_ARGUMENT_TYPE);
+        parameter = parameter->next;
+    } while (CurrentToken == TOKEN_COMMA);
+    expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
+    if (parameter) ReportSyntaxError(FW_INVALID_ACTUAL_ARGUMENT_TYPE);
+    NextToken();
+    return f->type;
+}
+
+// A function named without "(" is called without arguments, which only a
+// user function without parameters can take, unless a method takes the name.
+void checkNamedFunction(const Symbol* f)
+{
+    if (functionNamesAllowed > 0) return;
+    if (f->kind.functionId != BUILTIN_USER || f->kind.paramCount > 0) ReportSyntaxError(FW_MISSING_LEFT_PAREN);
+}
+
+// Calls compile their arguments as plain expressions again.
+class FunctionNamesRefused {
+public:
+    FunctionNamesRefused() : saved_(functionNamesAllowed) { functionNamesAllowed = 0; }
+    ~FunctionNamesRefused() { functionNamesAllowed = saved_; }
+    FunctionNamesRefused(const FunctionNamesRefused&) = delete;
+    FunctionNamesRefused& operator=(const FunctionNamesRefused&) = delete;
+
+private:
+    int saved_;
+};
+
+}  // namespace
+
+FunctionNamesAllowed::FunctionNamesAllowed() : saved_(functionNamesAllowed) { ++functionNamesAllowed; }
+FunctionNamesAllowed::~FunctionNamesAllowed() { functionNamesAllowed = saved_; }
+
+Symbol* LiteralConstant()
+{
+    Scope* scope = ScopeStack[ScopeLevel >= 1 ? 1 : 0];
+    if (Symbol* known = LookUpIn(scope, TokenText)) return known;
+    Symbol* s = MakeSymbol(TokenText);
+    InsertSymbol(scope, s);
+    ResetKindForm(&s->kind, Variable);
+    if (CurrentToken == TOKEN_NUMBER) {
+        if (NumberKind == NUMBER_INTEGER) {
+            s->type = TypeInt;
+            s->kind.value.i = TokenInteger;
+        } else {
+            s->type = TypeFloat;
+            s->kind.value.d = TokenDouble;
+        }
+    } else if (TokenCharsLength == 1) {
+        s->type = TypeChar;
+        s->kind.value.c = TokenChars[0];
+    } else {
+        s->type = TypeString;
+        size_t length = static_cast<size_t>(TokenCharsLength);
+        char* characters = static_cast<char*>(ModelAllocate(length + 1));
+        memcpy(characters, TokenChars, length);
+        s->kind.value.cell = NewHandle(characters);
+    }
+    return s;
+}
+
+// expression: simple-expression [relational-operator simple-expression]
+TypeRecord* CompileExpression()
+{
+    TypeRecord* left = CompileSimpleExpression();
+    if (!InTokenSet(RelOperators, CurrentToken)) return left;
+    NextToken();
+    TypeRecord* right = CompileSimpleExpression();
+    if (!Comparable(left, right)) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    return TypeBoolean;
+}
+
+// simple-expression: ["+" | "-"] term { ("+" | "-" | "|") term }
+TypeRecord* CompileSimpleExpression()
+{
+    bool signed_ = CurrentToken == TOKEN_PLUS || CurrentToken == TOKEN_MINUS;
+    if (signed_) NextToken();
+    TypeRecord* type = CompileTerm();
+    if (signed_ && !(numberType(type) || isArray(type))) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    while (InTokenSet(AddOperators, CurrentToken)) {
+        int op = CurrentToken;
+        NextToken();
+        type = combine(op, type, CompileTerm());
+    }
+    return type;
+}
+
+// term: factor { ("*" | "/" | "&") factor }
+TypeRecord* CompileTerm()
+{
+    TypeRecord* type = CompileFactor();
+    while (InTokenSet(MulOperators, CurrentToken)) {
+        int op = CurrentToken;
+        NextToken();
+        type = combine(op, type, CompileFactor());
+    }
+    return type;
+}
+
+// factor: variable | number | chars | "(" expression ")"
+//       | "[" expression { ("," | ";") expression } "]" | "!" factor | (nothing)
+TypeRecord* CompileFactor()
+{
+    switch (CurrentToken) {
+        case TOKEN_IDENTIFIER: {
+            Symbol* s = LookUp(TokenText);
+            if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+            return CompileVariable(s, MODE_OPERAND);
+        }
+        case TOKEN_NUMBER:
+        case TOKEN_CHARS: {
+            Symbol* constant = LiteralConstant();
+            EmitSymbol(constant);
+            NextToken();
+            return constant->type;
+        }
+        case TOKEN_LEFT_PAREN: {
+            NextToken();
+            TypeRecord* type = CompileExpression();
+            expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
+            NextToken();
+            return type;
+        }
+        case TOKEN_LEFT_BRACKET:
+            // Elements are separated by "," within a row and by ";" between rows.
+            do {
+                NextToken();
+                if (CurrentToken == TOKEN_END_OF_FILE) ReportSyntaxError(FW_MISSING_RIGHT_BRACKET);
+                CompileExpression();
+            } while (CurrentToken == TOKEN_COMMA || CurrentToken == TOKEN_SEMICOLON);
+            expect(TOKEN_RIGHT_BRACKET, FW_MISSING_RIGHT_BRACKET);
+            NextToken();
+            return TypeArray;
+        case TOKEN_NOT: NextToken(); return CompileFactor();
+        default: return TypeVoid;  // an empty operand
+    }
+}
+
+// variable: name [index | member] ["(" arguments ")"]
+TypeRecord* CompileVariable(Symbol* s, int mode)
+{
+    (void)mode;  // the three modes compile alike
+    EmitSymbol(s);
+    int form = s->kind.form;
+    if (form == Function && s->kind.functionId == BUILTIN_NEW) {
+        NextToken();
+        return CompileCall(s);
+    }
+    if (form == TypeName || form == Worksheet || form == Program) ReportSyntaxError(FW_INVALID_IDENTIFIER_USAGE);
+    NextToken();
+    if (form == Function) {
+        // A call's result is not indexed or selected from.
+        if (CurrentToken == TOKEN_LEFT_PAREN) return CompileCall(s);
+        checkNamedFunction(s);
+        return s->type;
+    }
+    TypeRecord* type = s->type;
+    if (CurrentToken == TOKEN_LEFT_BRACKET)
+        type = CompileIndex(type);
+    else if (CurrentToken == TOKEN_PERIOD)
+        type = CompileMember(type);
+    if (CurrentToken == TOKEN_LEFT_PAREN) ReportSyntaxError(FW_EXPECT_FUNCTION_IDENTIFIER);
+    return type;
+}
+
+// index: "[" expression ["," expression] "]" { "[" ... "]" } [member]
+TypeRecord* CompileIndex(TypeRecord* type)
+{
+    for (;;) {
+        int indices = 0;
+        do {
+            if (type->form != FormArray) break;  // reported as a missing "]" below
+            // A string's characters are no array block, and an array has at most two indices.
+            if (!type->element) ReportSyntaxError(FW_INVALID_ARRAY_OPERATION);
+            if (indices == 2) ReportSyntaxError(FW_MISSING_RIGHT_BRACKET);
+            NextToken();
+            if (CompileExpression() != TypeInt) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+            ++indices;
+        } while (CurrentToken == TOKEN_COMMA);
+        expect(TOKEN_RIGHT_BRACKET, FW_MISSING_RIGHT_BRACKET);
+        NextToken();
+        type = type->element;
+        if (CurrentToken == TOKEN_PERIOD) return CompileMember(type);
+        if (CurrentToken != TOKEN_LEFT_BRACKET) return type;
+    }
+}
+
+// member: "." name [index | member | method-arguments]
+TypeRecord* CompileMember(TypeRecord* type)
+{
+    NextToken();
+    if (CurrentToken != TOKEN_IDENTIFIER || type->form != FormStruct) ReportSyntaxError(FW_INVALID_ELEMENT);
+    Symbol* member = LookUpIn(type->members, TokenText);
+    if (!member) ReportSyntaxError(FW_INVALID_ELEMENT);
+    EmitSymbol(member);
+    NextToken();
+    if (CurrentToken == TOKEN_LEFT_BRACKET) return CompileIndex(member->type);
+    if (CurrentToken == TOKEN_PERIOD) return CompileMember(member->type);
+    TypeRecord* memberType = member->type;
+    if (memberType->form != FormMethod) return memberType;
+    if (memberType->compileHook) return memberType->compileHook(member);
+    CompilePlainArguments();
+    return memberType->result;
+}
+
+void CompilePlainArguments()
+{
+    FunctionNamesAllowed names;
+    expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
+    do {
+        NextToken();
+        CompileExpression();
+    } while (CurrentToken == TOKEN_COMMA);
+    expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
+    NextToken();
+}
+
+TypeRecord* CompileCall(Symbol* f)
+{
+    FunctionNamesRefused plain;
+    int id = f->kind.functionId;
+    if (id == BUILTIN_USER) return compileUserCall(f);
+    if (id >= BUILTIN_NEW && id <= BUILTIN_SYSTEM) return CompileBuiltinCall(f);
+    CompilePlainArguments();
+    return TypeVoid;
+}
+
+bool Assignable(const TypeRecord* l, const TypeRecord* r)
+{
+    if (l == TypeVoid || r == TypeVoid || l == r) return true;
+    if ((l == TypeInt && r == TypeFloat) || (l == TypeFloat && r == TypeInt)) return true;
+    if (isArray(l) && isArray(r)) return true;
+    return (l == TypeInt || l == TypeFloat) && r == TypeBoolean;
+}
+
+bool Comparable(const TypeRecord* l, const TypeRecord* r)
+{
+    if (l == r && l->form == FormBasic) return true;
+    if ((l == TypeInt && r == TypeFloat) || (l == TypeFloat && r == TypeInt)) return true;
+    // Strings are texts too: they compare with each other and with char arrays.
+    bool lText = l == TypeString || (isArray(l) && l->element == TypeChar);
+    bool rText = r == TypeString || (isArray(r) && r->element == TypeChar);
+    if ((l == TypeString || r == TypeString) && lText && rText) return true;
+    return isArray(l) && isArray(r) && l->element == TypeChar && r->element == TypeChar && l->count == r->count;
+}

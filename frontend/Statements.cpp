@@ -1,0 +1,285 @@
+// The statement part of a body: each statement is checked, its names are
+// resolved, and the words the executor needs are placed around its tokens
+// (statement markers, symbol references, jump links, case tables).
+#include <vector>
+
+#include "core/Console.h"
+#include "frontend/Builtins.h"
+#include "frontend/Compiler.h"
+#include "frontend/Lexer.h"
+#include "frontend/SyntaxError.h"
+#include "frontend/TokenCode.h"
+#include "frontend/Tokens.h"
+
+namespace {
+
+struct CaseLabel {
+    int32_t value;
+    int target;  // an EmitPoint: the table entry designates the word before it
+};
+
+void expect(int token, int code)
+{
+    if (CurrentToken != token) ReportSyntaxError(code);
+}
+
+void requireBoolean(const TypeRecord* type)
+{
+    if (type != TypeBoolean) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+}
+
+// A declaration among statements is scanned with emission off, up to its ";";
+// the ";" is then skipped with emission on, so the next statement's first
+// token is in the code.
+void requireDeclarationEnd() { expect(TOKEN_SEMICOLON, FW_MISSING_SEMICOLON); }
+
+// "if" condition statement ["else" statement]
+void compileIf(Symbol* owner)
+{
+    NextToken();
+    int link = MarkAddress(0);
+    requireBoolean(CompileExpression());
+    CompileStatement(owner);
+    PatchAddress(link);
+    if (CurrentToken == TOKEN_ELSE) {
+        NextToken();
+        int elseLink = MarkAddress(0);
+        CompileStatement(owner);
+        PatchAddress(elseLink);
+    }
+}
+
+// "while" condition statement
+void compileWhile(Symbol* owner)
+{
+    NextToken();
+    int link = MarkAddress(0);
+    requireBoolean(CompileExpression());
+    CompileStatement(owner);
+    PatchAddress(link);
+}
+
+// "for" "(" variable "=" start ";" limit ";" step ")" statement
+void compileFor(Symbol* owner)
+{
+    NextToken();
+    expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
+    NextToken();
+    int link = MarkAddress(0);
+    expect(TOKEN_IDENTIFIER, FW_MISSING_IDENTIFIER);
+    Symbol* control = LookUp(TokenText);
+    if (!control) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    EmitSymbol(control);
+    // The executor counts in the body's own frame.
+    int form = control->kind.form;
+    if (control->level != ScopeLevel || (form != Variable && form != ReferenceParameter && form != ValueParameter))
+        ReportSyntaxError(FW_INVALID_FOR_CONTROL);
+    if (control->type != TypeInt && control->type != TypeChar) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    NextToken();
+    expect(TOKEN_ASSIGN, FW_MISSING_ASSIGN);
+    NextToken();
+    for (int part = 0; part < 3; ++part) {
+        if (!Assignable(control->type, CompileExpression())) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+        if (part < 2)
+            expect(TOKEN_SEMICOLON, FW_MISSING_SEMICOLON);
+        else
+            expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
+        NextToken();
+    }
+    CompileStatement(owner);
+    PatchAddress(link);
+}
+
+// "do" { statement [";"] } "until" condition
+void compileDo(Symbol* owner)
+{
+    NextToken();
+    while (CurrentToken != TOKEN_UNTIL) {
+        // A "}" begins no statement and would never reach the "until".
+        if (CurrentToken == TOKEN_RIGHT_BRACE) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
+        CompileStatement(owner);
+        if (CurrentToken == TOKEN_SEMICOLON) NextToken();
+    }
+    NextToken();
+    requireBoolean(CompileExpression());
+}
+
+// label: ["+" | "-"] integer | chars of one character
+TypeRecord* compileCaseLabel(std::vector<CaseLabel>* labels)
+{
+    bool signed_ = false;
+    bool negative = false;
+    if (CurrentToken == TOKEN_PLUS || CurrentToken == TOKEN_MINUS) {
+        signed_ = true;
+        negative = CurrentToken == TOKEN_MINUS;
+        NextToken();
+    }
+    CaseLabel label{0, 0};
+    TypeRecord* type = TypeVoid;
+    if (CurrentToken == TOKEN_NUMBER) {
+        EmitSymbol(LiteralConstant());
+        if (NumberKind != NUMBER_INTEGER) ReportSyntaxError(FW_INVALID_CONSTANT);
+        label.value = negative ? -TokenInteger : TokenInteger;
+        type = TypeInt;
+    } else if (CurrentToken == TOKEN_CHARS) {
+        EmitSymbol(LiteralConstant());
+        if (signed_ || TokenCharsLength != 1) ReportSyntaxError(FW_INVALID_CONSTANT);
+        label.value = static_cast<signed char>(TokenChars[0]);
+        type = TypeChar;
+    } else {
+        // Only literals have a value known while compiling; a name, even of a
+        // variable, is no constant.
+        ReportSyntaxError(FW_INVALID_CONSTANT);
+    }
+    labels->push_back(label);
+    return type;
+}
+
+// arm: label { "," label } ":" statement
+void compileCaseArm(Symbol* owner, const TypeRecord* selector, std::vector<CaseLabel>* labels)
+{
+    size_t first = labels->size();
+    for (;;) {
+        if (compileCaseLabel(labels) != selector) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+        NextToken();
+        if (CurrentToken != TOKEN_COMMA) break;
+        NextToken();
+        if (!InTokenSet(CaseLabelStart, CurrentToken)) ReportSyntaxError(FW_MISSING_CONSTANT);
+    }
+    expect(TOKEN_COLON, FW_MISSING_COLON);
+    NextToken();
+    for (size_t i = first; i < labels->size(); ++i) (*labels)[i].target = EmitPoint;
+    CompileStatement(owner);
+}
+
+// "case" "(" selector ")" "{" [arm { ";" [arm] }] "}"
+void compileCase(Symbol* owner)
+{
+    NextToken();
+    int exitLink = MarkAddress(0);
+    NextToken();  // the "(" is not looked at
+    std::vector<CaseLabel> labels;
+    TypeRecord* selector = CompileExpression();
+    NextToken();  // nor is the ")"
+    if (selector->form != FormBasic || selector == TypeFloat) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    expect(TOKEN_LEFT_BRACE, FW_MISSING_LEFT_BRACE);
+    NextToken();
+    int armChain = 0;
+    if (InTokenSet(CaseLabelStart, CurrentToken)) {
+        for (;;) {
+            if (InTokenSet(CaseLabelStart, CurrentToken)) compileCaseArm(owner, selector, &labels);
+            armChain = MarkAddress(armChain);
+            if (CurrentToken == TOKEN_SEMICOLON) {
+                NextToken();
+                continue;
+            }
+            if (InTokenSet(CaseLabelStart, CurrentToken)) ReportSyntaxError(FW_MISSING_SEMICOLON);
+            break;
+        }
+    }
+    PatchAddress(exitLink);
+    EmitWord(static_cast<Word>(labels.size()));
+    for (const CaseLabel& label : labels) {
+        EmitWord(label.value);
+        EmitRelative(label.target);
+    }
+    expect(TOKEN_RIGHT_BRACE, FW_MISSING_RIGHT_BRACE);
+    NextToken();
+    while (armChain != 0) armChain = PatchAddress(armChain);
+}
+
+// "export" name { "," name } ";"
+void compileExport()
+{
+    EmitSymbol(GlobalDataSymbol);
+    do {
+        NextToken();
+        expect(TOKEN_IDENTIFIER, FW_MISSING_IDENTIFIER);
+        Symbol* placeholder = LookUpCurrent(TokenText);
+        Symbol* record = placeholder ? LookUpIn(TypeDataContainer->members, TokenText) : nullptr;
+        if (!record) {
+            // The word 0 stands for the unknown group, so the code stays readable.
+            TheConsole.PrintLine("Error: export unknown data <%s>.", TokenText);
+            EmitWord(0);
+            NextToken();
+            continue;
+        }
+        // The executor copies into the record, so the code names the record
+        // rather than its placeholder variable.
+        EmitSymbol(record);
+        NextToken();
+        for (Symbol* field = record->type->memberList->first; field; field = field->next) {
+            Symbol* v = LookUpCurrent(field->name);
+            EmitWord(v ? v->handle : 0);
+        }
+    } while (CurrentToken == TOKEN_COMMA);
+    expect(TOKEN_SEMICOLON, FW_MISSING_SEMICOLON);
+}
+
+// assignment or call: variable ["=" expression]; or type-name declarators ";"
+void compileNamed(Symbol* owner)
+{
+    Symbol* s = LookUp(TokenText);
+    if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    if (s->kind.form == TypeName) {
+        EmitSymbol(s);
+        EmissionOn = false;
+        CompileDeclarators(owner, ParseType(s));
+        EmissionOn = true;
+        requireDeclarationEnd();
+        return;
+    }
+    TypeRecord* target = CompileVariable(s, MODE_TARGET);
+    if (CurrentToken != TOKEN_ASSIGN) return;
+    // The executor runs a statement that names a function as a call.
+    if (s->kind.form == Function) ReportSyntaxError(FW_INVALID_IDENTIFIER_USAGE);
+    NextToken();
+    if (!Assignable(target, CompileExpression())) ReportSyntaxError(FW_INCOMPATIBLE_ASSIGNMENT);
+}
+
+}  // namespace
+
+// statement-list: { statement [";"] } "}"
+void CompileStatementList(Symbol* owner)
+{
+    for (;;) {
+        CompileStatement(owner);
+        if (CurrentToken == TOKEN_SEMICOLON) NextToken();
+        if (CurrentToken == TOKEN_RIGHT_BRACE) {
+            NextToken();
+            return;
+        }
+        if (!InTokenSet(StatementStart, CurrentToken) && !InTokenSet(DeclarationStart, CurrentToken))
+            ReportSyntaxError(FW_MISSING_RIGHT_BRACE);
+    }
+}
+
+// statement: assignment | call | local declaration | block | if | while | for
+//          | do | case | return | break | export
+void CompileStatement(Symbol* owner)
+{
+    if (CurrentToken != TOKEN_LEFT_BRACE) MarkStatement();
+    switch (CurrentToken) {
+        case TOKEN_IDENTIFIER: compileNamed(owner); break;
+        case TOKEN_LEFT_BRACE:
+            NextToken();
+            CompileStatementList(owner);
+            break;
+        case TOKEN_RIGHT_BRACE: break;
+        case TOKEN_IF: compileIf(owner); break;
+        case TOKEN_WHILE: compileWhile(owner); break;
+        case TOKEN_FOR: compileFor(owner); break;
+        case TOKEN_DO: compileDo(owner); break;
+        case TOKEN_CASE: compileCase(owner); break;
+        case TOKEN_RETURN:
+            NextToken();
+            CompileExpression();
+            break;
+        case TOKEN_BREAK: NextToken(); break;
+        case TOKEN_EXPORT: compileExport(); break;
+        default:
+            CompileDeclaration(owner);
+            requireDeclarationEnd();
+            break;
+    }
+}

@@ -1,0 +1,245 @@
+#include "frontend/Symbols.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/Console.h"
+
+Scope* ScopeStack[SCOPE_LEVELS] = {};
+int ScopeLevel = 0;
+Symbol** SymbolTable = nullptr;
+TypeRecord* TypeVoid = nullptr;
+
+namespace {
+// Everything the model makes, freed together when the invocation ends.
+std::vector<std::unique_ptr<Symbol>> symbols;
+std::vector<std::unique_ptr<TypeRecord>> types;
+std::vector<std::unique_ptr<Scope>> scopes;
+std::vector<std::unique_ptr<SymbolList>> lists;
+std::vector<void*> blocks;
+// Handle 0 is no symbol.
+std::vector<Symbol*> symbolTable{nullptr};
+
+TypeRecord* voidType()
+{
+    if (!TypeVoid) {
+        types.push_back(std::make_unique<TypeRecord>());
+        TypeVoid = types.back().get();
+    }
+    return TypeVoid;
+}
+}  // namespace
+
+void* ModelAllocate(unsigned long bytes)
+{
+    void* block = calloc(1, bytes ? bytes : 1);
+    if (!block) abort();
+    blocks.push_back(block);
+    return block;
+}
+
+Symbol* MakeSymbol(const char* name)
+{
+    symbols.push_back(std::make_unique<Symbol>());
+    Symbol* s = symbols.back().get();
+    size_t length = strlen(name);
+    s->name = static_cast<char*>(ModelAllocate(length + 1));
+    memcpy(s->name, name, length + 1);
+    s->type = voidType();
+    s->level = ScopeLevel;
+    s->handle = static_cast<Word>(symbolTable.size());
+    symbolTable.push_back(s);
+    SymbolTable = symbolTable.data();
+    return s;
+}
+
+void InsertSymbol(Scope* scope, Symbol* symbol)
+{
+    Symbol** link = &scope->root;
+    while (*link) link = strcmp(symbol->name, (*link)->name) < 0 ? &(*link)->left : &(*link)->right;
+    *link = symbol;
+}
+
+Symbol* Declare(const char* name)
+{
+    Symbol* s = MakeSymbol(name);
+    InsertSymbol(ScopeStack[ScopeLevel], s);
+    return s;
+}
+
+Symbol* LookUpIn(const Scope* scope, const char* name)
+{
+    Symbol* s = scope ? scope->root : nullptr;
+    while (s) {
+        int c = strcmp(name, s->name);
+        if (c == 0) return s;
+        s = c < 0 ? s->left : s->right;
+    }
+    return nullptr;
+}
+
+Symbol* LookUp(const char* name)
+{
+    for (int level = ScopeLevel; level >= 0; --level)
+        if (Symbol* s = LookUpIn(ScopeStack[level], name)) return s;
+    return nullptr;
+}
+
+Symbol* LookUpCurrent(const char* name) { return LookUpIn(ScopeStack[ScopeLevel], name); }
+
+void EnterScope(Scope* scope)
+{
+    int level = ScopeLevel + 1;
+    if (level >= SCOPE_LEVELS) {
+        TheConsole.PrintLine("Error (enter_scope): nesting level is %d. too deep.", level);
+        fflush(stdout);
+        exit(-16);
+    }
+    ScopeLevel = level;
+    ScopeStack[level] = scope;
+}
+
+Scope* LeaveScope()
+{
+    Scope* left = ScopeStack[ScopeLevel];
+    ScopeStack[ScopeLevel] = nullptr;
+    --ScopeLevel;
+    return left;
+}
+
+void AppendSymbol(SymbolList* list, Symbol* symbol)
+{
+    *list->lastLink = symbol;
+    symbol->next = nullptr;
+    list->lastLink = &symbol->next;
+}
+
+Scope* NewScope()
+{
+    scopes.push_back(std::make_unique<Scope>());
+    return scopes.back().get();
+}
+
+SymbolList* NewSymbolList()
+{
+    lists.push_back(std::make_unique<SymbolList>());
+    return lists.back().get();
+}
+
+// An empty list's last link is its own first field, so a list is emptied in
+// place: a copied SymbolList would keep the link of the copy's source.
+static void emptyList(SymbolList* list)
+{
+    list->first = nullptr;
+    list->lastLink = &list->first;
+}
+
+void ResetKindForm(SymbolKind* kind, int form)
+{
+    if (form == TypeName) {
+        TheConsole.PrintLine("Error: type id cannot init here.");
+        kind->form = TypeName;
+        return;
+    }
+    kind->form = form;
+    if (form == Function || form == Worksheet) {
+        kind->functionId = 0;
+        kind->paramCount = 0;
+        kind->localCount = 0;
+        emptyList(&kind->params);
+        emptyList(&kind->locals);
+        kind->scope = NewScope();
+    } else if (form == Program) {
+        kind->predefinedCount = 0;
+        kind->globalCount = 0;
+        emptyList(&kind->predefined);
+        emptyList(&kind->globals);
+        kind->scope = NewScope();
+    }
+}
+
+void SetKindForm(Symbol* symbol, int form)
+{
+    if (form == TypeName) {
+        symbol->kind.form = TypeName;
+        symbol->type = NewTypeRecord(FormVoid, 0);
+        symbol->type->owner = symbol;
+        return;
+    }
+    ResetKindForm(&symbol->kind, form);
+}
+
+TypeRecord* NewTypeRecord(int form, int size)
+{
+    voidType();
+    types.push_back(std::make_unique<TypeRecord>());
+    TypeRecord* t = types.back().get();
+    t->form = form;
+    t->size = size;
+    return t;
+}
+
+TypeRecord* MakeStructType()
+{
+    TypeRecord* t = NewTypeRecord(FormStruct, 0);
+    t->members = NewScope();
+    t->memberList = NewSymbolList();
+    return t;
+}
+
+Symbol* AddMember(TypeRecord* structType, const char* name, int kindForm, TypeRecord* memberType)
+{
+    Symbol* m = MakeSymbol(name);
+    InsertSymbol(structType->members, m);
+    AppendSymbol(structType->memberList, m);
+    if (kindForm == TypeName)
+        SetKindForm(m, TypeName);
+    else
+        ResetKindForm(&m->kind, kindForm);
+    m->address = structType->size;
+    structType->size += memberType->size;
+    m->type = memberType;
+    return m;
+}
+
+TypeRecord* MakeArrayType(TypeRecord* element, int rows, int cols)
+{
+    TypeRecord* t = NewTypeRecord(FormArray, 4);
+    t->element = element;
+    t->rows = rows;
+    t->cols = cols;
+    t->count = rows * cols;
+    t->blockBytes = t->count != 0 && element ? element->size * t->count + 16 : 0;
+    return t;
+}
+
+TypeRecord* MakeHandleType() { return NewTypeRecord(FormBasic, 4); }
+
+TypeRecord* MakeMethodType(Symbol* ownerType, TypeRecord* result, int methodNumber, RunHook runHook,
+                           CompileHook compileHook)
+{
+    TypeRecord* t = NewTypeRecord(FormMethod, result->form == FormVoid ? 8 : result->size);
+    t->methodNumber = methodNumber;
+    t->ownerType = ownerType;
+    t->result = result;
+    t->runHook = runHook;
+    t->compileHook = compileHook;
+    return t;
+}
+
+void ReleaseProgramModel()
+{
+    symbols.clear();
+    types.clear();
+    scopes.clear();
+    lists.clear();
+    for (void* b : blocks) free(b);
+    blocks.clear();
+    symbolTable.assign(1, nullptr);
+    SymbolTable = symbolTable.data();
+    TypeVoid = nullptr;
+    for (Scope*& s : ScopeStack) s = nullptr;
+    ScopeLevel = 0;
+}

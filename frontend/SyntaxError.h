@@ -1,0 +1,18 @@
+// The syntax-error report: the front end stops at the first error, writes
+// where it is (file, line, the line itself and a caret) and what it is, and
+// ends the compile phase by throwing the FWErrorCode, which only the driver
+// catches.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Errors.h"
+
+// Syntax errors reported in this invocation; the driver sets it to 0.
+extern int32_t SyntaxErrorCount;
+
+// Reports code (0 to 52) with its message from SyntaxErrorTable and throws it.
+[[noreturn]] void ReportSyntaxError(int code);
+// The same report with a message of its own (for errors the table has no
+// text for, such as an include file that cannot be opened); throws code.
+[[noreturn]] void ReportSyntaxErrorText(int code, const char* message);
