@@ -140,7 +140,8 @@ private slots:
     void drawsFinishedLinesInTheColour();
     void scrollSizesFollowLinesAndFont();
     void scrolledViewDrawsTheRowsInSight();
-    void runShowsTheOutput();
+    void runReadsThroughTheDialog_data();
+    void runReadsThroughTheDialog();
 
 private:
     QImage viewImage() const { return frame_->View()->viewport()->grab().toImage(); }
@@ -455,29 +456,70 @@ void MainFrameTest::scrolledViewDrawsTheRowsInSight()
     QCOMPARE(inkInRows(image, height, image.height()), 0);
 }
 
-void MainFrameTest::runShowsTheOutput()
+// A script that asks for two numbers on the unfinished line and prints their product.
+static const char productScript[] =
+    "worksheet demo {\n"
+    "    float a, b;\n"
+    "    a = 1.5;\n"
+    "    b = 2.0;\n"
+    "    write(\"a and b? \");\n"
+    "    readln(a, b);\n"
+    "    writeln(\"a * b = \", a * b : 8.2);\n"
+    "}\n";
+
+void MainFrameTest::runReadsThroughTheDialog_data()
 {
-    QVERIFY(folder_->Write("shown.tvl", "worksheet w {\n}\n"));
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("echo");
+    QTest::addColumn<QString>("product");
+    QTest::newRow("answered") << true << "3 2.5"
+                              << "a * b =     7.50";
+    // An empty line leaves both values as they were.
+    QTest::newRow("cancelled") << false << ""
+                               << "a * b =     3.00";
+}
+
+// Run from the menu with the default source file; the drawn window is kept
+// as an artifact of the build.
+void MainFrameTest::runReadsThroughTheDialog()
+{
+    QFETCH(bool, accept);
+    QFETCH(QString, echo);
+    QFETCH(QString, product);
+    QVERIFY(folder_->Write("input.tvl", productScript));
     TvlWMainDoc* document = frame_->Document();
-    document->SetSourceFileName("shown.tvl");
     QColor colour(200, 0, 0);
     document->SetOutputFont(document->OutputFont(), colour);
+    QString prompt;
+    auto handled = onModal<InputDataDialog>([&](InputDataDialog* dialog) {
+        prompt = dialog->Prompt()->text();
+        QTest::keyClicks(dialog->Edit(), "3 2.5");
+        finishDialog(dialog, accept);
+    });
     frame_->runAction->trigger();
+    QVERIFY(*handled);
+    QCOMPARE(prompt, QString("a and b? "));
     const OutputBuffer& output = document->Output();
-    QVERIFY(output.LineCount() >= 1);
-    QCOMPARE(output.Line(output.LineCount() - 1), std::string(";-) bye."));
+    QStringList lines;
+    for (size_t i = 0; i < output.LineCount(); ++i) lines << QString::fromStdString(output.Line(i));
+    QVERIFY2(!lines.isEmpty() && lines[0].startsWith(":-D hello ... "), qPrintable(lines.join('|')));
+    lines[0] = "greeting";
+    QCOMPARE(lines, (QStringList{"greeting", "", "process worksheet <demo>:", "", echo, product, "",
+                                 "exit worksheet <demo>.", ";-) bye."}));
 
     QImage window = frame_->grab().toImage();
-    QVERIFY(QDir().mkpath(GUI_ARTIFACT_DIR));
-    QString artifact = QString(GUI_ARTIFACT_DIR) + "/tolvane-gui-run.png";
-    QVERIFY(window.save(artifact));
+    if (accept) {
+        QVERIFY(QDir().mkpath(GUI_ARTIFACT_DIR));
+        QVERIFY(window.save(QString(GUI_ARTIFACT_DIR) + "/tolvane-gui-run.png"));
+    }
+    // Every finished line is drawn on its row in the chosen colour; empty rows stay blank.
     QWidget* page = frame_->View()->viewport();
     QRect area(page->mapTo(frame_.get(), QPoint(0, 0)) * window.devicePixelRatio(), page->size());
     int height = frame_->View()->LineHeight();
-    for (size_t i = 0; i < output.LineCount(); ++i) {
-        QRect row = area.adjusted(0, TvlWMainView::MARGIN + static_cast<int>(i) * height, 0, 0);
+    for (int i = 0; i < lines.size(); ++i) {
+        QRect row = area.adjusted(0, TvlWMainView::MARGIN + i * height, 0, 0);
         row.setHeight(height);
-        if (output.Line(i).empty()) {
+        if (lines[i].isEmpty()) {
             QCOMPARE(inkInRows(window.copy(row), 0, height), 0);
         } else {
             QVERIFY2(near(darkestInk(window, row), colour, 70), describe(darkestInk(window, row)));
