@@ -315,5 +315,9 @@ bool Comparable(const TypeRecord* l, const TypeRecord* r)
 {
     if (l == r && l->form == FormBasic) return true;
     if ((l == TypeInt && r == TypeFloat) || (l == TypeFloat && r == TypeInt)) return true;
+    // Strings are texts too: they compare with each other and with char arrays.
+    bool lText = l == TypeString || (isArray(l) && l->element == TypeChar);
+    bool rText = r == TypeString || (isArray(r) && r->element == TypeChar);
+    if ((l == TypeString || r == TypeString) && lText && rText) return true;
     return isArray(l) && isArray(r) && l->element == TypeChar && r->element == TypeChar && l->count == r->count;
 }

@@ -54,6 +54,10 @@ struct TypeRecord {
     TypeRecord* result = nullptr;
     CompileHook compileHook = nullptr;
     RunHook runHook = nullptr;
+    // The array type without shape whose elements are of this type; made on
+    // first use by the executor for temporaries, so that each temporary
+    // carries its own element type.
+    TypeRecord* arrayOfThis = nullptr;
 };
 
 enum KindForm : int32_t {

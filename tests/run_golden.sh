@@ -2,7 +2,8 @@
 # Runs one golden script case through the real binary and compares its output.
 #   run_golden.sh TOLVANE CASE.tvl
 # Beside CASE.tvl: CASE.out (exact expected standard output), optional CASE.in
-# (standard input), optional CASE.err (exact standard error), optional CASE.exit (expected exit code, 0 when absent).
+# (standard input), optional CASE.args (the arguments, one a line, in place of
+# CASE.tvl), optional CASE.err (exact standard error), optional CASE.exit (expected exit code, 0 when absent).
 # The script runs in a scratch copy of its folder, so cases that write files
 # leave the source tree clean. The greeting's date is masked as <date>.
 set -u
@@ -21,7 +22,10 @@ trap 'rm -rf "$work"' EXIT
 cp -R "$dir"/. "$work"/
 cd "$work"
 actual="$work/.actual.out"
-"$bin" "$base.tvl" < "$input" > "$actual.raw" 2> "$work/.stderr"
+args=("$base.tvl")
+# CASE.args, when present, holds the arguments instead (one per line).
+[ -f "$dir/$base.args" ] && mapfile -t args < "$dir/$base.args"
+"$bin" "${args[@]}" < "$input" > "$actual.raw" 2> "$work/.stderr"
 status=$?
 sed -E 's/^(:-D hello \.\.\. ).*$/\1<date>/' "$actual.raw" > "$actual"
 

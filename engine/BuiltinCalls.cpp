@@ -1,0 +1,357 @@
+#include "engine/BuiltinCalls.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/CodeReader.h"
+#include "engine/Evaluator.h"
+#include "engine/FormattedIO.h"
+#include "frontend/Builtins.h"
+#include "numeric/LinearAlgebra.h"
+#include "numeric/MathFuns.h"
+#include "objects/ArrayConversions.h"
+
+namespace {
+
+// A number argument: steps over the "(" or "," before it; popped.
+double numberArgument()
+{
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    double v = TopAsFloat(t);
+    PopValue(t);
+    return v;
+}
+
+int32_t intArgument() { return TruncateToInt(numberArgument()); }
+
+// Leaves a float result and steps over the ")".
+TypeRecord* floatResult(double v)
+{
+    NextToken();
+    PushFloat(v);
+    return TypeFloat;
+}
+
+TypeRecord* intResult(int32_t v)
+{
+    NextToken();
+    PushInt(v);
+    return TypeInt;
+}
+
+// An array argument: its value stays on the top (a cell); the caller pops it with PopValue.
+TypeRecord* arrayArgument()
+{
+    NextToken();
+    return EvaluateRelation();
+}
+
+ArrayBlock* topBlock(TypeRecord* t)
+{
+    if (t->form != FormArray || IsStringType(t)) return nullptr;
+    Handle* cell = StackTop->cell;
+    return cell && *cell ? CellBlock(cell) : nullptr;
+}
+
+double elementAsFloat(const ArrayBlock* b, int k)
+{
+    const char* data = reinterpret_cast<const char*>(b) + sizeof(ArrayBlock);
+    return b->elementSize == 8 ? LoadFloat(data + 8 * static_cast<int64_t>(k))
+                               : LoadInt(data + 4 * static_cast<int64_t>(k));
+}
+
+TypeRecord* elementary(int number)
+{
+    double x = numberArgument();
+    double r;
+    switch (number) {
+    case BUILTIN_SIN: r = sin(x); break;
+    case BUILTIN_COS: r = cos(x); break;
+    case BUILTIN_TAN: r = tan(x); break;
+    case BUILTIN_COT: r = 1.0 / tan(x); break;
+    case BUILTIN_SINH: r = sinh(x); break;
+    case BUILTIN_COSH: r = cosh(x); break;
+    case BUILTIN_TANH: r = tanh(x); break;
+    case BUILTIN_COTH: r = 1.0 / tanh(x); break;
+    case BUILTIN_ASIN: r = asin(x); break;
+    case BUILTIN_ACOS: r = acos(x); break;
+    case BUILTIN_ATAN: r = atan(x); break;
+    case BUILTIN_ACOT: r = 1.5707963267948966 - atan(x); break;
+    case BUILTIN_ABS: r = fabs(x); break;
+    case BUILTIN_EXP: r = exp(x); break;
+    case BUILTIN_LOG: r = log(x); break;
+    case BUILTIN_SQRT: r = sqrt(x); break;
+    default: r = pow(x, numberArgument()); break;
+    }
+    return floatResult(r);
+}
+
+TypeRecord* special(int number)
+{
+    double a[3] = {0.0, 0.0, 0.0};
+    int n = 0;
+    do {
+        double v = numberArgument();
+        if (n < 3) a[n] = v;
+        ++n;
+    } while (RunToken == TOKEN_COMMA);
+    double r;
+    switch (number) {
+    case BUILTIN_BINOMIAL_COEFF: r = BinomialCoeffFnc(TruncateToInt(a[0]), TruncateToInt(a[1])); break;
+    case BUILTIN_FACTORIAL: r = FactorialFnc(TruncateToInt(a[0])); break;
+    case BUILTIN_GAMMAFNC: r = GammaFnc(a[0]); break;
+    case BUILTIN_IGAMMAFNC: r = IncompleteGammaFnc(a[0], a[1]); break;
+    case BUILTIN_BETAFNC: r = BetaFnc(a[0], a[1]); break;
+    case BUILTIN_IBETAFNC: r = IncompleteBetaFnc(a[0], a[1], a[2]); break;
+    case BUILTIN_ERF: r = ErfFnc(a[0]); break;
+    case BUILTIN_AERF: r = arg_erf(a[0]); break;
+    case BUILTIN_ERFC: r = ErfcFnc(a[0]); break;
+    case BUILTIN_AERFC: r = arg_erfc(a[0]); break;
+    case BUILTIN_BESSELJ0: r = BesselJ0Fnc(a[0]); break;
+    case BUILTIN_BESSELJ1: r = BesselJ1Fnc(a[0]); break;
+    case BUILTIN_BESSELY0: r = BesselY0Fnc(a[0]); break;
+    case BUILTIN_BESSELY1: r = BesselY1Fnc(a[0]); break;
+    case BUILTIN_BESSELYN: r = bessy(TruncateToInt(a[1]), a[0]); break;
+    case BUILTIN_DNORMAL: r = NormalPDF(a[0]); break;
+    case BUILTIN_PNORMAL: r = NormalCDF(a[0]); break;
+    default: r = NormalQuantile(a[0]); break;
+    }
+    return floatResult(r);
+}
+
+// new T[n, m]: a temporary array of zero elements of the named type.
+TypeRecord* callNew()
+{
+    NextToken();  // over the type's token
+    if (RunToken == TOKEN_ARRAY) NextToken();
+    if (RunToken != TOKEN_LEFT_BRACKET) RuntimeErrorWithMessage(FW_MISSING_LEFT_BRACKET);
+    Symbol* typeName = ReadSymbol();
+    int32_t rows = intArgument();
+    int32_t cols = 1;
+    if (RunToken == TOKEN_COMMA) cols = intArgument();
+    while (RunToken == TOKEN_COMMA) intArgument();
+    NextToken();
+    TypeRecord* element = typeName ? typeName->type : TypeInt;
+    Handle* cell = NewCell();
+    if (rows > 0 && cols > 0) NewArrayBlock(cell, element, rows, cols);
+    PushPointer(cell);
+    MarkTopOwned();
+    return ArrayTypeOf(element);
+}
+
+// alloc_array(a, n [, m]): a gets a new zero block of n x m; the declared
+// type takes the shape too, so later allocations of it have that shape.
+TypeRecord* allocArray()
+{
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    Handle* cell = t->form == FormArray && !IsStringType(t) ? StackTop->cell : nullptr;
+    Pop();
+    int32_t rows = intArgument();
+    int32_t cols = 1;
+    if (RunToken == TOKEN_COMMA) cols = intArgument();
+    int64_t count = static_cast<int64_t>(rows) * cols;
+    if (cell) {
+        if (t->element) {
+            t->rows = rows;
+            t->cols = cols;
+            t->count = static_cast<int32_t>(count);
+            t->blockBytes = count > 0 ? static_cast<int32_t>(t->element->size * count + 16) : 0;
+        }
+        NewArrayBlock(cell, t->element ? t->element : TypeInt, rows, cols);
+    }
+    return intResult(static_cast<int32_t>(count));
+}
+
+TypeRecord* shapeOf(int number)
+{
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    ArrayBlock* b = topBlock(t);
+    int32_t rows = b ? b->rows : 0, cols = b ? b->cols : 0;
+    PopValue(t);
+    return intResult(number == BUILTIN_ROWS ? rows : number == BUILTIN_COLS ? cols : rows * cols);
+}
+
+// The block of an array value in slot s, or null.
+ArrayBlock* blockIn(const Slot* s, TypeRecord* t)
+{
+    if (t->form != FormArray || IsStringType(t)) return nullptr;
+    return s->cell && *s->cell ? CellBlock(s->cell) : nullptr;
+}
+
+TypeRecord* dotProduct()
+{
+    TypeRecord* ta = arrayArgument();
+    TypeRecord* tb = arrayArgument();
+    ArrayBlock* a = blockIn(StackTop - 1, ta);
+    ArrayBlock* b = blockIn(StackTop, tb);
+    double sum = 0.0;
+    if (a) {
+        int count = a->rows * a->cols;
+        int countB = b ? b->rows * b->cols : 0;
+        if (count != countB) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+        for (int k = 0; k < count; ++k) sum += elementAsFloat(a, k) * elementAsFloat(b, k);
+    }
+    PopValue(tb);
+    PopValue(ta);
+    return floatResult(sum);
+}
+
+TypeRecord* norm()
+{
+    TypeRecord* t = arrayArgument();
+    ArrayBlock* b = topBlock(t);
+    double sum = 0.0;
+    if (b)
+        for (int k = 0; k < b->rows * b->cols; ++k) sum += elementAsFloat(b, k) * elementAsFloat(b, k);
+    PopValue(t);
+    while (RunToken == TOKEN_COMMA) PopValue(arrayArgument());
+    return floatResult(sum > 0.0 ? sqrt(sum) : 0.0);
+}
+
+TypeRecord* transpose()
+{
+    TypeRecord* t = arrayArgument();
+    ArrayBlock* b = topBlock(t);
+    TypeRecord* element = t->element && t->form == FormArray ? t->element : TypeInt;
+    Handle* cell = NewCell();
+    if (b) {
+        ArrayBlock* r = NewArrayBlock(cell, element, b->cols, b->rows);
+        int size = b->elementSize;
+        for (int i = 0; i < b->rows; ++i)
+            for (int j = 0; j < b->cols; ++j)
+                memcpy(ArrayData(r) + (static_cast<int64_t>(j) * b->rows + i) * size,
+                       ArrayData(b) + (static_cast<int64_t>(i) * b->cols + j) * size, static_cast<size_t>(size));
+    }
+    PopValue(t);
+    while (RunToken == TOKEN_COMMA) PopValue(arrayArgument());
+    NextToken();
+    PushPointer(cell);
+    MarkTopOwned();
+    return ArrayTypeOf(element);
+}
+
+// A square matrix argument as the library's matrix (n from its rows).
+TypeRecord* matrixArgument(dMatrix& m)
+{
+    TypeRecord* t = arrayArgument();
+    if (t->form == FormArray && !IsStringType(t)) ArrayToDMatrix(StackTop->cell, m);
+    PopValue(t);
+    return t;
+}
+
+TypeRecord* pushFloatArray(Handle* cell)
+{
+    NextToken();
+    PushPointer(cell);
+    MarkTopOwned();
+    return ArrayTypeOf(TypeFloat);
+}
+
+// The matrix built-ins take A's row count as n; a matrix that is not
+// square (or a right side of another length) is an inconsistent size.
+void requireSquare(const dMatrix& a)
+{
+    if (a.rows != a.cols) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+}
+
+TypeRecord* eigenOf(int number)
+{
+    dMatrix a;
+    matrixArgument(a);
+    requireSquare(a);
+    dVector values;
+    dMatrix vectors;
+    if (a.rows > 0) eigen(a, values, vectors);
+    Handle* cell = NewCell();
+    if (number == BUILTIN_EIGENVALUE)
+        DVectorToArray(values, cell);
+    else
+        DMatrixToArray(vectors, cell);
+    return pushFloatArray(cell);
+}
+
+TypeRecord* inverseOf()
+{
+    dMatrix a;
+    matrixArgument(a);
+    requireSquare(a);
+    int n = a.rows;
+    dMatrix y(n, n);
+    if (n > 0) invertMatrix(n, a.data, y.data);
+    Handle* cell = NewCell();
+    DMatrixToArray(y, cell);
+    return pushFloatArray(cell);
+}
+
+TypeRecord* linearEquations()
+{
+    dMatrix a;
+    matrixArgument(a);
+    requireSquare(a);
+    dVector b;
+    TypeRecord* tb = arrayArgument();
+    if (tb->form == FormArray && !IsStringType(tb)) ArrayToDVector(StackTop->cell, b);
+    PopValue(tb);
+    int n = a.rows;
+    if (b.size != n) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    dMatrix inv(n, n);
+    if (n > 0) invertMatrix(n, a.data, inv.data);
+    dVector x(n);
+    for (int i = 0; i < n; ++i) {
+        double s = 0.0;
+        for (int j = 0; j < n; ++j) s += inv.data[i][j] * b.data[j];
+        x.data[i] = s;
+    }
+    Handle* cell = NewCell();
+    DVectorToArray(x, cell);
+    return pushFloatArray(cell);
+}
+
+TypeRecord* determinant()
+{
+    dMatrix a;
+    matrixArgument(a);
+    requireSquare(a);
+    int n = a.rows;
+    if (n == 0) return floatResult(1.0);
+    iVector index(n);
+    double d = 1.0;
+    luDecompose(a.data, n, index.data, &d);
+    for (int i = 0; i < n; ++i) d *= a.data[i][i];
+    return floatResult(d);
+}
+
+}  // namespace
+
+TypeRecord* CallBuiltin(Symbol* f)
+{
+    int number = f->kind.functionId;
+    if (number >= BUILTIN_SIN && number <= BUILTIN_POW) return elementary(number);
+    if (number >= BUILTIN_BINOMIAL_COEFF && number <= BUILTIN_QNORMAL) return special(number);
+    switch (number) {
+    case BUILTIN_NEW: return callNew();
+    case BUILTIN_ALLOC_ARRAY: return allocArray();
+    case BUILTIN_ROWS:
+    case BUILTIN_COLS:
+    case BUILTIN_SIZE: return shapeOf(number);
+    case BUILTIN_DOT: return dotProduct();
+    case BUILTIN_NORM2: return norm();
+    case BUILTIN_TRANSPOSE: return transpose();
+    case BUILTIN_EIGENVALUE:
+    case BUILTIN_EIGENVECTOR: return eigenOf(number);
+    case BUILTIN_INVERSE: return inverseOf();
+    case BUILTIN_LINEAREQ: return linearEquations();
+    case BUILTIN_DET: return determinant();
+    case BUILTIN_READ:
+    case BUILTIN_READLN: ReadValues(nullptr, number == BUILTIN_READLN); return TypeVoid;
+    case BUILTIN_WRITE:
+    case BUILTIN_WRITELN: WriteValues(nullptr, number == BUILTIN_WRITELN); return TypeVoid;
+    default:
+        if (number >= BUILTIN_PLOT2D && number <= BUILTIN_SYSTEM) return CallLibraryBridge(f);
+        PushInt(0);
+        return TypeVoid;
+    }
+}

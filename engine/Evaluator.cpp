@@ -1,0 +1,442 @@
+#include "engine/Evaluator.h"
+
+#include "engine/BuiltinCalls.h"
+#include "engine/CodeReader.h"
+#include "engine/Executor.h"
+#include "engine/RunHeap.h"
+#include "frontend/Builtins.h"
+
+int32_t TopAsInt(TypeRecord* t)
+{
+    if (t == TypeFloat) return TruncateToInt(StackTop->d);
+    if (t == TypeChar) return static_cast<signed char>(StackTop->c);
+    return StackTop->i;
+}
+
+double TopAsFloat(TypeRecord* t)
+{
+    if (t == TypeFloat) return StackTop->d;
+    if (t == TypeChar) return static_cast<signed char>(StackTop->c);
+    return StackTop->i;
+}
+
+static inline bool isFloat(const TypeRecord* t) { return t == TypeFloat; }
+
+// Converts a scalar slot to float in place.
+static inline void toFloat(Slot* s, const TypeRecord* t)
+{
+    if (t == TypeFloat) return;
+    if (t == TypeChar)
+        s->d = static_cast<signed char>(s->c);
+    else
+        s->d = s->i;
+}
+
+// Releases the temporaries among two operands that are about to be dropped.
+static void releaseOperands(TypeRecord* left, TypeRecord* right)
+{
+    if (TopOwned()) {
+        ReleaseSlotValue(right, StackTop);
+        ClearTopOwned();
+    }
+    Slot* l = StackTop - 1;
+    if (SlotIsOwned(l)) {
+        ReleaseSlotValue(left, l);
+        SetSlotOwned(l, false);
+    }
+}
+
+static bool compareScalars(int op, TypeRecord* left, TypeRecord* right, Slot* l, Slot* r)
+{
+    if (left == TypeChar) {
+        signed char a = static_cast<signed char>(l->c), b = static_cast<signed char>(r->c);
+        switch (op) {
+        case TOKEN_EQUAL: return a == b;
+        case TOKEN_NOT_EQUAL: return a != b;
+        case TOKEN_LESS: return a < b;
+        case TOKEN_LESS_EQUAL: return a <= b;
+        case TOKEN_GREATER: return a > b;
+        default: return a >= b;
+        }
+    }
+    if (isFloat(left) || isFloat(right)) {
+        toFloat(l, left);
+        toFloat(r, right);
+        double a = l->d, b = r->d;
+        switch (op) {
+        case TOKEN_EQUAL: return a == b;
+        case TOKEN_NOT_EQUAL: return a != b;
+        case TOKEN_LESS: return a < b;
+        case TOKEN_LESS_EQUAL: return a <= b;
+        case TOKEN_GREATER: return a > b;
+        default: return a >= b;
+        }
+    }
+    int32_t a = l->i, b = r->i;
+    switch (op) {
+    case TOKEN_EQUAL: return a == b;
+    case TOKEN_NOT_EQUAL: return a != b;
+    case TOKEN_LESS: return a < b;
+    case TOKEN_LESS_EQUAL: return a <= b;
+    case TOKEN_GREATER: return a > b;
+    default: return a >= b;
+    }
+}
+
+// sum [relational-operator sum]
+TypeRecord* EvaluateRelation()
+{
+    TypeRecord* left = EvaluateSum();
+    int op = RunToken;
+    if (op < TOKEN_NOT_EQUAL || op > TOKEN_EQUAL) return left;
+    NextToken();
+    TypeRecord* right = EvaluateSum();
+    bool result;
+    if (left->form == FormArray) {
+        int c = CompareCharArrays(left, right);
+        releaseOperands(left, right);
+        switch (op) {
+        case TOKEN_EQUAL: result = c == 0; break;
+        case TOKEN_NOT_EQUAL: result = c != 0; break;
+        case TOKEN_LESS: result = c < 0; break;
+        case TOKEN_LESS_EQUAL: result = c <= 0; break;
+        case TOKEN_GREATER: result = c > 0; break;
+        default: result = c >= 0; break;
+        }
+    } else {
+        result = compareScalars(op, left, right, StackTop - 1, StackTop);
+    }
+    Pop();
+    StackTop->i = result ? 1 : 0;
+    SetSlotOwned(StackTop, false);
+    return TypeBoolean;
+}
+
+// [+|-] product {(+|-|or) product}
+TypeRecord* EvaluateSum()
+{
+    int sign = 0;
+    if (RunToken == TOKEN_PLUS || RunToken == TOKEN_MINUS) {
+        sign = RunToken;
+        NextToken();
+    }
+    TypeRecord* left = EvaluateProduct();
+    if (sign == TOKEN_MINUS) {
+        if (left->form == FormArray)
+            left = ArrayNegate(left);
+        else if (isFloat(left))
+            StackTop->d = -StackTop->d;
+        else
+            StackTop->i = WrapSubtract(0, StackTop->i);
+    }
+    while (RunToken == TOKEN_PLUS || RunToken == TOKEN_MINUS || RunToken == TOKEN_OR) {
+        int op = RunToken;
+        NextToken();
+        TypeRecord* right = EvaluateProduct();
+        Slot* l = StackTop - 1;
+        if (op == TOKEN_OR) {
+            l->i = (l->i != 0 || StackTop->i != 0) ? 1 : 0;
+            left = TypeBoolean;
+        } else if (left->form == FormArray && right->form == FormArray) {
+            left = ArraySumOrDifference(op, left, right);
+            continue;
+        } else if (!isFloat(left) && !isFloat(right)) {
+            l->i = op == TOKEN_PLUS ? WrapAdd(l->i, StackTop->i) : WrapSubtract(l->i, StackTop->i);
+            left = TypeInt;
+        } else {
+            toFloat(l, left);
+            toFloat(StackTop, right);
+            l->d = op == TOKEN_PLUS ? l->d + StackTop->d : l->d - StackTop->d;
+            left = TypeFloat;
+        }
+        Pop();
+    }
+    return left;
+}
+
+// operand {(*|/|and) operand}
+TypeRecord* EvaluateProduct()
+{
+    TypeRecord* left = EvaluateOperand();
+    while (RunToken == TOKEN_TIMES || RunToken == TOKEN_SLASH || RunToken == TOKEN_AND) {
+        int op = RunToken;
+        NextToken();
+        TypeRecord* right = EvaluateOperand();
+        Slot* l = StackTop - 1;
+        if (op == TOKEN_AND) {
+            l->i = (l->i != 0 && StackTop->i != 0) ? 1 : 0;
+            left = TypeBoolean;
+        } else if (op == TOKEN_TIMES) {
+            if (left->form == FormArray || right->form == FormArray) {
+                left = ArrayMultiply(left, right);
+                continue;
+            }
+            if (!isFloat(left) && !isFloat(right)) {
+                l->i = WrapMultiply(l->i, StackTop->i);
+                left = TypeInt;
+            } else {
+                toFloat(l, left);
+                toFloat(StackTop, right);
+                l->d *= StackTop->d;
+                left = TypeFloat;
+            }
+        } else {
+            if (left->form == FormArray) {
+                left = ArrayDivide(left, right);
+                continue;
+            }
+            toFloat(l, left);
+            toFloat(StackTop, right);
+            if (StackTop->d == 0.0) RuntimeError(DIVISION_BY_ZERO);
+            l->d /= StackTop->d;
+            left = TypeFloat;
+        }
+        Pop();
+    }
+    return left;
+}
+
+// "[" expression {("," | ";") expression} "]": rows separated by ";".
+static TypeRecord* evaluateArrayLiteral()
+{
+    Slot* first = StackTop + 1;
+    int n = 0, rowLength = 0, firstRowLength = -1, separators = 0;
+    bool anyFloat = false, ragged = false, invalid = false, empty = false;
+    do {
+        NextToken();
+        TypeRecord* t = EvaluateRelation();
+        if (t == TypeVoid && n == 0 && RunToken == TOKEN_RIGHT_BRACKET) {
+            empty = true;  // "[]": no elements at all
+            Pop();
+            break;
+        }
+        if (isFloat(t)) {
+            anyFloat = true;
+        } else if (t->form == FormBasic || t->form == FormVoid) {
+            toFloat(StackTop, t);
+        } else {
+            PopValue(t);
+            PushFloat(0.0);
+            invalid = true;
+        }
+        ++n;
+        ++rowLength;
+        if (RunToken == TOKEN_SEMICOLON) {
+            ++separators;
+            if (firstRowLength < 0) firstRowLength = rowLength;
+            if (rowLength != firstRowLength) ragged = true;
+            rowLength = 0;
+        }
+    } while (RunToken == TOKEN_COMMA || RunToken == TOKEN_SEMICOLON);
+    if (separators > 0 && rowLength != firstRowLength) ragged = true;
+    if (invalid) RuntimeErrorWithMessage(FW_INCOMPATIBLE_TYPES);
+    if (ragged) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    TypeRecord* element = anyFloat ? TypeFloat : TypeInt;
+    int rows = separators > 0 ? separators + 1 : n;
+    int cols = separators > 0 ? n / (separators + 1) : 1;
+    Handle* cell = NewCell();
+    if (!empty) {
+        ArrayBlock* block = NewArrayBlock(cell, element, rows, cols);
+        char* data = ArrayData(block);
+        for (int k = 0; k < n; ++k) {
+            if (anyFloat)
+                StoreFloat(data + 8 * k, first[k].d);
+            else
+                StoreInt(data + 4 * k, static_cast<int32_t>(first[k].d));
+        }
+    }
+    StackTop = first - 1;
+    PushSlot()->cell = cell;
+    MarkTopOwned();
+    return ArrayTypeOf(element);
+}
+
+// identifier suffixes | number | chars | "(" expression ")" | array literal | "!" operand | empty
+TypeRecord* EvaluateOperand()
+{
+    switch (RunToken) {
+    case TOKEN_IDENTIFIER: {
+        Symbol* s = ReadSymbol();
+        if (s->kind.form == Function) {
+            NextToken();
+            return CallAnyFunction(s);
+        }
+        return EvaluateVariable(s, MODE_VALUE);
+    }
+    case TOKEN_NUMBER: {
+        Symbol* s = ReadSymbol();
+        if (s->type == TypeFloat)
+            PushFloat(s->kind.value.d);
+        else
+            PushInt(s->kind.value.i);
+        NextToken();
+        return s->type;
+    }
+    case TOKEN_CHARS: {
+        Symbol* s = ReadSymbol();
+        if (s->type == TypeChar) {
+            Slot* slot = PushSlot();
+            slot->d = 0.0;
+            slot->c = s->kind.value.c;
+        } else {
+            PushPointer(&s->kind.value.cell);
+        }
+        NextToken();
+        return s->type;
+    }
+    case TOKEN_LEFT_PAREN: {
+        NextToken();
+        TypeRecord* t = EvaluateRelation();
+        NextToken();
+        return t;
+    }
+    case TOKEN_LEFT_BRACKET: {
+        TypeRecord* t = evaluateArrayLiteral();
+        NextToken();
+        return t;
+    }
+    case TOKEN_NOT: {
+        NextToken();
+        TypeRecord* t = EvaluateOperand();
+        if (isFloat(t))
+            StackTop->d = 1.0 - StackTop->d;
+        else
+            StackTop->i = WrapSubtract(1, StackTop->i);
+        return t;
+    }
+    default:
+        PushInt(0);
+        return TypeVoid;
+    }
+}
+
+// "[" index ["," index] "]" on the cell (or string) on the top.
+static TypeRecord* evaluateIndex(TypeRecord* t)
+{
+    NextToken();
+    TypeRecord* it = EvaluateRelation();
+    int32_t i = TopAsInt(it);
+    Pop();
+    int32_t j = 1;
+    bool extra = false;
+    if (RunToken == TOKEN_COMMA) {
+        NextToken();
+        it = EvaluateRelation();
+        j = TopAsInt(it);
+        Pop();
+        while (RunToken == TOKEN_COMMA) {  // a third index has no meaning
+            NextToken();
+            EvaluateRelation();
+            Pop();
+            extra = true;
+        }
+    }
+    Handle* cell = StackTop->cell;
+    if (IsStringType(t)) {
+        char* text = cell && *cell ? CellString(cell) : nullptr;
+        int32_t length = text ? static_cast<int32_t>(strlen(text)) : 0;
+        if (extra || i < 1 || i > length || j != 1) RuntimeError(ARRAY_INDEX_OUT_OF_RANGE);
+        StackTop->p = text + (i - 1);
+        NextToken();
+        return TypeChar;
+    }
+    ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
+    int32_t rows = block ? block->rows : 0, cols = block ? block->cols : 0;
+    if (extra || i < 1 || i > rows || j < 1 || j > cols) RuntimeError(ARRAY_INDEX_OUT_OF_RANGE);
+    StackTop->p = ArrayData(block) + (static_cast<int64_t>(i - 1) * cols + (j - 1)) * block->elementSize;
+    NextToken();
+    return t->element ? t->element : TypeVoid;
+}
+
+TypeRecord* EvaluateVariable(Symbol* s, int mode)
+{
+    NextToken();
+    Slot* slot = VariableSlot(s);
+    TypeRecord* t = s->type;
+    if (t->form == FormArray || t->form == FormStruct)
+        PushPointer(slot->p);
+    else
+        PushPointer(s->kind.form == ReferenceParameter ? slot->p : slot);
+    for (;;) {
+        if (RunToken == TOKEN_LEFT_BRACKET) {
+            t = evaluateIndex(t);
+        } else if (RunToken == TOKEN_PERIOD) {
+            NextToken();
+            Symbol* m = ReadSymbol();
+            StackTop->block += m->address;
+            NextToken();
+            t = m->type;
+            if (t->form == FormMethod) {
+                t = t->runHook(m);
+                if (mode != MODE_VALUE || t->form == FormArray || t->form == FormStruct) return t;
+                break;
+            }
+        } else {
+            break;
+        }
+    }
+    if (mode != MODE_VALUE) return t;
+    void* p = StackTop->p;
+    if (t == TypeFloat) {
+        StackTop->d = LoadFloat(p);
+    } else if (t == TypeChar) {
+        char c = *static_cast<char*>(p);
+        StackTop->d = 0.0;
+        StackTop->c = c;
+    } else if (t->form == FormBasic) {
+        StackTop->i = LoadInt(p);
+    } else if (t->form == FormVoid || t->form == FormMethod) {
+        StackTop->d = 0.0;  // a call that yields nothing reads as 0
+        return TypeVoid;
+    }
+    return t;
+}
+
+// Whether an owned array value can be moved into the target instead of copied.
+static bool sameElementLayout(const TypeRecord* target, const TypeRecord* value)
+{
+    const TypeRecord* a = target->element;
+    const TypeRecord* b = value->element;
+    if (!a || !b) return false;
+    if (a == b) return true;
+    return a->form == FormBasic && b->form == FormBasic && a->size == b->size && a != TypeFloat && b != TypeFloat;
+}
+
+void StoreValue(void* target, TypeRecord* targetType, TypeRecord* valueType)
+{
+    Slot* v = StackTop;
+    if (targetType->form == FormArray) {
+        if (valueType->form != FormArray) return;
+        Handle* cell = static_cast<Handle*>(target);
+        if (TopOwned() && !IsStringType(targetType) && !IsStringType(valueType) &&
+            sameElementLayout(targetType, valueType)) {
+            // A temporary is moved: its block becomes the target's.
+            ReleaseArray(targetType, cell);
+            *cell = *v->cell;
+            *v->cell = 0;
+            RunFree(v->cell);
+            v->cell = nullptr;
+            ClearTopOwned();
+            return;
+        }
+        CopyArray(cell, targetType, v->cell, valueType);
+    } else if (targetType->form == FormStruct) {
+        if (valueType->form != FormStruct) return;
+        CopyStruct(static_cast<char*>(target), targetType, v->block, valueType);
+    } else if (targetType == TypeFloat) {
+        StoreFloat(target, TopAsFloat(valueType));
+        return;
+    } else if (targetType == TypeChar) {
+        *static_cast<char*>(target) = valueType == TypeChar ? v->c : static_cast<char>(TopAsInt(valueType));
+        return;
+    } else if (targetType->form == FormBasic) {
+        StoreInt(target, TopAsInt(valueType));
+        return;
+    } else {
+        return;
+    }
+    if (TopOwned()) {
+        ReleaseSlotValue(valueType, v);
+        ClearTopOwned();
+    }
+}

@@ -1,0 +1,82 @@
+// The expression evaluator: re-reads an expression's token code with four
+// routines that mirror the compiler's levels (relation, sum, product,
+// operand). Each enters on the expression's first token, leaves on the first
+// token after it, leaves its value in the top slot of the operand stack and
+// returns the value's type. A temporary result (an array made for this use)
+// is marked owned on its slot; whoever consumes it releases it.
+#pragma once
+
+#include <cstring>
+
+#include "engine/OperandStack.h"
+
+enum EvaluationMode {
+    MODE_VALUE = 0,      // scalars are loaded; arrays, strings, structures stay pointers
+    MODE_ADDRESS = 1,    // the storage: a scalar's address, an array's cell, a structure's block
+    MODE_REFERENCE = 2,  // as address, for reference arguments and read
+};
+
+TypeRecord* EvaluateRelation();
+TypeRecord* EvaluateSum();
+TypeRecord* EvaluateProduct();
+TypeRecord* EvaluateOperand();
+// Entered with the symbol's word read (CodePosition on the word after it).
+TypeRecord* EvaluateVariable(Symbol* s, int mode);
+
+// The store rule: the value of type valueType on the top slot goes into the
+// storage at target (address mode) of type targetType. The value stays on the
+// stack; a temporary value is released by the store (and its slot unmarked).
+void StoreValue(void* target, TypeRecord* targetType, TypeRecord* valueType);
+
+// Scalar reads of the top slot with the language's conversions.
+int32_t TopAsInt(TypeRecord* t);
+double TopAsFloat(TypeRecord* t);
+
+// Loads and stores of scalars in structure and array storage, whose members
+// need not be aligned for their type.
+inline int32_t LoadInt(const void* p)
+{
+    int32_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+inline double LoadFloat(const void* p)
+{
+    double v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void StoreInt(void* p, int32_t v) { memcpy(p, &v, sizeof v); }
+inline void StoreFloat(void* p, double v) { memcpy(p, &v, sizeof v); }
+// Truncation toward zero that is defined for every double (NaN gives 0,
+// values beyond the int range are clamped).
+inline int32_t TruncateToInt(double v)
+{
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+inline int32_t WrapAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t WrapSubtract(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t WrapMultiply(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+// Integer division truncating toward zero; INT32_MIN / -1 wraps.
+inline int32_t WrapDivide(int32_t a, int32_t b) { return b == -1 ? WrapSubtract(0, a) : a / b; }
+
+// Elementwise and matrix operations on the two top slots (left below right);
+// the result replaces the left operand and one slot is popped.
+TypeRecord* ArraySumOrDifference(int op, TypeRecord* left, TypeRecord* right);
+TypeRecord* ArrayNegate(TypeRecord* t);
+TypeRecord* ArrayMultiply(TypeRecord* left, TypeRecord* right);
+TypeRecord* ArrayDivide(TypeRecord* left, TypeRecord* right);
+// Lexicographic comparison of two char arrays or strings (top two slots).
+int CompareCharArrays(TypeRecord* left, TypeRecord* right);

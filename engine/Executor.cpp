@@ -1,0 +1,397 @@
+#include "engine/Executor.h"
+
+#include <cstring>
+
+#include "engine/BuiltinCalls.h"
+#include "engine/CodeReader.h"
+#include "engine/Evaluator.h"
+#include "engine/RunHeap.h"
+#include "frontend/Builtins.h"
+
+const Word* CodePosition = nullptr;
+int32_t RunToken = TOKEN_NONE;
+
+// A condition's value, popped.
+static inline bool evaluateCondition()
+{
+    EvaluateRelation();
+    bool c = StackTop->i != 0;
+    Pop();
+    return c;
+}
+
+// variable ["=" expression]
+static void executeAssignment(Symbol* s)
+{
+    TypeRecord* t = EvaluateVariable(s, MODE_ADDRESS);
+    void* target = StackTop->p;
+    if (RunToken != TOKEN_ASSIGN) {
+        PopValue(t);  // a method call or a bare variable
+        return;
+    }
+    Pop();
+    NextToken();
+    TypeRecord* v = EvaluateRelation();
+    StoreValue(target, t, v);
+    PopValue(v);
+}
+
+// "if" condition statement ["else" statement]
+static void executeIf()
+{
+    NextToken();
+    const Word* afterThen = ReadAddressMarker();
+    NextToken();
+    if (evaluateCondition()) {
+        ExecuteStatement();
+        if (RunToken == TOKEN_SEMICOLON) NextToken();
+        if (RunToken == TOKEN_ELSE) {
+            NextToken();
+            JumpTo(ReadAddressMarker());
+        }
+    } else {
+        JumpTo(afterThen);
+        if (RunToken == TOKEN_ELSE) {
+            NextToken();
+            ReadAddressMarker();
+            NextToken();
+            ExecuteStatement();
+        }
+    }
+}
+
+// "while" condition statement
+static void executeWhile()
+{
+    NextToken();
+    const Word* loopExit = ReadAddressMarker();
+    const Word* start = CodePosition;
+    for (;;) {
+        NextToken();
+        if (!evaluateCondition()) {
+            JumpTo(loopExit);
+            return;
+        }
+        ExecuteStatement();
+        if (RunToken == TOKEN_BREAK) {
+            JumpTo(loopExit);
+            return;
+        }
+        if (RunToken == TOKEN_RETURN) return;
+        CodePosition = start;
+    }
+}
+
+static int32_t evaluateInt()
+{
+    TypeRecord* t = EvaluateRelation();
+    int32_t v = TopAsInt(t);
+    PopValue(t);
+    return v;
+}
+
+// "for" "(" variable "=" start ";" limit ";" step ")" statement
+static void executeFor()
+{
+    NextToken();
+    NextToken();
+    const Word* loopExit = ReadAddressMarker();
+    NextToken();
+    Symbol* control = ReadSymbol();
+    TypeRecord* t = EvaluateVariable(control, MODE_ADDRESS);
+    void* variable = StackTop->p;
+    Pop();
+    NextToken();
+    int64_t i = evaluateInt();
+    NextToken();
+    int64_t limit = evaluateInt();
+    NextToken();
+    int64_t step = evaluateInt();
+    const Word* bodyStart = CodePosition;
+    // The counter is separate from the variable, so the body cannot change
+    // the number of iterations; it is 64 bits so that a limit near the int
+    // range still ends the loop.
+    while ((step >= 0 && i <= limit) || (step < 0 && i >= limit)) {
+        if (t == TypeChar)
+            *static_cast<char*>(variable) = static_cast<char>(i);
+        else
+            StoreInt(variable, static_cast<int32_t>(i));
+        NextToken();
+        ExecuteStatement();
+        if (RunToken == TOKEN_BREAK) {
+            JumpTo(loopExit);
+            return;
+        }
+        if (RunToken == TOKEN_RETURN) return;
+        i += step;
+        CodePosition = bodyStart;
+    }
+    JumpTo(loopExit);
+}
+
+// "do" statements "until" condition
+static void executeDo()
+{
+    const Word* start = CodePosition;
+    for (;;) {
+        NextToken();
+        while (RunToken != TOKEN_UNTIL && RunToken != TOKEN_BREAK && RunToken != TOKEN_RETURN) ExecuteStatement();
+        // A break has no loop end recorded here: it is handed on to the enclosing loop.
+        if (RunToken != TOKEN_UNTIL) return;
+        NextToken();
+        if (evaluateCondition()) return;
+        CodePosition = start;
+    }
+}
+
+// "case" "(" selector ")" "{" arms "}"
+static void executeCase()
+{
+    NextToken();
+    const Word* table = ReadAddressMarker();
+    ReadWord();
+    NextToken();
+    int32_t selector = evaluateInt();
+    JumpTo(table);
+    int32_t count = ReadWord();
+    const Word* arm = nullptr;
+    for (int32_t k = 0; k < count; ++k) {
+        int32_t value = ReadWord();
+        const Word* target = ReadTarget();
+        if (!arm && value == selector) arm = target;
+    }
+    if (!arm) {
+        NextToken();
+        return;
+    }
+    JumpTo(arm);
+    ExecuteStatement();
+    // return and break leave the arm unfinished and are handed on.
+    if (RunToken == TOKEN_RETURN || RunToken == TOKEN_BREAK) return;
+    if (RunToken == ADDRESS_MARKER) JumpTo(ReadAddressMarker());
+}
+
+// The current storage of a variable: a scalar's address, an array's cell, a structure's block.
+static void* storageOf(Symbol* v)
+{
+    Slot* slot = VariableSlot(v);
+    if (v->type->form == FormArray || v->type->form == FormStruct) return slot->p;
+    return v->kind.form == ReferenceParameter ? slot->p : slot;
+}
+
+// Copies one variable's current value into a field of an export record.
+static void copyIntoField(char* field, TypeRecord* fieldType, Symbol* v)
+{
+    void* from = storageOf(v);
+    TypeRecord* vt = v->type;
+    if (fieldType->form == FormArray && vt->form == FormArray) {
+        CopyArray(reinterpret_cast<Handle*>(field), fieldType, static_cast<Handle*>(from), vt);
+    } else if (fieldType->form == FormStruct && vt->form == FormStruct) {
+        CopyStruct(field, fieldType, static_cast<char*>(from), vt);
+    } else if (fieldType == TypeChar) {
+        *field = *static_cast<char*>(from);
+    } else if (fieldType == TypeFloat) {
+        memcpy(field, from, 8);
+    } else {
+        memcpy(field, from, 4);
+    }
+}
+
+// "export" names ";": copies the named records' variables into GlobalData.
+static void executeExport()
+{
+    Symbol* globalData = ReadSymbol();
+    char* base = VariableSlot(globalData)->block;
+    do {
+        NextToken();
+        Symbol* placeholder = ReadSymbol();
+        NextToken();
+        if (!placeholder) continue;  // an unknown name, reported when compiling
+        Symbol* record = LookUpIn(TypeDataContainer->members, placeholder->name);
+        if (!record || !record->type->memberList) continue;
+        for (Symbol* f = record->type->memberList->first; f; f = f->next) {
+            Symbol* v = ReadSymbol();
+            if (v && base) copyIntoField(base + record->address + f->address, f->type, v);
+        }
+    } while (RunToken == TOKEN_COMMA);
+}
+
+void ExecuteBlock()
+{
+    NextToken();
+    while (RunToken != TOKEN_RIGHT_BRACE) {
+        if (RunToken == TOKEN_RETURN || RunToken == TOKEN_BREAK) return;
+        ExecuteStatement();
+    }
+    NextToken();
+}
+
+void ExecuteStatement()
+{
+    if (RunToken == STATEMENT_MARKER) {
+        CurrentLine = ReadWord();
+        NextToken();
+    }
+    switch (RunToken) {
+    case TOKEN_IDENTIFIER: {
+        Symbol* s = ReadSymbol();
+        if (s->kind.form == TypeName) {
+            NextToken();
+        } else if (s->kind.form == Function) {
+            NextToken();
+            PopValue(CallAnyFunction(s));
+        } else {
+            executeAssignment(s);
+        }
+        break;
+    }
+    case TOKEN_LEFT_BRACE: ExecuteBlock(); break;
+    case TOKEN_RIGHT_BRACE:
+    case TOKEN_SEMICOLON:
+    case TOKEN_RETURN:
+    case TOKEN_BREAK: break;
+    case TOKEN_FOR: executeFor(); break;
+    case TOKEN_IF: executeIf(); break;
+    case TOKEN_WHILE: executeWhile(); break;
+    case TOKEN_CASE: executeCase(); break;
+    case TOKEN_DO: executeDo(); break;
+    case TOKEN_EXPORT: executeExport(); break;
+    default:
+        if (!InTokenSet(DeclarationStart, RunToken)) RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
+        NextToken();
+        break;
+    }
+    while (RunToken == TOKEN_SEMICOLON) NextToken();
+}
+
+// Gives a value parameter's slot (the argument's value, of type t, on the
+// top) its own copy converted to the parameter's type.
+static void bindValueParameter(TypeRecord* pt, TypeRecord* t)
+{
+    Slot* s = StackTop;
+    bool owned = TopOwned();
+    if (pt->form == FormArray) {
+        if (t->form != FormArray) {
+            s->cell = NewCell();
+        } else if (owned && !IsStringType(pt) && !IsStringType(t) && pt->element == t->element) {
+            // A temporary argument becomes the parameter's own value.
+        } else {
+            Handle* cell = NewCell();
+            CopyArray(cell, pt, s->cell, t);
+            if (owned) ReleaseSlotValue(t, s);
+            s->cell = cell;
+        }
+    } else if (pt->form == FormStruct) {
+        char* block = NewStruct(pt);
+        if (t->form == FormStruct) {
+            CopyStruct(block, pt, s->block, t);
+            if (owned) ReleaseSlotValue(t, s);
+        }
+        s->block = block;
+    } else if (pt == TypeFloat) {
+        s->d = TopAsFloat(t);
+    } else if (pt == TypeChar) {
+        char c = t == TypeChar ? s->c : static_cast<char>(TopAsInt(t));
+        s->d = 0.0;
+        s->c = c;
+    } else if (pt->form == FormBasic) {
+        s->i = TopAsInt(t);
+    } else if (t->form == FormArray || t->form == FormStruct) {
+        if (owned) ReleaseSlotValue(t, s);
+        s->d = 0.0;
+    }
+    ClearTopOwned();
+}
+
+TypeRecord* CallFunction(Symbol* f)
+{
+    int callerLevel = ScopeLevel;
+    int level = f->level + 1;
+    Slot* remembered = StackTop;
+    MakeLinkage(callerLevel, level);
+    if (RunToken == TOKEN_LEFT_PAREN) {
+        Symbol* p = f->kind.params.first;
+        if (!p) NextToken();  // "()": step over both parentheses
+        for (; p; p = p->next) {
+            NextToken();
+            if (p->kind.form == ValueParameter) {
+                bindValueParameter(p->type, EvaluateRelation());
+            } else {
+                EvaluateVariable(ReadSymbol(), MODE_REFERENCE);
+            }
+        }
+        NextToken();
+    }
+    ScopeLevel = level;
+    FrameBase = remembered + 1;
+    FrameBase[FRAME_RETURN_ADDRESS].code = CodePosition - 1;
+    ExecuteBody(f);
+    ScopeLevel = callerLevel;
+    NextToken();
+    return f->type;
+}
+
+TypeRecord* CallAnyFunction(Symbol* f)
+{
+    if (f->kind.functionId >= BUILTIN_NEW) return CallBuiltin(f);
+    return CallFunction(f);
+}
+
+// "return" expression, at body level.
+static void returnStatement(Symbol* f)
+{
+    // A worksheet's result is discarded: its return only ends the body.
+    TypeRecord* t = f->kind.form == Function ? f->type : TypeVoid;
+    Slot* result = FrameBase;
+    void* target = result;
+    if (t->form == FormArray) {
+        result->cell = NewCell();
+        target = result->cell;
+    } else if (t->form == FormStruct) {
+        result->block = NewStruct(t);
+        target = result->block;
+    }
+    NextToken();
+    TypeRecord* v = EvaluateRelation();
+    if (t->form != FormVoid) StoreValue(target, t, v);
+    PopValue(v);
+    while (RunToken == TOKEN_SEMICOLON) NextToken();
+}
+
+void ExecuteBody(Symbol* f)
+{
+    Slot* frame = FrameBase;
+    bool isFunction = f->kind.form == Function;
+    if (f->kind.code) {
+        CodePosition = f->kind.code;
+        for (Symbol* l = f->kind.locals.first; l; l = l->next) AllocateSlot(l->type);
+        NextToken();
+        ExecuteStatement();
+        if (RunToken == TOKEN_RETURN) returnStatement(f);
+    } else if (isFunction) {
+        RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);  // declared, never given a body
+    }
+    TypeRecord* t = f->type;
+    // A function of array or structure type that ends without return yields
+    // an empty array or a zero structure, never a null reference.
+    if (isFunction && t->form == FormArray && !frame->cell) frame->cell = NewCell();
+    if (isFunction && t->form == FormStruct && !frame->block) frame->block = NewStruct(t);
+    for (Symbol* p = f->kind.params.first; p; p = p->next) ReleaseValue(p, frame);
+    for (Symbol* l = f->kind.locals.first; l; l = l->next) ReleaseValue(l, frame);
+    CodePosition = frame[FRAME_RETURN_ADDRESS].code;
+    StackTop = frame;
+    FrameBase = static_cast<Slot*>(frame[FRAME_DYNAMIC_LINK].p);
+    SetSlotOwned(frame, isFunction && (t->form == FormArray || t->form == FormStruct));
+}
+
+void RunWorksheet(Symbol* worksheet)
+{
+    int callerLevel = ScopeLevel;
+    int level = worksheet->level + 1;
+    Slot* remembered = StackTop;
+    MakeLinkage(callerLevel, level);
+    FrameBase = remembered + 1;
+    ScopeLevel = level;
+    ExecuteBody(worksheet);
+    ScopeLevel = callerLevel;
+}

@@ -1,0 +1,317 @@
+#include "engine/FormattedIO.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/Console.h"
+#include "core/Host.h"
+#include "engine/CodeReader.h"
+#include "engine/Evaluator.h"
+#include "frontend/Builtins.h"
+
+namespace {
+
+struct FieldFormat {
+    int width = 8;
+    int precision = 3;
+    bool exponent = false;
+};
+
+// Widths beyond this are taken at this value: a field can be long, never absurd.
+constexpr int WIDTH_LIMIT = 100000;
+
+int clampWidth(double w)
+{
+    if (!(w == w)) return 8;
+    if (w > WIDTH_LIMIT) return WIDTH_LIMIT;
+    if (w < -WIDTH_LIMIT) return -WIDTH_LIMIT;
+    return static_cast<int>(w);
+}
+
+// A float width w: W is the largest integer not above w; its fraction,
+// taken to the nearest hundredth, gives the precision (10.1 -> 1, 10.12 -> 12,
+// 10.05 -> 5, 12.0 -> 0).
+void widthFromFloat(double w, FieldFormat* f)
+{
+    double whole = floor(w);
+    int hundredths = static_cast<int>(floor((w - whole) * 100.0 + 0.5));
+    if (hundredths >= 100) {
+        whole += 1.0;
+        hundredths = 0;
+    }
+    f->width = clampWidth(whole);
+    int d1 = hundredths / 10, d2 = hundredths % 10;
+    f->precision = d2 == 0 ? d1 : 10 * d1 + d2;
+}
+
+// Writes text to the console (as a continuing piece) or the file.
+void emit(FILE* file, const char* format, ...) TOLVANE_PRINTF(2, 3);
+void emit(FILE* file, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    if (file) {
+        vfprintf(file, format, args);
+    } else {
+        char small[256];
+        va_list again;
+        va_copy(again, args);
+        int n = vsnprintf(small, sizeof small, format, args);
+        if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
+            TheConsole.Print("%s", small);
+        } else if (n >= 0) {
+            std::string big(static_cast<size_t>(n) + 1, '\0');
+            vsnprintf(big.data(), big.size(), format, again);
+            TheConsole.Print("%s", big.c_str());
+        }
+        va_end(again);
+    }
+    va_end(args);
+}
+
+void endLine(FILE* file)
+{
+    if (file)
+        fputc('\n', file);
+    else
+        TheConsole.NewLine();
+}
+
+void writeFloat(FILE* file, double v, const FieldFormat& f)
+{
+    if (f.exponent)
+        emit(file, "%*.*e", f.width, f.precision, v);
+    else
+        emit(file, "%*.*lf", f.width, f.precision, v);
+}
+
+// The array layout: "[" on a line of its own, the elements on one line (one
+// column) or a row per line, then "]" left open for writeln to end.
+void writeArray(FILE* file, TypeRecord* t, const FieldFormat& f)
+{
+    TypeRecord* element = t->element;
+    bool isInt = element == TypeInt, isFloat = element == TypeFloat, isChar = element == TypeChar;
+    if (!isInt && !isFloat && !isChar) RuntimeErrorWithMessage(FW_INCOMPATIBLE_TYPES);
+    Handle* cell = StackTop->cell;
+    ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
+    int rows = block ? block->rows : 0, cols = block ? block->cols : 0;
+    if (file) {
+        fputs("\n[\n", file);
+    } else {
+        TheConsole.NewLine();
+        TheConsole.Print("[");
+        TheConsole.NewLine();
+    }
+    bool oneLine = cols == 1;
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            const char* e = ArrayData(block) + (static_cast<int64_t>(i) * cols + j) * block->elementSize;
+            if (isInt)
+                emit(file, "%*d", f.width, LoadInt(e));
+            else if (isFloat)
+                writeFloat(file, LoadFloat(e), f);
+            else
+                emit(file, "%*c", oneLine ? -f.width : f.width, *e);
+        }
+        if (!oneLine) endLine(file);
+    }
+    if (oneLine) endLine(file);
+    emit(file, "%s", "]");
+}
+
+void writeValue(FILE* file, TypeRecord* t, const FieldFormat& f)
+{
+    Slot* v = StackTop;
+    if (t == TypeInt) {
+        emit(file, "%*d", f.width, v->i);
+    } else if (t == TypeFloat) {
+        writeFloat(file, v->d, f);
+    } else if (t == TypeBoolean) {
+        emit(file, "%*s", -f.width, v->i == 1 ? "TRUE" : "FALSE");
+    } else if (t == TypeChar) {
+        emit(file, "%*c", -f.width, v->c);
+    } else if (IsStringType(t)) {
+        const char* text = v->cell && *v->cell ? CellString(v->cell) : "";
+        emit(file, "%*s", -f.width, text);
+    } else if (t->form == FormArray) {
+        writeArray(file, t, f);
+    }
+}
+
+}  // namespace
+
+void WriteValues(FILE* file, bool newLine)
+{
+    for (;;) {
+        NextToken();
+        if (RunToken == TOKEN_RIGHT_PAREN) break;
+        TypeRecord* t = EvaluateRelation();
+        FieldFormat f;
+        if (RunToken == TOKEN_COLON) {
+            NextToken();
+            TypeRecord* wt = EvaluateRelation();
+            if (wt == TypeFloat)
+                widthFromFloat(StackTop->d, &f);
+            else
+                f.width = clampWidth(TopAsInt(wt));
+            PopValue(wt);
+            if (RunToken == TOKEN_COLON) {
+                NextToken();
+                TypeRecord* ft = EvaluateRelation();
+                if (ft == TypeChar && (StackTop->c == 'e' || StackTop->c == 'E')) f.exponent = true;
+                PopValue(ft);
+            }
+        }
+        writeValue(file, t, f);
+        PopValue(t);
+        if (RunToken != TOKEN_COMMA) break;
+    }
+    NextToken();
+    if (newLine) endLine(file);
+    PushInt(0);
+}
+
+namespace {
+
+// Stores a number token's value into a variable of type t; a token that
+// does not convert leaves the variable unchanged.
+void storeToken(void* target, TypeRecord* t, const char* token)
+{
+    if (!*token) return;
+    char* end = nullptr;
+    if (t == TypeInt) {
+        errno = 0;
+        long v = strtol(token, &end, 10);
+        if (end == token) return;
+        if (v > INT_MAX) v = INT_MAX;
+        if (v < INT_MIN) v = INT_MIN;
+        StoreInt(target, static_cast<int32_t>(v));
+    } else if (t == TypeFloat) {
+        double v = strtod(token, &end);
+        if (end == token) return;
+        StoreFloat(target, v);
+    } else if (t == TypeChar) {
+        *static_cast<char*>(target) = token[0] == '\n' ? ' ' : token[0];
+    }
+}
+
+const char NumberCharacters[] = "0123456789.+-eE";
+
+// The next variable argument's storage and type; steps over its word.
+void* variableArgument(TypeRecord** type)
+{
+    Symbol* s = ReadSymbol();
+    *type = EvaluateVariable(s, MODE_REFERENCE);
+    void* target = StackTop->p;
+    Pop();
+    return target;
+}
+
+// fscanf-like reads from a file: whitespace skipped, the longest prefix of
+// a number taken, the first character that does not fit pushed back.
+bool readFileNumber(FILE* file, bool isFloat, std::string* token)
+{
+    int c = fgetc(file);
+    while (c != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')) c = fgetc(file);
+    if (c == '+' || c == '-') {
+        token->push_back(static_cast<char>(c));
+        c = fgetc(file);
+    }
+    bool digits = false;
+    while (c >= '0' && c <= '9') {
+        token->push_back(static_cast<char>(c));
+        digits = true;
+        c = fgetc(file);
+    }
+    if (isFloat) {
+        if (c == '.') {
+            token->push_back('.');
+            c = fgetc(file);
+            while (c >= '0' && c <= '9') {
+                token->push_back(static_cast<char>(c));
+                digits = true;
+                c = fgetc(file);
+            }
+        }
+        if (digits && (c == 'e' || c == 'E')) {
+            std::string exponent(1, static_cast<char>(c));
+            int e = fgetc(file);
+            if (e == '+' || e == '-') {
+                exponent.push_back(static_cast<char>(e));
+                e = fgetc(file);
+            }
+            bool expDigits = false;
+            while (e >= '0' && e <= '9') {
+                exponent.push_back(static_cast<char>(e));
+                expDigits = true;
+                e = fgetc(file);
+            }
+            if (expDigits) token->append(exponent);
+            c = e;
+        }
+    }
+    if (c != EOF) ungetc(c, file);
+    return digits;
+}
+
+void readFromFile(FILE* file)
+{
+    for (;;) {
+        NextToken();
+        if (RunToken == TOKEN_RIGHT_PAREN) break;
+        TypeRecord* t;
+        void* target = variableArgument(&t);
+        if (t == TypeChar) {
+            int c = fgetc(file);
+            if (c != EOF) *static_cast<char*>(target) = c == '\n' ? ' ' : static_cast<char>(c);
+        } else if (t == TypeInt || t == TypeFloat) {
+            std::string token;
+            if (readFileNumber(file, t == TypeFloat, &token)) storeToken(target, t, token.c_str());
+        }
+        if (RunToken != TOKEN_COMMA) break;
+    }
+}
+
+void readFromConsole()
+{
+    char line[HOST_INPUT_LIMIT + 1] = {};
+    TheInputChannel.ReadWord(line, sizeof line);
+    const char* scan = line;
+    for (;;) {
+        NextToken();
+        if (RunToken == TOKEN_RIGHT_PAREN) break;
+        TypeRecord* t;
+        void* target = variableArgument(&t);
+        while (*scan == ' ' || *scan == '\t') ++scan;
+        char token[266];
+        size_t n = 0;
+        while (*scan && strchr(NumberCharacters, *scan) && n < sizeof token - 1) token[n++] = *scan++;
+        token[n] = '\0';
+        if (t == TypeInt || t == TypeFloat || t == TypeChar) storeToken(target, t, token);
+        if (RunToken != TOKEN_COMMA) break;
+    }
+}
+
+}  // namespace
+
+void ReadValues(FILE* file, bool wholeLine)
+{
+    if (RunToken == TOKEN_LEFT_PAREN) {
+        if (file)
+            readFromFile(file);
+        else
+            readFromConsole();
+    }
+    NextToken();
+    if (file && wholeLine) {
+        int c;
+        while ((c = fgetc(file)) != EOF && c != '\n') {
+        }
+    }
+    PushInt(0);
+}

@@ -1,0 +1,57 @@
+#include "engine/RunHeap.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// Each block is preceded by its links in the list of live blocks. The header
+// is 16 bytes, so the payload keeps malloc's alignment for doubles.
+struct BlockHeader {
+    BlockHeader* previous;
+    BlockHeader* next;
+};
+static_assert(sizeof(BlockHeader) == 16);
+
+BlockHeader* liveBlocks = nullptr;
+size_t liveCount = 0;
+}  // namespace
+
+void* RunAllocate(size_t bytes)
+{
+    BlockHeader* h = static_cast<BlockHeader*>(calloc(1, sizeof(BlockHeader) + (bytes ? bytes : 1)));
+    if (!h) {
+        fflush(stdout);
+        fputs("tolvane: out of memory\n", stderr);
+        exit(2);
+    }
+    h->next = liveBlocks;
+    if (liveBlocks) liveBlocks->previous = h;
+    liveBlocks = h;
+    ++liveCount;
+    return h + 1;
+}
+
+void RunFree(void* p)
+{
+    if (!p) return;
+    BlockHeader* h = static_cast<BlockHeader*>(p) - 1;
+    if (h->previous)
+        h->previous->next = h->next;
+    else
+        liveBlocks = h->next;
+    if (h->next) h->next->previous = h->previous;
+    --liveCount;
+    free(h);
+}
+
+void RunFreeAll()
+{
+    while (liveBlocks) {
+        BlockHeader* next = liveBlocks->next;
+        free(liveBlocks);
+        liveBlocks = next;
+    }
+    liveCount = 0;
+}
+
+size_t RunBlocksInUse() { return liveCount; }

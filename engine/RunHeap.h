@@ -1,0 +1,15 @@
+// The run phase's heap: every cell, array or string block and structure block
+// of an invocation comes from here. Values are freed one by one as their
+// owners release them; whatever a run-time error leaves behind is freed in
+// one sweep when the run phase ends, so no error path leaks.
+#pragma once
+
+#include <cstddef>
+
+// Zero-filled; never null (exhaustion ends the process with a message).
+void* RunAllocate(size_t bytes);
+void RunFree(void* p);
+// Frees every block still allocated.
+void RunFreeAll();
+// Blocks currently allocated, for leak checks in tests.
+size_t RunBlocksInUse();

@@ -1,0 +1,4 @@
+#include "objects/Invocation.h"
+
+void StartInvocationObjects() {}
+void EndInvocationObjects() {}
