@@ -80,7 +80,7 @@ public:
         ReleaseCodeSegment();
         ReleaseFileStack();
         ReleaseProgramModel();
-        ResetHandles();
+        ReleaseAllHandles();
         TheConsole.SetHost(nullptr);
     }
     FrontEnd(const FrontEnd&) = delete;
