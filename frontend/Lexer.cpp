@@ -307,7 +307,7 @@ void NextChar()
     }
 }
 
-void NextToken()
+void lexing::NextToken()
 {
     while (CurrentChar == ' ') NextChar();
     // At the end of the text the token text stays as it was.

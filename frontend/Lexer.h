@@ -57,7 +57,13 @@ InputChannel* TopSource();
 // The channel at depth 1 (the main file) to FileStackDepth() (the top).
 InputChannel* SourceAt(int depth);
 void NextChar();
+// The executor has an inline NextToken of its own over token code; this one
+// lives in a namespace so that the two never share a linker symbol (an
+// unoptimised build would otherwise bind the executor's calls to the lexer).
+namespace lexing {
 void NextToken();
+}
+using lexing::NextToken;
 // Forgets the text of the current token (the syntax-error report does it).
 void ClearTokenText();
 void SaveState(LexerState* state);
