@@ -62,8 +62,8 @@ bool alreadyOpen(const std::string& name)
 Word* missingBody()
 {
     Word* code = static_cast<Word*>(ModelAllocate(6 * sizeof(Word)));
-    const Word words[6] = {TOKEN_LEFT_BRACE, STATEMENT_MARKER, LineNumber, TOKEN_ERROR, TOKEN_RIGHT_BRACE,
-                           TOKEN_END_OF_FILE};
+    const Word words[6] = {TOKEN_LEFT_BRACE, STATEMENT_MARKER,  LineNumber,
+                           TOKEN_ERROR,      TOKEN_RIGHT_BRACE, TOKEN_END_OF_FILE};
     for (int i = 0; i < 6; ++i) code[i] = words[i];
     return code;
 }
@@ -114,13 +114,20 @@ TypeRecord* ownArrayType(TypeRecord* type, int32_t rows, int32_t cols)
 TypeRecord* keywordType(int token)
 {
     switch (token) {
-        case TOKEN_VOID: return TypeVoid;
-        case TOKEN_BOOLEAN: return TypeBoolean;
-        case TOKEN_CHAR: return TypeChar;
-        case TOKEN_STRING: return TypeString;
-        case TOKEN_INT: return TypeInt;
-        case TOKEN_FLOAT: return TypeFloat;
-        default: return nullptr;
+        case TOKEN_VOID:
+            return TypeVoid;
+        case TOKEN_BOOLEAN:
+            return TypeBoolean;
+        case TOKEN_CHAR:
+            return TypeChar;
+        case TOKEN_STRING:
+            return TypeString;
+        case TOKEN_INT:
+            return TypeInt;
+        case TOKEN_FLOAT:
+            return TypeFloat;
+        default:
+            return nullptr;
     }
 }
 
@@ -170,7 +177,8 @@ void CompileInclude(Symbol* owner)
         SaveState(&state);
         IncludedSource source;
         if (!source.channel().Open(name.c_str())) reportInclude("Include file <%s> cannot be opened", name);
-        if (alreadyOpen(name)) reportInclude("Include file <%s> is already being read: a file cannot include itself", name);
+        if (alreadyOpen(name))
+            reportInclude("Include file <%s> is already being read: a file cannot include itself", name);
         if (!PushSource(&source.channel()))
             reportInclude("Include file <%s> nests too deep: at most 499 files can be open at once", name);
         source.pushed();
@@ -191,9 +199,15 @@ void CompileDeclaration(Symbol* owner)
     bool emitting = EmissionOn;
     EmissionOn = false;
     switch (CurrentToken) {
-        case TOKEN_STRUCT: CompileStruct(owner); break;
-        case TOKEN_EXPORT: CompileExportDeclaration(owner); break;
-        case TOKEN_WORKSHEET: CompileWorksheet(owner); break;
+        case TOKEN_STRUCT:
+            CompileStruct(owner);
+            break;
+        case TOKEN_EXPORT:
+            CompileExportDeclaration(owner);
+            break;
+        case TOKEN_WORKSHEET:
+            CompileWorksheet(owner);
+            break;
         default: {
             TypeRecord* type = ParseType();
             CompileDeclarators(owner, type);
@@ -271,7 +285,9 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
             list = owner->type->memberList;
             inStruct = true;
             break;
-        default: TheConsole.PrintLine("error: unexpected type."); break;
+        default:
+            TheConsole.PrintLine("error: unexpected type.");
+            break;
     }
     int32_t n = 0;
     while (CurrentToken == TOKEN_IDENTIFIER) {
@@ -313,11 +329,18 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
         if (CurrentToken == TOKEN_COMMA) NextToken();
     }
     switch (owner->kind.form) {
-        case Program: owner->kind.globalCount += n; break;
+        case Program:
+            owner->kind.globalCount += n;
+            break;
         case Function:
-        case Worksheet: owner->kind.localCount += n; break;
-        case TypeName: owner->type->size += n; break;
-        default: break;
+        case Worksheet:
+            owner->kind.localCount += n;
+            break;
+        case TypeName:
+            owner->type->size += n;
+            break;
+        default:
+            break;
     }
 }
 

@@ -14,10 +14,10 @@ constexpr char END_OF_TEXT = 127;
 // Number kinds of TokenValue.
 enum NumberKindValue : int32_t { NUMBER_INTEGER = 1, NUMBER_FLOAT = 2, NUMBER_CHARS = 3 };
 
-extern char LineBuffer[256];   // the line last read, with its line end
+extern char LineBuffer[256];  // the line last read, with its line end
 extern const char* ReadPosition;
-extern int32_t LineNumber;     // lines read from the current file
-extern int32_t Column;         // columns consumed on the current line
+extern int32_t LineNumber;  // lines read from the current file
+extern int32_t Column;      // columns consumed on the current line
 extern char CurrentChar;
 extern FILE* CurrentFile;
 extern int32_t CurrentToken;

@@ -25,7 +25,10 @@ Word handle(const Symbol* body, const char* name)
 }
 
 // The position a link or table word at p designates.
-int designated(const Words& code, int p) { return p + code[static_cast<size_t>(p)] - 1; }
+int designated(const Words& code, int p)
+{
+    return p + code[static_cast<size_t>(p)] - 1;
+}
 
 TEST(CodeLayout, WorkedExampleCompilesTo39Words)
 {
@@ -39,12 +42,14 @@ TEST(CodeLayout, WorkedExampleCompilesTo39Words)
     Symbol* w = fe.global("w");
     ASSERT_NE(w, nullptr);
     Word i = handle(w, "i"), c0 = handle(w, "0"), c1 = handle(w, "1"), c2 = handle(w, "2");
+    // clang-format off
     Words expected = {9,                                   // {
                       M, 3, ID, i, 19, NUM, c2, 16,        // i = 2;
                       M, 4, 32, A, 14, ID, i, 23, NUM, c1,  // if i > 1
                       M, 4, ID, i, 19, NUM, c0, 33,        // i = 0 else
                       A, 9, M, 4, ID, i, 19, NUM, c1, 16,  // i = 1;
                       10, TOKEN_END_OF_FILE};
+    // clang-format on
     EXPECT_EQ(FrontEnd::code(w), expected);
     EXPECT_EQ(FrontEnd::local(w, "i")->address, 4);
     EXPECT_EQ(EmitPoint, 0);  // the body was moved out of the segment
@@ -57,8 +62,29 @@ TEST(CodeLayout, WhileLinksToTheWordAfterItsBody)
     Symbol* w = fe.global("w");
     Word i = handle(w, "i");
     Words code = FrontEnd::code(w);
-    Words expected = {9, M, 3, 34, A, 17, ID, i, 21, NUM, handle(w, "3"),
-                      M, 3, ID, i, 19, ID, i, 12, NUM, handle(w, "1"), 10, TOKEN_END_OF_FILE};
+    Words expected = {9,
+                      M,
+                      3,
+                      34,
+                      A,
+                      17,
+                      ID,
+                      i,
+                      21,
+                      NUM,
+                      handle(w, "3"),
+                      M,
+                      3,
+                      ID,
+                      i,
+                      19,
+                      ID,
+                      i,
+                      12,
+                      NUM,
+                      handle(w, "1"),
+                      10,
+                      TOKEN_END_OF_FILE};
     EXPECT_EQ(code, expected);
     EXPECT_EQ(code[static_cast<size_t>(designated(code, 5))], TOKEN_RIGHT_BRACE);
 }
@@ -69,8 +95,37 @@ TEST(CodeLayout, ForPutsItsLinkBeforeTheControlVariable)
     ASSERT_EQ(fe.compile("worksheet w {\nint i, s;\nfor (i = 1; 3; 1) s = s + i\n}"), COMPILED);
     Symbol* w = fe.global("w");
     Word i = handle(w, "i"), s = handle(w, "s"), c1 = handle(w, "1"), c3 = handle(w, "3");
-    Words expected = {9,  M,   3,  31, 5,  A,  24, ID, i,  19, NUM, c1, 16, NUM, c3, 16,
-                      NUM, c1, 6,  M,  3,  ID, s,  19, ID, s,  12,  ID, i,  10,  TOKEN_END_OF_FILE};
+    Words expected = {9,
+                      M,
+                      3,
+                      31,
+                      5,
+                      A,
+                      24,
+                      ID,
+                      i,
+                      19,
+                      NUM,
+                      c1,
+                      16,
+                      NUM,
+                      c3,
+                      16,
+                      NUM,
+                      c1,
+                      6,
+                      M,
+                      3,
+                      ID,
+                      s,
+                      19,
+                      ID,
+                      s,
+                      12,
+                      ID,
+                      i,
+                      10,
+                      TOKEN_END_OF_FILE};
     EXPECT_EQ(FrontEnd::code(w), expected);
 }
 
@@ -82,6 +137,7 @@ TEST(CodeLayout, CaseTableAndArmChain)
     Word k = handle(w, "k"), x = handle(w, "x");
     Word c1 = handle(w, "1"), c2 = handle(w, "2"), c3 = handle(w, "3");
     Words code = FrontEnd::code(w);
+    // clang-format off
     Words expected = {9,  M,  3,   35, A,  36, 5,   ID, k,  6,   9,      // case (k) {
                       NUM, c1, 17, NUM, c2, 15,                          // 1, 2:
                       M,  3,  ID,  x,  19, NUM, c1, A,  24, 16,          // x = 1 ;
@@ -89,6 +145,7 @@ TEST(CodeLayout, CaseTableAndArmChain)
                       M,  3,  ID,  x,  19, NUM, c2, A,  10, 10,          // x = 2 }
                       3,  1,  -25, 2,  -27, -3, -15,                     // the table
                       10, TOKEN_END_OF_FILE};
+    // clang-format on
     ASSERT_EQ(code, expected);
     EXPECT_EQ(designated(code, 5), 40);  // the exit link designates the case's "}"
     for (int link : {25, 39}) EXPECT_EQ(designated(code, link), 48) << link;  // the token after the case
@@ -115,7 +172,8 @@ TEST(CodeLayout, CaseArmLinkBeforeAClosingBraceAfterASemicolon)
 TEST(CodeLayout, BodiesWithoutStatements)
 {
     FrontEnd fe;
-    ASSERT_EQ(fe.compile("float f(int a);\nworksheet e { }\nworksheet none\nworksheet d { int i; }"), COMPILED);
+    ASSERT_EQ(fe.compile("float f(int a);\nworksheet e { }\nworksheet none\nworksheet d { int i; }"),
+              COMPILED);
     const Words empty = {9, 10, TOKEN_END_OF_FILE};
     EXPECT_EQ(FrontEnd::code(fe.global("none")), empty);
     EXPECT_EQ(FrontEnd::code(fe.global("e")), (Words{9, 10, TOKEN_WORKSHEET}));
@@ -132,8 +190,26 @@ TEST(CodeLayout, ExportNamesTheRecordAndItsFieldVariables)
     Symbol* a = fe.global("a");
     Symbol* record = LookUpIn(TypeDataContainer->members, "r");
     ASSERT_NE(record, nullptr);
-    Words expected = {9,  M,  4,  ID, handle(a, "x"), 19, NUM, handle(a, "1"), 16, M, 5, 53, GlobalDataSymbol->handle,
-                      ID, record->handle, 16, handle(a, "x"), handle(a, "n"), 10, TOKEN_END_OF_FILE};
+    Words expected = {9,
+                      M,
+                      4,
+                      ID,
+                      handle(a, "x"),
+                      19,
+                      NUM,
+                      handle(a, "1"),
+                      16,
+                      M,
+                      5,
+                      53,
+                      GlobalDataSymbol->handle,
+                      ID,
+                      record->handle,
+                      16,
+                      handle(a, "x"),
+                      handle(a, "n"),
+                      10,
+                      TOKEN_END_OF_FILE};
     EXPECT_EQ(FrontEnd::code(a), expected);
     EXPECT_EQ(record->address, 0);
     EXPECT_EQ(record->type->size, 12);
@@ -147,8 +223,24 @@ TEST(CodeLayout, NewNamesItsTypeAfterTheBracket)
     FrontEnd fe;
     ASSERT_EQ(fe.compile("worksheet w {\nfloat array a;\na = new float[3, 2]\n}"), COMPILED);
     Symbol* w = fe.global("w");
-    Words expected = {9,   M,  3,  ID, handle(w, "a"), 19, ID, fe.global("new")->handle, TOKEN_FLOAT, 7,
-                      TypeFloat->owner->handle, NUM, handle(w, "3"), 17, NUM, handle(w, "2"), 8, 10,
+    Words expected = {9,
+                      M,
+                      3,
+                      ID,
+                      handle(w, "a"),
+                      19,
+                      ID,
+                      fe.global("new")->handle,
+                      TOKEN_FLOAT,
+                      7,
+                      TypeFloat->owner->handle,
+                      NUM,
+                      handle(w, "3"),
+                      17,
+                      NUM,
+                      handle(w, "2"),
+                      8,
+                      10,
                       TOKEN_END_OF_FILE};
     EXPECT_EQ(FrontEnd::code(w), expected);
 }
@@ -160,8 +252,31 @@ TEST(CodeLayout, DeclarationsAmongStatementsLeaveOnlyTheirFirstToken)
               COMPILED);
     Symbol* w = fe.global("w");
     Word p = fe.global("P")->handle;
-    Words expected = {9,  M,  4,  ID, handle(w, "i"), 19, NUM, handle(w, "1"), 16, M, 5, TOKEN_INT,
-                      M,  6,  ID, p,  M,  7,  ID, handle(w, "j"), 19, NUM, handle(w, "2"), 10, TOKEN_END_OF_FILE};
+    Words expected = {9,
+                      M,
+                      4,
+                      ID,
+                      handle(w, "i"),
+                      19,
+                      NUM,
+                      handle(w, "1"),
+                      16,
+                      M,
+                      5,
+                      TOKEN_INT,
+                      M,
+                      6,
+                      ID,
+                      p,
+                      M,
+                      7,
+                      ID,
+                      handle(w, "j"),
+                      19,
+                      NUM,
+                      handle(w, "2"),
+                      10,
+                      TOKEN_END_OF_FILE};
     EXPECT_EQ(FrontEnd::code(w), expected);
     EXPECT_EQ(FrontEnd::local(w, "k")->address, 6);
     EXPECT_EQ(FrontEnd::local(w, "p")->address, 7);
@@ -170,9 +285,10 @@ TEST(CodeLayout, DeclarationsAmongStatementsLeaveOnlyTheirFirstToken)
 TEST(CodeLayout, LiteralsAreConstantsOfTheTopLevelBody)
 {
     FrontEnd fe;
-    ASSERT_EQ(fe.compile("worksheet a { float x; string s; char c; x = 2 + 2.5; s = \"hi\"; c = \"h\"; s = \"\" }\n"
-                         "worksheet b { int y; y = 2 }"),
-              COMPILED);
+    ASSERT_EQ(
+        fe.compile("worksheet a { float x; string s; char c; x = 2 + 2.5; s = \"hi\"; c = \"h\"; s = \"\" }\n"
+                   "worksheet b { int y; y = 2 }"),
+        COMPILED);
     Symbol* a = fe.global("a");
     Symbol* two = FrontEnd::local(a, "2");
     ASSERT_NE(two, nullptr);

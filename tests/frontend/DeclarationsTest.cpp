@@ -41,7 +41,8 @@ TEST(Declarations, ProgramLevelSlotsFollowThePredefinedGlobals)
 TEST(Declarations, ParametersAndLocalsTakeSlotsFromFour)
 {
     FrontEnd fe;
-    ASSERT_EQ(fe.compile("float f(int a, const float b[3], boolean array c) { int i; float x; x = b[1] }"), COMPILED);
+    ASSERT_EQ(fe.compile("float f(int a, const float b[3], boolean array c) { int i; float x; x = b[1] }"),
+              COMPILED);
     Symbol* f = fe.global("f");
     EXPECT_EQ(f->kind.paramCount, 3);
     EXPECT_EQ(names(f->kind.params), (std::vector<std::string>{"a", "b", "c"}));
@@ -62,7 +63,8 @@ TEST(Declarations, ParametersAndLocalsTakeSlotsFromFour)
 TEST(Declarations, StructMembersGetByteOffsets)
 {
     FrontEnd fe;
-    ASSERT_EQ(fe.compile("struct P { int a; float b; char c; }\nstruct Q { P p; float v[2]; int n; }"), COMPILED);
+    ASSERT_EQ(fe.compile("struct P { int a; float b; char c; }\nstruct Q { P p; float v[2]; int n; }"),
+              COMPILED);
     TypeRecord* p = fe.global("P")->type;
     EXPECT_EQ(p->form, FormStruct);
     EXPECT_EQ(addresses(*p->memberList), (std::vector<int>{0, 4, 12}));
@@ -75,7 +77,8 @@ TEST(Declarations, StructMembersGetByteOffsets)
 TEST(Declarations, ArrayTypes)
 {
     FrontEnd fe;
-    ASSERT_EQ(fe.compile("int array p; float array q; float array r[3]; float m[2, 3]; float e[];"), COMPILED);
+    ASSERT_EQ(fe.compile("int array p; float array q; float array r[3]; float m[2, 3]; float e[];"),
+              COMPILED);
     TypeRecord* p = fe.global("p")->type;
     EXPECT_EQ(p->element, TypeInt);  // not rewritten by the later "float array"
     EXPECT_EQ(p->count, 0);
@@ -113,8 +116,9 @@ TEST(Declarations, NestedFunctionsCompileBeforeTheEnclosingStatements)
 {
     FrontEnd fe;
     // Without the ";" the name after the body would be read as one more declarator.
-    ASSERT_EQ(fe.compile("worksheet w {\n  int k;\n  int twice(const int n) { return 2 * n };\n  k = twice(3)\n}"),
-              COMPILED);
+    ASSERT_EQ(
+        fe.compile("worksheet w {\n  int k;\n  int twice(const int n) { return 2 * n };\n  k = twice(3)\n}"),
+        COMPILED);
     Symbol* w = fe.global("w");
     Symbol* twice = FrontEnd::local(w, "twice");
     ASSERT_NE(twice, nullptr);
@@ -122,9 +126,20 @@ TEST(Declarations, NestedFunctionsCompileBeforeTheEnclosingStatements)
     EXPECT_EQ(twice->address, 5);
     EXPECT_EQ(FrontEnd::code(twice).back(), TOKEN_SEMICOLON);  // the token after its body
     // The worksheet's code was assembled after the nested body had moved out.
-    std::vector<Word> expected = {TOKEN_LEFT_BRACE, STATEMENT_MARKER, 4, TOKEN_IDENTIFIER, FrontEnd::local(w, "k")->handle,
-                                  TOKEN_ASSIGN, TOKEN_IDENTIFIER, twice->handle, TOKEN_LEFT_PAREN, TOKEN_NUMBER,
-                                  FrontEnd::local(w, "3")->handle, TOKEN_RIGHT_PAREN, TOKEN_RIGHT_BRACE, TOKEN_END_OF_FILE};
+    std::vector<Word> expected = {TOKEN_LEFT_BRACE,
+                                  STATEMENT_MARKER,
+                                  4,
+                                  TOKEN_IDENTIFIER,
+                                  FrontEnd::local(w, "k")->handle,
+                                  TOKEN_ASSIGN,
+                                  TOKEN_IDENTIFIER,
+                                  twice->handle,
+                                  TOKEN_LEFT_PAREN,
+                                  TOKEN_NUMBER,
+                                  FrontEnd::local(w, "3")->handle,
+                                  TOKEN_RIGHT_PAREN,
+                                  TOKEN_RIGHT_BRACE,
+                                  TOKEN_END_OF_FILE};
     EXPECT_EQ(FrontEnd::code(w), expected);
 }
 
@@ -151,14 +166,16 @@ TEST(Declarations, ContainersGetTypesOfTheirOwn)
     Word fill = LookUpIn(b->type->members, "fill")->handle;
     auto at = std::find(code.begin(), code.end(), fill);
     ASSERT_NE(at, code.end());
-    EXPECT_EQ(std::vector<Word>(at, at + 4), (std::vector<Word>{fill, TOKEN_LEFT_PAREN, TOKEN_IDENTIFIER, 0}));
+    EXPECT_EQ(std::vector<Word>(at, at + 4),
+              (std::vector<Word>{fill, TOKEN_LEFT_PAREN, TOKEN_IDENTIFIER, 0}));
 }
 
 TEST(Declarations, ContainerInsideAStructureCannotGrow)
 {
     FrontEnd fe;
-    EXPECT_EQ(fe.compile("struct S { Container c; int k; }\nworksheet w {\n  S s; float t;\n  s.c.fill(t)\n}"),
-              FW_INVALID_TYPE_FORM);
+    EXPECT_EQ(
+        fe.compile("struct S { Container c; int k; }\nworksheet w {\n  S s; float t;\n  s.c.fill(t)\n}"),
+        FW_INVALID_TYPE_FORM);
 }
 
 TEST(Declarations, BuiltinFunctionsHaveTheirNumbersAndResults)
@@ -170,14 +187,28 @@ TEST(Declarations, BuiltinFunctionsHaveTheirNumbersAndResults)
         int number;
         TypeRecord* const* result;
     } cases[] = {
-        {"new", 2, &TypeVoid},           {"sin", 3, &TypeFloat},         {"pow", 19, &TypeFloat},
-        {"binomial_coeff", 20, &TypeFloat}, {"qnormal", 37, &TypeFloat},  {"alloc_array", 38, &TypeInt},
-        {"size", 41, &TypeInt},          {"norm2", 43, &TypeFloat},      {"transpose", 44, &TypeArray},
-        {"LinearEq", 48, &TypeArray},    {"det", 49, &TypeFloat},        {"readln", 51, &TypeVoid},
-        {"plot2D", 54, &TypeVoid},       {"RootFinder", 60, &TypeFloat}, {"Minimizer", 61, &TypeArray},
-        {"MonteCarlo", 62, &TypeSimulationSol}, {"LatinHypercube", 63, &TypeSimulationSol},
-        {"iHLRF", 64, &TypeFORMsol},     {"KStest", 65, &TypeFloat},     {"init_rn_generator", 66, &TypeFloat},
-        {"random", 67, &TypeFloat},      {"system", 68, &TypeInt},
+        {"new", 2, &TypeVoid},
+        {"sin", 3, &TypeFloat},
+        {"pow", 19, &TypeFloat},
+        {"binomial_coeff", 20, &TypeFloat},
+        {"qnormal", 37, &TypeFloat},
+        {"alloc_array", 38, &TypeInt},
+        {"size", 41, &TypeInt},
+        {"norm2", 43, &TypeFloat},
+        {"transpose", 44, &TypeArray},
+        {"LinearEq", 48, &TypeArray},
+        {"det", 49, &TypeFloat},
+        {"readln", 51, &TypeVoid},
+        {"plot2D", 54, &TypeVoid},
+        {"RootFinder", 60, &TypeFloat},
+        {"Minimizer", 61, &TypeArray},
+        {"MonteCarlo", 62, &TypeSimulationSol},
+        {"LatinHypercube", 63, &TypeSimulationSol},
+        {"iHLRF", 64, &TypeFORMsol},
+        {"KStest", 65, &TypeFloat},
+        {"init_rn_generator", 66, &TypeFloat},
+        {"random", 67, &TypeFloat},
+        {"system", 68, &TypeInt},
     };
     for (const auto& c : cases) {
         Symbol* s = fe.global(c.name);
@@ -211,16 +242,22 @@ TEST(Declarations, ObjectTypeMemberLists)
     } cases[] = {
         {&TypeRNGenerator, {"obj", "seed", "init", "random"}, {1, 2}},
         {&TypeVar,
-         {"name", "x", "range", "par", "parlink", "obj", "init", "pdf", "cdf", "quantile", "mean", "stdv", "random",
-          "x_from_y", "y_from_x", "dx_dy", "set_par", "set_parlink"},
+         {"name", "x", "range", "par", "parlink", "obj", "init", "pdf", "cdf", "quantile", "mean", "stdv",
+          "random", "x_from_y", "y_from_x", "dx_dy", "set_par", "set_parlink"},
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {&TypeVars,
-         {"name", "size", "par", "parlink", "a", "b", "rho", "obj", "init", "pdf", "cdf", "mean", "stdv", "random",
-          "x_from_y", "y_from_x", "dx_dy", "set_par", "set_parlink"},
+         {"name", "size", "par", "parlink", "a", "b", "rho", "obj", "init", "pdf", "cdf", "mean", "stdv",
+          "random", "x_from_y", "y_from_x", "dx_dy", "set_par", "set_parlink"},
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-        {&TypeFncWrapper, {"size", "par", "obj", "wrap", "set_par", "fnc", "dfnc", "Hfnc", "argfnc"}, {1, 2, 3, 4, 5, 6}},
-        {&TypeVjar, {"elm", "obj", "size", "fill", "random", "x_from_y", "y_from_x", "dx_dy"}, {1, 3, 4, 5, 6}},
-        {&TypeFile, {"name", "type", "unit", "open", "close", "read", "readln", "write", "writeln"}, {1, 2, 3, 4, 5, 6}},
+        {&TypeFncWrapper,
+         {"size", "par", "obj", "wrap", "set_par", "fnc", "dfnc", "Hfnc", "argfnc"},
+         {1, 2, 3, 4, 5, 6}},
+        {&TypeVjar,
+         {"elm", "obj", "size", "fill", "random", "x_from_y", "y_from_x", "dx_dy"},
+         {1, 3, 4, 5, 6}},
+        {&TypeFile,
+         {"name", "type", "unit", "open", "close", "read", "readln", "write", "writeln"},
+         {1, 2, 3, 4, 5, 6}},
         {&TypeContainer, {"size", "fill"}, {1}},
     };
     for (const auto& c : cases) {
@@ -255,7 +292,8 @@ TEST(Declarations, IncludedFilesJoinTheProgramLevel)
     fe.addFile("a.inc", "start int a;\ninclude \"b.inc\"\nint c;");
     fe.addFile("b.inc", "int b");
     fe.addFile("e.inc", "int e;\n");
-    ASSERT_EQ(fe.compile("include \"a.inc\", \"e.inc\"; int d;\nworksheet w { a = b + c + d + e }"), COMPILED);
+    ASSERT_EQ(fe.compile("include \"a.inc\", \"e.inc\"; int d;\nworksheet w { a = b + c + d + e }"),
+              COMPILED);
     EXPECT_EQ(names(fe.main->kind.globals), (std::vector<std::string>{"a", "b", "c", "e", "d", "w"}));
     EXPECT_EQ(addresses(fe.main->kind.globals), (std::vector<int>{7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(FileStackDepth(), 0);  // the fixture has popped the main file

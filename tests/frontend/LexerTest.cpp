@@ -1,5 +1,3 @@
-#include "frontend/Lexer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "frontend/FrontEndFixture.h"
+#include "frontend/Lexer.h"
 
 using frontend_test::ScratchFolder;
 
@@ -80,17 +79,18 @@ TEST(Lexer, TokensOfEachKind)
         {"007", {"3:007=i7"}},
         {".5", {"18:.", "3:5=i5"}},
         {"x#y\nz", {"2:x", "2:z"}},
-        {"If Int or and Worksheet worksheet while", {"2:If", "2:Int", "2:or", "2:and", "2:Worksheet", "50:worksheet",
-                                                     "34:while"}},
+        {"If Int or and Worksheet worksheet while",
+         {"2:If", "2:Int", "2:or", "2:and", "2:Worksheet", "50:worksheet", "34:while"}},
         {"a_1 _b", {"2:a_1", "1:_", "2:b"}},
         {"\"a\"\"b\"", {"4:\"a\"\"b\"=a\"b"}},
         {"\"x\" \"\"", {"4:\"x\"=x", "4:\"\"="}},
         {"\"a#b\"\nc\"", {"4:\"a c\"=a c"}},
         {"\"open", {"4:\"open=open"}},
-        {"== != <= >= < > = ! & |", {"25:==", "20:!=", "22:<=", "24:>=", "21:<", "23:>", "19:=", "43:!", "42:&",
-                                     "41:|"}},
-        {"()[]{}-+*/:;,.", {"5:(", "6:)", "7:[", "8:]", "9:{", "10:}", "11:-", "12:+", "13:*", "14:/", "15::",
-                            "16:;", "17:,", "18:."}},
+        {"== != <= >= < > = ! & |",
+         {"25:==", "20:!=", "22:<=", "24:>=", "21:<", "23:>", "19:=", "43:!", "42:&", "41:|"}},
+        {"()[]{}-+*/:;,.",
+         {"5:(", "6:)", "7:[", "8:]", "9:{", "10:}", "11:-", "12:+", "13:*", "14:/", "15::", "16:;", "17:,",
+          "18:."}},
         {"\xc8 ? $", {"1:\xc8", "1:?", "1:$"}},
         {"a\x7f b", {"2:a"}},  // byte 127 ends the file
     };

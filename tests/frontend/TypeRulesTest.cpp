@@ -35,7 +35,8 @@ struct Case {
 
 void check(const Case* begin, const Case* end)
 {
-    for (const Case* c = begin; c != end; ++c) EXPECT_EQ(compileStatement(c->statement), c->expected) << c->statement;
+    for (const Case* c = begin; c != end; ++c)
+        EXPECT_EQ(compileStatement(c->statement), c->expected) << c->statement;
 }
 
 TEST(TypeRules, Expressions)
