@@ -138,6 +138,17 @@ Symbol* lookUpTypeName()
     return s && s->kind.form == TypeName ? s : nullptr;
 }
 
+// The type's token, then ["array"]: the phrase carries its element type in
+// the generic array type until the declaration makes an array type of its own.
+TypeRecord* arraySuffix(TypeRecord* type)
+{
+    NextToken();
+    if (CurrentToken != TOKEN_ARRAY) return type;
+    TypeArray->element = type;
+    NextToken();
+    return TypeArray;
+}
+
 // [";"] after a program-level item or a declaration of a declaration part.
 void skipSemicolon()
 {
@@ -242,26 +253,10 @@ TypeRecord* ParseType()
     }
     TypeRecord* type = keywordType(CurrentToken);
     if (!type) ReportSyntaxError(FW_INVALID_TYPE);
-    NextToken();
-    if (CurrentToken == TOKEN_ARRAY) {
-        TypeArray->element = type;
-        type = TypeArray;
-        NextToken();
-    }
-    return type;
+    return arraySuffix(type);
 }
 
-TypeRecord* ParseType(Symbol* typeName)
-{
-    TypeRecord* type = typeName->type;
-    NextToken();
-    if (CurrentToken == TOKEN_ARRAY) {
-        TypeArray->element = type;
-        type = TypeArray;
-        NextToken();
-    }
-    return type;
-}
+TypeRecord* ParseType(Symbol* typeName) { return arraySuffix(typeName->type); }
 
 // declarators: { name [parameter-list [body] | dimension-list] [","] }
 void CompileDeclarators(Symbol* owner, TypeRecord* type)
