@@ -143,6 +143,7 @@ void skipSemicolon()
 // item: declaration | include | type-name declarators
 void CompileProgram(Symbol* owner)
 {
+    inStatementPart = false;  // also after a compilation that ended in an error
     for (;;) {
         if (CurrentToken == TOKEN_END_OF_FILE || CurrentToken == TOKEN_QUIT) return;
         if (InTokenSet(DeclarationStart, CurrentToken)) {

@@ -45,23 +45,21 @@ inline int32_t classOf(char c) { return CharClass[static_cast<unsigned char>(c)]
 bool readLine()
 {
     if (!CurrentFile) return false;
+    int c = getc(CurrentFile);
+    if (c == EOF) return false;  // the last line stays in the buffer
     int n = 0;
-    while (n < 255) {
-        int c = getc(CurrentFile);
-        if (c == EOF) break;
+    for (; c != EOF; c = n < 255 ? getc(CurrentFile) : EOF) {
         if (c == '\r') {
             int following = getc(CurrentFile);
-            if (following == '\n') {
+            if (following == '\n')
                 c = '\n';
-            } else if (following != EOF) {
+            else if (following != EOF)
                 ungetc(following, CurrentFile);
-            }
         }
         LineBuffer[n++] = static_cast<char>(c);
         if (c == '\n') break;
     }
     LineBuffer[n] = '\0';
-    if (n == 0) return false;
     ++LineNumber;
     ReadPosition = LineBuffer;
     Column = 0;
