@@ -6,20 +6,6 @@
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
 
-int32_t TopAsInt(TypeRecord* t)
-{
-    if (t == TypeFloat) return TruncateToInt(StackTop->d);
-    if (t == TypeChar) return static_cast<signed char>(StackTop->c);
-    return StackTop->i;
-}
-
-double TopAsFloat(TypeRecord* t)
-{
-    if (t == TypeFloat) return StackTop->d;
-    if (t == TypeChar) return static_cast<signed char>(StackTop->c);
-    return StackTop->i;
-}
-
 static inline bool isFloat(const TypeRecord* t) { return t == TypeFloat; }
 
 // Converts a scalar slot to float in place.
@@ -83,14 +69,61 @@ static bool compareScalars(int op, TypeRecord* left, TypeRecord* right, Slot* l,
     }
 }
 
+// The levels below a relation are inlined into it: an expression is mostly
+// one operand or two, and calls between the levels would cost more than the
+// work they do. Recursion goes through the public entries.
+#define EVALUATOR_INLINE inline __attribute__((always_inline))
+static EVALUATOR_INLINE TypeRecord* sum();
+static EVALUATOR_INLINE TypeRecord* product();
+static EVALUATOR_INLINE TypeRecord* operand();
+
+TypeRecord* EvaluateSum() { return sum(); }
+TypeRecord* EvaluateProduct() { return product(); }
+TypeRecord* EvaluateOperand() { return operand(); }
+
+// Tokens that can follow an operand inside an expression; any other token
+// after a lone variable or number ends the expression there.
+static constexpr uint64_t continuesOperand =
+    1ull << TOKEN_LEFT_PAREN | 1ull << TOKEN_LEFT_BRACKET | 1ull << TOKEN_MINUS | 1ull << TOKEN_PLUS |
+    1ull << TOKEN_TIMES | 1ull << TOKEN_SLASH | 1ull << TOKEN_PERIOD | 1ull << TOKEN_ASSIGN | 1ull << TOKEN_NOT_EQUAL |
+    1ull << TOKEN_LESS | 1ull << TOKEN_LESS_EQUAL | 1ull << TOKEN_GREATER | 1ull << TOKEN_GREATER_EQUAL |
+    1ull << TOKEN_EQUAL | 1ull << TOKEN_OR | 1ull << TOKEN_AND;
+
 // sum [relational-operator sum]
 TypeRecord* EvaluateRelation()
 {
-    TypeRecord* left = EvaluateSum();
+    // The commonest expressions, an index or an argument, are one int or
+    // float variable or number: taken without the descent.
+    if (RunToken == TOKEN_IDENTIFIER || RunToken == TOKEN_NUMBER) {
+        Word next = CodePosition[1];
+        if (next >= 64 || !(continuesOperand >> next & 1)) {
+            Symbol* s = SymbolAt(CodePosition[0]);
+            TypeRecord* t = s->type;
+            if (RunToken == TOKEN_NUMBER) {
+                Slot* v = PushSlot();
+                if (t == TypeFloat)
+                    v->d = s->kind.value.d;
+                else
+                    v->i = s->kind.value.i;
+                CodePosition += 2;
+                RunToken = next;
+                return t;
+            }
+            int form = s->kind.form;
+            if ((t == TypeFloat || t == TypeInt) && (form == Variable || form == ValueParameter)) {
+                Slot v = FrameOfLevel(s->level)[s->address];
+                *PushSlot() = v;
+                CodePosition += 2;
+                RunToken = next;
+                return t;
+            }
+        }
+    }
+    TypeRecord* left = sum();
     int op = RunToken;
     if (op < TOKEN_NOT_EQUAL || op > TOKEN_EQUAL) return left;
     NextToken();
-    TypeRecord* right = EvaluateSum();
+    TypeRecord* right = sum();
     bool result;
     if (left->form == FormArray) {
         int c = CompareCharArrays(left, right);
@@ -113,14 +146,14 @@ TypeRecord* EvaluateRelation()
 }
 
 // [+|-] product {(+|-|or) product}
-TypeRecord* EvaluateSum()
+static EVALUATOR_INLINE TypeRecord* sum()
 {
     int sign = 0;
     if (RunToken == TOKEN_PLUS || RunToken == TOKEN_MINUS) {
         sign = RunToken;
         NextToken();
     }
-    TypeRecord* left = EvaluateProduct();
+    TypeRecord* left = product();
     if (sign == TOKEN_MINUS) {
         if (left->form == FormArray)
             left = ArrayNegate(left);
@@ -132,7 +165,7 @@ TypeRecord* EvaluateSum()
     while (RunToken == TOKEN_PLUS || RunToken == TOKEN_MINUS || RunToken == TOKEN_OR) {
         int op = RunToken;
         NextToken();
-        TypeRecord* right = EvaluateProduct();
+        TypeRecord* right = product();
         Slot* l = StackTop - 1;
         if (op == TOKEN_OR) {
             l->i = (l->i != 0 || StackTop->i != 0) ? 1 : 0;
@@ -155,13 +188,13 @@ TypeRecord* EvaluateSum()
 }
 
 // operand {(*|/|and) operand}
-TypeRecord* EvaluateProduct()
+static EVALUATOR_INLINE TypeRecord* product()
 {
-    TypeRecord* left = EvaluateOperand();
+    TypeRecord* left = operand();
     while (RunToken == TOKEN_TIMES || RunToken == TOKEN_SLASH || RunToken == TOKEN_AND) {
         int op = RunToken;
         NextToken();
-        TypeRecord* right = EvaluateOperand();
+        TypeRecord* right = operand();
         Slot* l = StackTop - 1;
         if (op == TOKEN_AND) {
             l->i = (l->i != 0 && StackTop->i != 0) ? 1 : 0;
@@ -252,14 +285,24 @@ static TypeRecord* evaluateArrayLiteral()
 }
 
 // identifier suffixes | number | chars | "(" expression ")" | array literal | "!" operand | empty
-TypeRecord* EvaluateOperand()
+static EVALUATOR_INLINE TypeRecord* operand()
 {
     switch (RunToken) {
     case TOKEN_IDENTIFIER: {
         Symbol* s = ReadSymbol();
-        if (s->kind.form == Function) {
+        int form = s->kind.form;
+        if (form == Function) {
             NextToken();
             return CallAnyFunction(s);
+        }
+        TypeRecord* t = s->type;
+        // A plain int or float variable: its slot is its value.
+        if ((t == TypeFloat || t == TypeInt) && form != ReferenceParameter && *CodePosition != TOKEN_LEFT_BRACKET &&
+            *CodePosition != TOKEN_PERIOD) {
+            NextToken();
+            Slot v = FrameOfLevel(s->level)[s->address];
+            *PushSlot() = v;
+            return t;
         }
         return EvaluateVariable(s, MODE_VALUE);
     }
@@ -297,7 +340,7 @@ TypeRecord* EvaluateOperand()
     }
     case TOKEN_NOT: {
         NextToken();
-        TypeRecord* t = EvaluateOperand();
+        TypeRecord* t = EvaluateOperand();  // recursion through the public entry
         if (isFloat(t))
             StackTop->d = 1.0 - StackTop->d;
         else

@@ -28,9 +28,6 @@ TypeRecord* EvaluateVariable(Symbol* s, int mode);
 // stack; a temporary value is released by the store (and its slot unmarked).
 void StoreValue(void* target, TypeRecord* targetType, TypeRecord* valueType);
 
-// Scalar reads of the top slot with the language's conversions.
-int32_t TopAsInt(TypeRecord* t);
-double TopAsFloat(TypeRecord* t);
 
 // Loads and stores of scalars in structure and array storage, whose members
 // need not be aligned for their type.
@@ -71,6 +68,22 @@ inline int32_t WrapMultiply(int32_t a, int32_t b)
 }
 // Integer division truncating toward zero; INT32_MIN / -1 wraps.
 inline int32_t WrapDivide(int32_t a, int32_t b) { return b == -1 ? WrapSubtract(0, a) : a / b; }
+
+#include "frontend/Builtins.h"
+
+// Scalar reads of the top slot with the language's conversions.
+inline int32_t TopAsInt(const TypeRecord* t)
+{
+    if (t == TypeFloat) return TruncateToInt(StackTop->d);
+    if (t == TypeChar) return static_cast<signed char>(StackTop->c);
+    return StackTop->i;
+}
+inline double TopAsFloat(const TypeRecord* t)
+{
+    if (t == TypeFloat) return StackTop->d;
+    if (t == TypeChar) return static_cast<signed char>(StackTop->c);
+    return StackTop->i;
+}
 
 // Elementwise and matrix operations on the two top slots (left below right);
 // the result replaces the left operand and one slot is popped.

@@ -23,7 +23,22 @@ static inline bool evaluateCondition()
 // variable ["=" expression]
 static void executeAssignment(Symbol* s)
 {
-    TypeRecord* t = EvaluateVariable(s, MODE_ADDRESS);
+    TypeRecord* t = s->type;
+    // A plain int or float variable assigned: straight to its slot.
+    if ((t == TypeFloat || t == TypeInt) && s->kind.form != ReferenceParameter &&
+        *CodePosition == TOKEN_ASSIGN) {
+        Slot* target = FrameOfLevel(s->level) + s->address;
+        NextToken();
+        NextToken();
+        TypeRecord* v = EvaluateRelation();
+        if (v == t)
+            *target = *StackTop;
+        else
+            StoreValue(target, t, v);
+        PopValue(v);
+        return;
+    }
+    t = EvaluateVariable(s, MODE_ADDRESS);
     void* target = StackTop->p;
     if (RunToken != TOKEN_ASSIGN) {
         PopValue(t);  // a method call or a bare variable

@@ -29,6 +29,11 @@ static TypeRecord* callSystem()
 TypeRecord* CallLibraryBridge(Symbol* f)
 {
     switch (f->kind.functionId) {
+    case BUILTIN_PLOT2D:
+    case BUILTIN_MONTECARLO:
+    case BUILTIN_LATINHYPERCUBE:
+    case BUILTIN_IHLRF:
+    case BUILTIN_KSTEST: return CallReliabilityBridge(f);
     case BUILTIN_SYSTEM: return callSystem();
     default: RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
     }

@@ -12,11 +12,9 @@ Slot* StackBase = nullptr;
 Slot* StackTop = nullptr;
 Slot* FrameBase = nullptr;
 Slot* StackLimit = nullptr;
-uint8_t* SlotOwned = nullptr;
 
 static void* allocateZeroed(size_t bytes) { return RunAllocate(bytes); }
 
-bool IsStringType(const TypeRecord* t) { return t == TypeString || (t->form == FormArray && !t->element); }
 
 TypeRecord* ArrayTypeOf(TypeRecord* element)
 {
@@ -302,7 +300,6 @@ void MakeLinkage(int currentLevel, int newLevel)
 void SetUpRunPhase(Symbol* main)
 {
     StackBase = static_cast<Slot*>(allocateZeroed(OPERAND_STACK_BYTES));
-    SlotOwned = static_cast<uint8_t*>(allocateZeroed(OPERAND_STACK_SLOTS + 1));
     StackLimit = StackBase + OPERAND_STACK_SLOTS;
     StackTop = StackBase;
     FrameBase = StackBase + 1;
@@ -323,7 +320,5 @@ void TearDownRunPhase(Symbol* main)
     if (!StackBase) return;
     (void)main;
     RunFree(StackBase);
-    RunFree(SlotOwned);
     StackBase = StackTop = FrameBase = StackLimit = nullptr;
-    SlotOwned = nullptr;
 }

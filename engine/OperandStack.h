@@ -51,23 +51,25 @@ extern Slot* StackBase;
 extern Slot* StackTop;    // topmost occupied slot
 extern Slot* FrameBase;   // slot 0 of the current frame
 extern Slot* StackLimit;  // first slot a push may not reach
+static_assert(2 * OPERAND_STACK_LIMIT <= OPERAND_STACK_BYTES);
 // One flag per slot: set while the slot holds a temporary made for the
 // current use (an array literal, an operation's or a call's result), which the
 // consumer must release. Variables, parameters and literals are never marked.
-extern uint8_t* SlotOwned;
-
-inline bool TopOwned() { return SlotOwned[StackTop - StackBase] != 0; }
-inline void MarkTopOwned() { SlotOwned[StackTop - StackBase] = 1; }
-inline void ClearTopOwned() { SlotOwned[StackTop - StackBase] = 0; }
-inline bool SlotIsOwned(const Slot* s) { return SlotOwned[s - StackBase] != 0; }
-inline void SetSlotOwned(const Slot* s, bool owned) { SlotOwned[s - StackBase] = owned ? 1 : 0; }
+// Slots use only the first 8,192 bytes of the stack's block; each slot's flag
+// is the first byte of the slot 8,192 bytes above it, one constant offset away.
+inline char& OwnedFlag(const Slot* s) { return const_cast<Slot*>(s)[OPERAND_STACK_SLOTS].c; }
+inline bool TopOwned() { return OwnedFlag(StackTop) != 0; }
+inline void MarkTopOwned() { OwnedFlag(StackTop) = 1; }
+inline void ClearTopOwned() { OwnedFlag(StackTop) = 0; }
+inline bool SlotIsOwned(const Slot* s) { return OwnedFlag(s) != 0; }
+inline void SetSlotOwned(const Slot* s, bool owned) { OwnedFlag(s) = owned ? 1 : 0; }
 
 inline Slot* PushSlot()
 {
     Slot* s = StackTop + 1;
     if (s >= StackLimit) RuntimeError(RUNTIME_STACK_OVERFLOW);
     StackTop = s;
-    SlotOwned[s - StackBase] = 0;
+    OwnedFlag(s) = 0;
     return s;
 }
 inline void PushInt(int32_t v) { PushSlot()->i = v; }
@@ -80,7 +82,7 @@ inline void Pop() { --StackTop; }
 inline bool IsArrayType(const TypeRecord* t) { return t->form == FormArray; }
 inline bool IsStructType(const TypeRecord* t) { return t->form == FormStruct; }
 // Strings are arrays without an element type: their block is the characters.
-bool IsStringType(const TypeRecord* t);
+inline bool IsStringType(const TypeRecord* t) { return t->form == FormArray && !t->element; }
 // The shapeless array type of element (made once per element type).
 TypeRecord* ArrayTypeOf(TypeRecord* element);
 
@@ -123,6 +125,7 @@ void MakeLinkage(int currentLevel, int newLevel);
 inline Slot* FrameOfLevel(int level)
 {
     Slot* frame = FrameBase;
+    if (level == ScopeLevel) return frame;
     for (int hops = ScopeLevel - level; hops > 0; --hops) frame = static_cast<Slot*>(frame[FRAME_STATIC_LINK].p);
     return frame;
 }

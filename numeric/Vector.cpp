@@ -20,19 +20,54 @@ static const char* const ALLOCATION_FAILED = "space allocatzout. failed";
 static int intScratch;
 static double doubleScratch;
 
+// The storage operations that iVector and dVector share.
+template <typename T>
+static void releaseStorage(T*& data, int& size)
+{
+    delete[] data;
+    data = nullptr;
+    size = 0;
+}
+
+// Fresh storage of n elements (none for n < 1); a failed allocation is
+// reported and leaves the vector empty.
+template <typename T>
+static void allocateStorage(T*& data, int& size, int n, const char* className, const char* routine)
+{
+    releaseStorage(data, size);
+    if (n < 1) return;
+    data = new (std::nothrow) T[n];
+    if (!data) {
+        reportVectorError(className, routine, ALLOCATION_FAILED);
+        return;
+    }
+    size = n;
+}
+
+// Assignment: the storage is kept when the sizes agree.
+template <typename T>
+static void assignStorage(T*& data, int& size, const T* from, int n, const char* className)
+{
+    if (size != n) allocateStorage(data, size, n, className, "=");
+    for (int i = 0; i < size; i++) data[i] = from[i];
+}
+
+template <typename T>
+static T& element(T* data, int size, int i, T& scratch, const char* className)
+{
+    if (i >= 0 && i < size) return data[i];
+    reportVectorError(className, "[]", "index out of range");
+    scratch = 0;
+    return scratch;
+}
+
 // ---------------------------------------------------------------- iVector
 
 iVector::iVector(int n) { init(n); }
 
 iVector::iVector(const iVector& b)
 {
-    if (b.size < 1) return;
-    data = new (std::nothrow) int[b.size];
-    if (!data) {
-        reportVectorError("iVector", "deep copy", ALLOCATION_FAILED);
-        return;
-    }
-    size = b.size;
+    allocateStorage(data, size, b.size, "iVector", "deep copy");
     for (int i = 0; i < size; i++) data[i] = b.data[i];
 }
 
@@ -44,21 +79,7 @@ iVector::iVector(iVector&& b) noexcept : size(b.size), data(b.data)
 
 iVector& iVector::operator=(const iVector& b)
 {
-    if (this == &b) return *this;
-    if (size != b.size) {
-        delete[] data;
-        data = nullptr;
-        size = 0;
-        if (b.size >= 1) {
-            data = new (std::nothrow) int[b.size];
-            if (!data) {
-                reportVectorError("iVector", "=", ALLOCATION_FAILED);
-                return *this;
-            }
-            size = b.size;
-        }
-    }
-    for (int i = 0; i < size; i++) data[i] = b.data[i];
+    if (this != &b) assignStorage(data, size, b.data, b.size, "iVector");
     return *this;
 }
 
@@ -71,38 +92,19 @@ iVector& iVector::operator=(iVector&& b) noexcept
 
 iVector::~iVector() { delete[] data; }
 
-void iVector::init(int n)
-{
-    delete[] data;
-    data = nullptr;
-    size = 0;
-    if (n < 1) return;
-    data = new (std::nothrow) int[n];
-    if (!data) {
-        reportVectorError("iVector", "init", ALLOCATION_FAILED);
-        return;
-    }
-    size = n;
-}
+void iVector::init(int n) { allocateStorage(data, size, n, "iVector", "init"); }
 
 void iVector::zero()
 {
     for (int i = 0; i < size; i++) data[i] = 0;
 }
 
-int& iVector::operator[](int i)
-{
-    if (i >= 0 && i < size) return data[i];
-    reportVectorError("iVector", "[]", "index out of range");
-    intScratch = 0;
-    return intScratch;
-}
+int& iVector::operator[](int i) { return element(data, size, i, intScratch, "iVector"); }
 
 int iVector::operator[](int i) const
 {
-    if (i >= 0 && i < size) return data[i];
-    reportVectorError("iVector", "[]", "index out of range");
-    return 0;
+    int scratch;
+    return element(data, size, i, scratch, "iVector");
 }
 
 // ---------------------------------------------------------------- dVector
@@ -111,13 +113,7 @@ dVector::dVector(int n) { init(n); }
 
 dVector::dVector(const dVector& b)
 {
-    if (b.size < 1) return;
-    data = new (std::nothrow) double[b.size];
-    if (!data) {
-        reportVectorError("dVector", "deep copy", ALLOCATION_FAILED);
-        return;
-    }
-    size = b.size;
+    allocateStorage(data, size, b.size, "dVector", "deep copy");
     for (int i = 0; i < size; i++) data[i] = b.data[i];
 }
 
@@ -129,21 +125,7 @@ dVector::dVector(dVector&& b) noexcept : size(b.size), data(b.data)
 
 dVector& dVector::operator=(const dVector& b)
 {
-    if (this == &b) return *this;
-    if (size != b.size) {
-        delete[] data;
-        data = nullptr;
-        size = 0;
-        if (b.size >= 1) {
-            data = new (std::nothrow) double[b.size];
-            if (!data) {
-                reportVectorError("dVector", "=", ALLOCATION_FAILED);
-                return *this;
-            }
-            size = b.size;
-        }
-    }
-    for (int i = 0; i < size; i++) data[i] = b.data[i];
+    if (this != &b) assignStorage(data, size, b.data, b.size, "dVector");
     return *this;
 }
 
@@ -156,38 +138,19 @@ dVector& dVector::operator=(dVector&& b) noexcept
 
 dVector::~dVector() { delete[] data; }
 
-void dVector::init(int n)
-{
-    delete[] data;
-    data = nullptr;
-    size = 0;
-    if (n < 1) return;
-    data = new (std::nothrow) double[n];
-    if (!data) {
-        reportVectorError("dVector", "init", ALLOCATION_FAILED);
-        return;
-    }
-    size = n;
-}
+void dVector::init(int n) { allocateStorage(data, size, n, "dVector", "init"); }
 
 void dVector::zero()
 {
     for (int i = 0; i < size; i++) data[i] = 0.0;
 }
 
-double& dVector::operator[](int i)
-{
-    if (i >= 0 && i < size) return data[i];
-    reportVectorError("dVector", "[]", "index out of range");
-    doubleScratch = 0.0;
-    return doubleScratch;
-}
+double& dVector::operator[](int i) { return element(data, size, i, doubleScratch, "dVector"); }
 
 double dVector::operator[](int i) const
 {
-    if (i >= 0 && i < size) return data[i];
-    reportVectorError("dVector", "[]", "index out of range");
-    return 0.0;
+    double scratch;
+    return element(data, size, i, scratch, "dVector");
 }
 
 dVector dVector::operator+(const dVector& b) const

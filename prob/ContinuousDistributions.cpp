@@ -1,0 +1,476 @@
+#include "prob/ContinuousDistributions.h"
+
+#include <cmath>
+#include <limits>
+
+#include "numeric/MathFuns.h"
+#include "prob/RNGenerator.h"
+
+static constexpr double PI = 3.14159265358979323846;
+
+// ---------------------------------------------------------------- Beta
+
+void Beta::set_par(dVector p)
+{
+    double a = p[0], b = p[1];
+    if (!(a > 0 && b > 0)) return VarErrorReport("Beta", "Invalid parameters.");
+    par[0] = a, par[1] = b;
+}
+double Beta::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Beta::pdf(double x)
+{
+    if (x < range[0] || x > range[1]) return 0.0;
+    return BetaPDF(x, par[0], par[1]);
+}
+double Beta::cdf(double x)
+{
+    if (x < range[0]) return 0.0;
+    if (x > range[1]) return 1.0;
+    return BetaCDF(x, par[0], par[1]);
+}
+double Beta::quantile(double p)
+{
+    return argBetaCDF(p, par[0], par[1]);
+}
+double Beta::mean()
+{
+    return par[0] / (par[0] + par[1]);
+}
+double Beta::stdv()
+{
+    double a = par[0], b = par[1];
+    return std::sqrt(b * (a / (a + b + 1))) / (a + b);
+}
+
+// ---------------------------------------------------------------- ChiSquare
+
+void ChiSquare::set_par(dVector p)
+{
+    double nu = p[0];
+    if (!(nu > 0)) return VarErrorReport("ChiSquare", "Invalid parameter.");
+    par[0] = nu;
+}
+double ChiSquare::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double ChiSquare::pdf(double x)
+{
+    return x < range[0] ? 0.0 : ChiSquarePDF(x, par[0]);
+}
+double ChiSquare::cdf(double x)
+{
+    return x < range[0] ? 0.0 : ChiSquareCDF(x, par[0]);
+}
+double ChiSquare::quantile(double p)
+{
+    return ChiSquareQuantile(p, par[0]);
+}
+double ChiSquare::mean()
+{
+    return par[0];
+}
+double ChiSquare::stdv()
+{
+    return std::sqrt(2.0 * par[0]);
+}
+
+// ---------------------------------------------------------------- Exponential
+
+void Exponential::set_par(dVector p)
+{
+    double lambda = p[0];
+    if (!(lambda > 0)) return VarErrorReport("Exponential", "Invalid parameter.");
+    par[0] = lambda;
+}
+double Exponential::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Exponential::pdf(double x)
+{
+    return x <= range[0] ? 0.0 : par[0] * std::exp(-par[0] * x);
+}
+double Exponential::cdf(double x)
+{
+    return x <= range[0] ? 0.0 : 1.0 - std::exp(-par[0] * x);
+}
+double Exponential::quantile(double p)
+{
+    return -std::log(1.0 - p) / par[0];
+}
+double Exponential::mean()
+{
+    return 1.0 / par[0];
+}
+double Exponential::stdv()
+{
+    return 1.0 / par[0];
+}
+
+// ---------------------------------------------------------------- F_dist
+
+void F_dist::set_par(dVector p)
+{
+    double nu1 = p[0], nu2 = p[1];
+    if (!(nu1 > 0 && nu2 > 0)) return VarErrorReport("F_dist", "Invalid parameters.");
+    par[0] = nu1, par[1] = nu2;
+}
+double F_dist::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double F_dist::pdf(double x)
+{
+    return x < range[0] ? 0.0 : FPDF(x, par[0], par[1]);
+}
+double F_dist::cdf(double x)
+{
+    return x < range[0] ? 0.0 : FDistCDF(x, par[0], par[1]);
+}
+double F_dist::quantile(double p)
+{
+    return FQuantile(p, par[0], par[1]);
+}
+double F_dist::mean()
+{
+    double nu2 = par[1];
+    if (nu2 <= 2) {
+        VarErrorReport("F_dist", "Mean is not available for parameter 2 less than 2.0.");
+        return 0.0;
+    }
+    return nu2 / (nu2 - 2);
+}
+double F_dist::stdv()
+{
+    double nu1 = par[0], nu2 = par[1];
+    if (nu2 <= 4) {
+        VarErrorReport("F_dist", "Standard deviation is not available for parameter 2 less than 4.0.");
+        return 0.0;
+    }
+    return (nu2 / (nu2 - 2)) * std::sqrt(2 * (nu1 + nu2 - 2) / (nu1 * (nu2 - 4)));
+}
+
+// ---------------------------------------------------------------- Gamma
+
+void Gamma::set_par(dVector p)
+{
+    double k = p[0], theta = p[1];
+    if (!(k > 0 && theta > 0)) return VarErrorReport("Gamma", "Invalid parameters.");
+    par[0] = k, par[1] = theta;
+}
+double Gamma::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Gamma::pdf(double x)
+{
+    if (x < range[0]) return 0.0;
+    double k = par[0], theta = par[1];
+    // z^k e^-z / x is 0/0 at x = 0: there the density's limit, infinite for
+    // k < 1, 1/theta for k = 1 and 0 above.
+    if (x == 0) return k < 1 ? std::numeric_limits<double>::infinity() : (k == 1 ? 1.0 / theta : 0.0);
+    double z = x / theta;
+    double t = std::pow(z, k) * std::exp(-z);
+    if (!std::isfinite(t)) t = std::exp(k * std::log(z) - z);  // z^k alone overflows
+    return t / (GammaFnc(k) * x);
+}
+double Gamma::cdf(double x)
+{
+    return x < range[0] ? 0.0 : GammaCDF(x / par[1], par[0]);
+}
+double Gamma::quantile(double p)
+{
+    return par[1] * argGammaCDF(p, par[0]);
+}
+double Gamma::mean()
+{
+    return par[0] * par[1];
+}
+double Gamma::stdv()
+{
+    return std::sqrt(par[0]) * par[1];
+}
+
+// ---------------------------------------------------------------- LargestValue, SmallestValue
+
+void LargestValue::set_par(dVector p)
+{
+    double alpha = p[0], u = p[1];
+    if (!(alpha > 0)) return VarErrorReport("Type I largest value", "Invalid parameters.");
+    par[0] = alpha, par[1] = u;
+}
+double LargestValue::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double LargestValue::pdf(double x)
+{
+    if (x <= range[0]) return 0.0;
+    double t = par[0] * (x - par[1]);
+    return par[0] * std::exp(-t - std::exp(-t));
+}
+double LargestValue::cdf(double x)
+{
+    return x <= range[0] ? 0.0 : std::exp(-std::exp(-par[0] * (x - par[1])));
+}
+double LargestValue::quantile(double p)
+{
+    return par[1] - std::log(-std::log(p)) / par[0];
+}
+// 0.5772, not the full Euler constant: the published moments of this law.
+double LargestValue::mean()
+{
+    return par[1] + 0.5772 / par[0];
+}
+double LargestValue::stdv()
+{
+    return PI / (std::sqrt(6.0) * par[0]);
+}
+
+void SmallestValue::set_par(dVector p)
+{
+    double alpha = p[0], u = p[1];
+    if (!(alpha > 0)) return VarErrorReport("Type I smallest value", "Invalid parameters.");
+    par[0] = alpha, par[1] = u;
+}
+double SmallestValue::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double SmallestValue::pdf(double x)
+{
+    if (x <= range[0]) return 0.0;
+    double t = par[0] * (x - par[1]);
+    return par[0] * std::exp(t - std::exp(t));
+}
+double SmallestValue::cdf(double x)
+{
+    return x <= range[0] ? 0.0 : 1.0 - std::exp(-std::exp(par[0] * (x - par[1])));
+}
+double SmallestValue::quantile(double p)
+{
+    return par[1] + std::log(-std::log(1.0 - p)) / par[0];
+}
+double SmallestValue::mean()
+{
+    return par[1] - 0.5772 / par[0];
+}
+double SmallestValue::stdv()
+{
+    return PI / (std::sqrt(6.0) * par[0]);
+}
+
+// ---------------------------------------------------------------- Lognormal
+
+void Lognormal::set_par(dVector p)
+{
+    double lambda = p[0], zeta = p[1];
+    if (!(zeta > 0)) return VarErrorReport("Lognormal", "Invalid parameters.");
+    par[0] = lambda, par[1] = zeta;
+}
+double Lognormal::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Lognormal::pdf(double x)
+{
+    if (x <= range[0]) return 0.0;
+    double zeta = par[1], t = (std::log(x) - par[0]) / zeta;
+    return std::exp(-0.5 * t * t) / (zeta * std::sqrt(6.283185307179586) * x);
+}
+double Lognormal::cdf(double x)
+{
+    return x <= range[0] ? 0.0 : NormalCDF((std::log(x) - par[0]) / par[1]);
+}
+double Lognormal::quantile(double p)
+{
+    return std::exp(par[0] + par[1] * NormalQuantile(p));
+}
+double Lognormal::mean()
+{
+    return std::exp(par[0] + 0.5 * par[1] * par[1]);
+}
+double Lognormal::stdv()
+{
+    double zeta2 = par[1] * par[1];
+    return std::exp(par[0] + 0.5 * zeta2) * std::sqrt(std::exp(zeta2) - 1.0);
+}
+
+// ---------------------------------------------------------------- Normal
+
+void Normal::set_par(dVector p)
+{
+    double mu = p[0], sigma = p[1];
+    if (!(sigma > 0)) return VarErrorReport("Normal", "Invalid parameters.");
+    par[0] = mu, par[1] = sigma;
+}
+double Normal::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Normal::pdf(double x)
+{
+    return NormalPDF((x - par[0]) / par[1]) / par[1];
+}
+double Normal::cdf(double x)
+{
+    return NormalCDF((x - par[0]) / par[1]);
+}
+double Normal::quantile(double p)
+{
+    return par[0] + par[1] * NormalQuantile(p);
+}
+double Normal::mean()
+{
+    return par[0];
+}
+double Normal::stdv()
+{
+    return par[1];
+}
+
+// ---------------------------------------------------------------- Rayleigh
+
+void Rayleigh::set_par(dVector p)
+{
+    double sigma = p[0];
+    if (!(sigma > 0)) return VarErrorReport("Rayleigh", "Invalid parameters.");
+    par[0] = sigma;
+}
+double Rayleigh::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Rayleigh::pdf(double x)
+{
+    if (x <= range[0]) return 0.0;
+    double s2 = par[0] * par[0];
+    return (x / s2) * std::exp(-x * x / (2 * s2));
+}
+double Rayleigh::cdf(double x)
+{
+    return x <= range[0] ? 0.0 : 1.0 - std::exp(-x * x / (2 * par[0] * par[0]));
+}
+double Rayleigh::quantile(double p)
+{
+    return par[0] * std::sqrt(-2.0 * std::log(1.0 - p));
+}
+// pi/2 and (4 - pi)/2.
+double Rayleigh::mean()
+{
+    return par[0] * std::sqrt(1.5707963267948966);
+}
+double Rayleigh::stdv()
+{
+    return par[0] * std::sqrt(0.42920367320510344);
+}
+
+// ---------------------------------------------------------------- t_dist
+
+void t_dist::set_par(dVector p)
+{
+    double nu = p[0];
+    if (!(nu > 0)) return VarErrorReport("t_dis", "Invalid parameter.");
+    par[0] = nu;
+}
+double t_dist::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double t_dist::pdf(double x)
+{
+    return Student_tPDF(x, par[0]);
+}
+double t_dist::cdf(double x)
+{
+    return Student_tDistCDF(x, par[0]);
+}
+double t_dist::quantile(double p)
+{
+    return Student_tQuantile(p, par[0]);
+}
+double t_dist::mean()
+{
+    return 0.0;
+}
+double t_dist::stdv()
+{
+    double nu = par[0];
+    if (nu <= 2) {
+        VarErrorReport("t_dis", "Standard deviation is not available for parameter less than 2.0.");
+        return 0.0;
+    }
+    return std::sqrt(nu / (nu - 2));
+}
+
+// ---------------------------------------------------------------- Uniform
+
+void Uniform::set_par(dVector p)
+{
+    double a = p[0], b = p[1];
+    if (!(a < b)) return VarErrorReport("Uniform", "Invalid parameters for Uniform.");
+    par[0] = a, par[1] = b;
+}
+double Uniform::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Uniform::pdf(double x)
+{
+    return par[0] <= x && x <= par[1] ? 1.0 / (par[1] - par[0]) : 0.0;
+}
+double Uniform::cdf(double x)
+{
+    if (x < par[0]) return 0.0;
+    if (x > par[1]) return 1.0;
+    return (x - par[0]) / (par[1] - par[0]);
+}
+double Uniform::quantile(double p)
+{
+    return par[0] + (par[1] - par[0]) * p;
+}
+double Uniform::mean()
+{
+    return 0.5 * (par[0] + par[1]);
+}
+double Uniform::stdv()
+{
+    return (par[1] - par[0]) / std::sqrt(12.0);
+}
+
+// ---------------------------------------------------------------- Weibull
+
+void Weibull::set_par(dVector p)
+{
+    double k = p[0], lambda = p[1];
+    if (!(k > 0 && lambda > 0)) return VarErrorReport("Weibull", "Invalid parameters.");
+    par[0] = k, par[1] = lambda;
+}
+double Weibull::random(RNGenerator& g)
+{
+    return quantile(g.random());
+}
+double Weibull::pdf(double x)
+{
+    return WeibullPDF(x, par[0], par[1]);
+}
+double Weibull::cdf(double x)
+{
+    return WeibullCDF(x, par[0], par[1]);
+}
+double Weibull::quantile(double p)
+{
+    return WeibullQuantile(p, par[0], par[1]);
+}
+double Weibull::mean()
+{
+    return WeibullMean(par[0], par[1]);
+}
+double Weibull::stdv()
+{
+    return WeibullStdv(par[0], par[1]);
+}

@@ -1,0 +1,108 @@
+// The thirteen continuous laws of the catalogue, each a Var with its own
+// parameters, parameter check and closed forms (or the distribution kernels
+// of MathFuns). Draws are by inverse transform from one uniform deviate.
+// CreateVar makes them; each constructor installs its default model.
+#pragma once
+
+#include "prob/Var.h"
+
+// The seven operations every catalogue class overrides.
+#define TOLVANE_VAR_OPERATIONS              \
+    void set_par(dVector p) override;       \
+    double random(RNGenerator& g) override; \
+    double pdf(double x) override;          \
+    double cdf(double x) override;          \
+    double quantile(double p) override;     \
+    double mean() override;                 \
+    double stdv() override
+
+// a, b (shapes) on the range, by default (0, 1).
+class Beta : public Var {
+public:
+    Beta() : Var(VAR_BETA) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// nu (degrees of freedom).
+class ChiSquare : public Var {
+public:
+    ChiSquare() : Var(VAR_CHISQUARE) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// lambda (rate); the lower range end itself has no density.
+class Exponential : public Var {
+public:
+    Exponential() : Var(VAR_EXPONENTIAL) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// nu1, nu2 (degrees of freedom).
+class F_dist : public Var {
+public:
+    F_dist() : Var(VAR_F_DIST) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// k (shape), theta (scale).
+class Gamma : public Var {
+public:
+    Gamma() : Var(VAR_GAMMA) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// Type I largest value (Gumbel): alpha (inverse scale), u (mode).
+class LargestValue : public Var {
+public:
+    LargestValue() : Var(VAR_LARGESTVALUE) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// lambda, zeta: mean and standard deviation of ln X.
+class Lognormal : public Var {
+public:
+    Lognormal() : Var(VAR_LOGNORMAL) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// mu, sigma; the range is not consulted.
+class Normal : public Var {
+public:
+    Normal() : Var(VAR_NORMAL) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// sigma (scale).
+class Rayleigh : public Var {
+public:
+    Rayleigh() : Var(VAR_RAYLEIGH) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// Type I smallest value: alpha (inverse scale), u (mode).
+class SmallestValue : public Var {
+public:
+    SmallestValue() : Var(VAR_SMALLESTVALUE) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// Student t: nu (degrees of freedom); the range is not consulted.
+class t_dist : public Var {
+public:
+    t_dist() : Var(VAR_T_DIST) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// a, b: the parameters, not the range, bound the support.
+class Uniform : public Var {
+public:
+    Uniform() : Var(VAR_UNIFORM) {}
+    TOLVANE_VAR_OPERATIONS;
+};
+
+// k (shape), lambda (scale); the range is not consulted.
+class Weibull : public Var {
+public:
+    Weibull() : Var(VAR_WEIBULL) {}
+    TOLVANE_VAR_OPERATIONS;
+};
