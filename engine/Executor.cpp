@@ -219,10 +219,8 @@ static void executeExport()
     char* base = VariableSlot(globalData)->block;
     do {
         NextToken();
-        Symbol* placeholder = ReadSymbol();
+        Symbol* record = ReadSymbol();  // the export record itself (0: unknown, reported when compiling)
         NextToken();
-        if (!placeholder) continue;  // an unknown name, reported when compiling
-        Symbol* record = LookUpIn(TypeDataContainer->members, placeholder->name);
         if (!record || !record->type->memberList) continue;
         for (Symbol* f = record->type->memberList->first; f; f = f->next) {
             Symbol* v = ReadSymbol();
