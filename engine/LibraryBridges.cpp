@@ -185,8 +185,8 @@ TypeRecord* minimize()
     for (LibraryObject* r : records) KeepObject(r);
     try {
         if (several)
-            constrainedMinimize(functions.data(), static_cast<int>(functions.size()) - 1, x0, tol, &maxit, solver,
-                                0.5, 0.5, 1.0, x);
+            constrainedMinimize(functions.data(), static_cast<int>(functions.size()) - 1, x0, tol, &maxit,
+                                solver, 0.5, 0.5, 1.0, x);
         else
             steepestDescentMinimize(*functions[0], x0, tol, &maxit, 0.5, 0.5, x);
     } catch (...) {
@@ -232,16 +232,23 @@ TypeRecord* randomNumbers()
 TypeRecord* CallLibraryBridge(Symbol* f)
 {
     switch (f->kind.functionId) {
-    case BUILTIN_SIMPSON:
-    case BUILTIN_ROMBERG:
-    case BUILTIN_INTEGRATOR: return integrate(f->kind.functionId);
-    case BUILTIN_NEWTON:
-    case BUILTIN_BRENT:
-    case BUILTIN_ROOTFINDER: return findRoot();
-    case BUILTIN_MINIMIZER: return minimize();
-    case BUILTIN_INIT_RN_GENERATOR: return initGenerator();
-    case BUILTIN_RANDOM: return randomNumbers();
-    case BUILTIN_SYSTEM: return callSystem();
-    default: return CallReliabilityBridge(f);
+        case BUILTIN_SIMPSON:
+        case BUILTIN_ROMBERG:
+        case BUILTIN_INTEGRATOR:
+            return integrate(f->kind.functionId);
+        case BUILTIN_NEWTON:
+        case BUILTIN_BRENT:
+        case BUILTIN_ROOTFINDER:
+            return findRoot();
+        case BUILTIN_MINIMIZER:
+            return minimize();
+        case BUILTIN_INIT_RN_GENERATOR:
+            return initGenerator();
+        case BUILTIN_RANDOM:
+            return randomNumbers();
+        case BUILTIN_SYSTEM:
+            return callSystem();
+        default:
+            return CallReliabilityBridge(f);
     }
 }

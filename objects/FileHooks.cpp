@@ -65,8 +65,8 @@ void open(const MethodCall& call)
     const char* text = *nameCell ? CellString(nameCell) : "";
     FILE* stream = fopen(text, type == 0 ? "r" : "w");
     if (!stream) {
-        TheConsole.PrintLine(type == 0 ? "Error: cannot open read file: %s" : "Error: cannot open write file: %s",
-                             text);
+        TheConsole.PrintLine(
+            type == 0 ? "Error: cannot open read file: %s" : "Error: cannot open write file: %s", text);
         StoreInt(unit, 0);
         return;
     }

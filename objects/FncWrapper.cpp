@@ -13,7 +13,10 @@
 
 namespace {
 
-bool takesArray(const Symbol* parameter) { return parameter && parameter->type->form == FormArray; }
+bool takesArray(const Symbol* parameter)
+{
+    return parameter && parameter->type->form == FormArray;
+}
 
 // A const array parameter's own copy of the wrapper's array: the block is
 // copied whole (header and float elements), nothing converted.

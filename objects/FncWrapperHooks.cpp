@@ -62,22 +62,29 @@ TypeRecord* evaluate(const MethodCall& call, FncWrapper* w)
         ArrayToDVector(StackTop->cell, x);
         PopValue(t);
         switch (call.number) {
-        case 3: return FloatResult(call, w ? w->fnc(x) : 0.0);
-        case 4: return VectorResult(w ? w->dfnc(x) : dVector());
-        case 5: return MatrixResult(w ? w->Hfnc(x) : dMatrix());
-        default:
-            TheConsole.PrintLine("Error: invalid element usage.");
-            return VoidResult(call);
+            case 3:
+                return FloatResult(call, w ? w->fnc(x) : 0.0);
+            case 4:
+                return VectorResult(w ? w->dfnc(x) : dVector());
+            case 5:
+                return MatrixResult(w ? w->Hfnc(x) : dMatrix());
+            default:
+                TheConsole.PrintLine("Error: invalid element usage.");
+                return VoidResult(call);
         }
     }
     double x = t->form == FormBasic ? TopAsFloat(t) : 0.0;
     PopValue(t);
     if (!w) return FloatResult(call, 0.0);
     switch (call.number) {
-    case 3: return FloatResult(call, w->fnc(x));
-    case 4: return FloatResult(call, w->dfnc(x));
-    case 5: return FloatResult(call, w->Hfnc(x));
-    default: return FloatResult(call, w->argfnc(x));
+        case 3:
+            return FloatResult(call, w->fnc(x));
+        case 4:
+            return FloatResult(call, w->dfnc(x));
+        case 5:
+            return FloatResult(call, w->Hfnc(x));
+        default:
+            return FloatResult(call, w->argfnc(x));
     }
 }
 

@@ -22,12 +22,23 @@ std::vector<CachedOffset> offsets;
 void deleteObject(int kind, void* object)
 {
     switch (kind) {
-    case LIBRARY_VAR: delete static_cast<Var*>(object); break;
-    case LIBRARY_VARS: delete static_cast<Vars*>(object); break;
-    case LIBRARY_VJAR: delete static_cast<Vjar*>(object); break;
-    case LIBRARY_WRAPPER: delete static_cast<FncWrapper*>(object); break;
-    case LIBRARY_GENERATOR: delete static_cast<RNGenerator*>(object); break;
-    default: break;
+        case LIBRARY_VAR:
+            delete static_cast<Var*>(object);
+            break;
+        case LIBRARY_VARS:
+            delete static_cast<Vars*>(object);
+            break;
+        case LIBRARY_VJAR:
+            delete static_cast<Vjar*>(object);
+            break;
+        case LIBRARY_WRAPPER:
+            delete static_cast<FncWrapper*>(object);
+            break;
+        case LIBRARY_GENERATOR:
+            delete static_cast<RNGenerator*>(object);
+            break;
+        default:
+            break;
     }
 }
 
@@ -71,9 +82,15 @@ int MemberOffset(TypeRecord* t, const char* name)
     return offset;
 }
 
-int ObjOffset(TypeRecord* t) { return MemberOffset(t, "obj"); }
+int ObjOffset(TypeRecord* t)
+{
+    return MemberOffset(t, "obj");
+}
 
-void ResetObjectLayouts() { offsets.clear(); }
+void ResetObjectLayouts()
+{
+    offsets.clear();
+}
 
 LibraryObject* ObjectRecord(TypeRecord* t, const char* block)
 {
@@ -139,7 +156,10 @@ Vjar* JarOf(const char* block)
     return static_cast<Vjar*>(ObjectOfKind(ObjectRecord(TypeVjar, block), LIBRARY_VJAR));
 }
 
-Var* VarOf(const char* block) { return static_cast<Var*>(ObjectOfKind(ObjectRecord(TypeVar, block), LIBRARY_VAR)); }
+Var* VarOf(const char* block)
+{
+    return static_cast<Var*>(ObjectOfKind(ObjectRecord(TypeVar, block), LIBRARY_VAR));
+}
 
 Vars* VarsOf(const char* block)
 {

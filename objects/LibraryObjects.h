@@ -33,9 +33,9 @@ enum LibraryKind : int {
 
 struct LibraryObject {
     int kind = 0;
-    void* object = nullptr;       // null once released
-    const char* owner = nullptr;  // the block of the value that built it; null once that value let go
-    int keepers = 0;              // jars using it and calls in progress
+    void* object = nullptr;            // null once released
+    const char* owner = nullptr;       // the block of the value that built it; null once that value let go
+    int keepers = 0;                   // jars using it and calls in progress
     std::vector<LibraryObject*> kept;  // a jar's variables and sets
     std::vector<Handle> elements;      // a jar's `elm` handles
 };

@@ -31,7 +31,10 @@ double NumberArgument()
     return v;
 }
 
-int32_t IntArgument() { return TruncateToInt(NumberArgument()); }
+int32_t IntArgument()
+{
+    return TruncateToInt(NumberArgument());
+}
 
 void SkipArgument()
 {
@@ -39,7 +42,10 @@ void SkipArgument()
     PopValue(EvaluateRelation());
 }
 
-static bool isArrayValue(const TypeRecord* t) { return t->form == FormArray && !IsStringType(t); }
+static bool isArrayValue(const TypeRecord* t)
+{
+    return t->form == FormArray && !IsStringType(t);
+}
 
 bool VectorArgument(dVector& v, int missingSize)
 {

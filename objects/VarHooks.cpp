@@ -29,7 +29,10 @@ TypeRecord* memberType(const MethodCall& call, const char* name)
     return LookUpIn(call.type->members, name)->type;
 }
 
-const char* stringIn(const Handle* cell) { return *cell ? CellString(cell) : ""; }
+const char* stringIn(const Handle* cell)
+{
+    return *cell ? CellString(cell) : "";
+}
 
 // A function named as an argument: an identifier of a user function that
 // stands alone between its separators. Anything else is evaluated and dropped.
@@ -106,7 +109,8 @@ TypeRecord* initVar(const MethodCall& call)
     Symbol* functions[5] = {};
     for (int k = 0; k < 5 && RunToken == TOKEN_COMMA; ++k) {
         functions[k] = functionArgument();
-        if (functions[k]) StoreInt(call.block + MemberOffset(call.type, functionMembers[k]), functions[k]->handle);
+        if (functions[k])
+            StoreInt(call.block + MemberOffset(call.type, functionMembers[k]), functions[k]->handle);
     }
     Var* v = CreateVarByName(name);
     v->range = range;
@@ -173,12 +177,18 @@ TypeRecord* RunVarMethod(Symbol* member)
     double x = NumberArgument();
     if (!v) return FloatResult(call, 0.0);
     switch (call.number) {
-    case 2: return FloatResult(call, v->pdf(x));
-    case 3: return FloatResult(call, v->cdf(x));
-    case 4: return FloatResult(call, v->quantile(x));
-    case 8: return FloatResult(call, v->x_from_y(x));
-    case 9: return FloatResult(call, v->y_from_x(x));
-    default: return FloatResult(call, v->dx_dy(x));
+        case 2:
+            return FloatResult(call, v->pdf(x));
+        case 3:
+            return FloatResult(call, v->cdf(x));
+        case 4:
+            return FloatResult(call, v->quantile(x));
+        case 8:
+            return FloatResult(call, v->x_from_y(x));
+        case 9:
+            return FloatResult(call, v->y_from_x(x));
+        default:
+            return FloatResult(call, v->dx_dy(x));
     }
 }
 
@@ -238,32 +248,39 @@ TypeRecord* RunVarsMethod(Symbol* member)
     if (!s) ReportUnbuilt("Vars", "init");
     int n = s ? s->size : 0;
     switch (call.number) {
-    case 10: {
-        dVector p;
-        VectorArgument(p);
-        DVectorToArray(p, cellMember(call, "par"));
-        if (s) s->set_par(p);
-        return IntResult(call, 0);
-    }
-    case 11: return setParlink(call, s ? record : nullptr, true);
-    case 4:
-    case 5:
-    case 6:
-        SkipArgument();
-        if (!s) return VectorResult(dVector());
-        if (call.number == 4) return VectorResult(s->mean());
-        if (call.number == 5) return VectorResult(s->stdv());
-        return VectorResult(s->random(*InvocationGenerator()));
-    default: break;
+        case 10: {
+            dVector p;
+            VectorArgument(p);
+            DVectorToArray(p, cellMember(call, "par"));
+            if (s) s->set_par(p);
+            return IntResult(call, 0);
+        }
+        case 11:
+            return setParlink(call, s ? record : nullptr, true);
+        case 4:
+        case 5:
+        case 6:
+            SkipArgument();
+            if (!s) return VectorResult(dVector());
+            if (call.number == 4) return VectorResult(s->mean());
+            if (call.number == 5) return VectorResult(s->stdv());
+            return VectorResult(s->random(*InvocationGenerator()));
+        default:
+            break;
     }
     dVector x;
     VectorArgument(x, n);
     if (!s) return call.number <= 3 ? FloatResult(call, 0.0) : VectorResult(dVector());
     switch (call.number) {
-    case 2: return FloatResult(call, s->pdf(x));
-    case 3: return FloatResult(call, s->cdf(x));
-    case 7: return VectorResult(s->x_from_y(x));
-    case 8: return VectorResult(s->y_from_x(x));
-    default: return MatrixResult(s->dx_dy(x));
+        case 2:
+            return FloatResult(call, s->pdf(x));
+        case 3:
+            return FloatResult(call, s->cdf(x));
+        case 7:
+            return VectorResult(s->x_from_y(x));
+        case 8:
+            return VectorResult(s->y_from_x(x));
+        default:
+            return MatrixResult(s->dx_dy(x));
     }
 }

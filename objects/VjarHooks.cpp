@@ -68,7 +68,8 @@ TypeRecord* fill(const MethodCall& call)
         if (!cell || !*cell) continue;
         ArrayBlock* block = CellBlock(cell);
         for (int k = 0; k < block->rows * block->cols; ++k)
-            addEntry(jar, record, a.type->element, ArrayData(block) + static_cast<int64_t>(k) * block->elementSize);
+            addEntry(jar, record, a.type->element,
+                     ArrayData(block) + static_cast<int64_t>(k) * block->elementSize);
     }
     return IntResult(call, 0);
 }
