@@ -89,11 +89,11 @@ static constexpr uint64_t continuesOperand =
     1ull << TOKEN_LESS | 1ull << TOKEN_LESS_EQUAL | 1ull << TOKEN_GREATER | 1ull << TOKEN_GREATER_EQUAL |
     1ull << TOKEN_EQUAL | 1ull << TOKEN_OR | 1ull << TOKEN_AND;
 
-// sum [relational-operator sum]
-TypeRecord* EvaluateRelation()
+// The commonest expressions, an index or an argument, are one int or float
+// variable or number: pushed without the descent. Null when the expression
+// is anything else (nothing is read then).
+static inline TypeRecord* loneOperand()
 {
-    // The commonest expressions, an index or an argument, are one int or
-    // float variable or number: taken without the descent.
     if (RunToken == TOKEN_IDENTIFIER || RunToken == TOKEN_NUMBER) {
         Word next = CodePosition[1];
         if (next >= 64 || !(continuesOperand >> next & 1)) {
@@ -119,6 +119,13 @@ TypeRecord* EvaluateRelation()
             }
         }
     }
+    return nullptr;
+}
+
+// sum [relational-operator sum]
+TypeRecord* EvaluateRelation()
+{
+    if (TypeRecord* t = loneOperand()) return t;
     TypeRecord* left = sum();
     int op = RunToken;
     if (op < TOKEN_NOT_EQUAL || op > TOKEN_EQUAL) return left;
@@ -357,7 +364,10 @@ static EVALUATOR_INLINE TypeRecord* operand()
 static TypeRecord* evaluateIndex(TypeRecord* t)
 {
     NextToken();
-    TypeRecord* it = EvaluateRelation();
+    // A lone index skips the call: in a script function evaluated by a
+    // simulation, x[1] - x[2] is most of the work.
+    TypeRecord* it = loneOperand();
+    if (!it) it = EvaluateRelation();
     int32_t i = TopAsInt(it);
     Pop();
     int32_t j = 1;
