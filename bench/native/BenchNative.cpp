@@ -53,7 +53,8 @@ void runMonteCarlo(const std::vector<Variable>& variables, double (*g)(const dVe
     int n = 1000000;
     double cov = 0.0, mean = 0.0, stdv = 0.0;
     MonteCarlo(G, jar, R, n, cov, mean, stdv);
-    printf("simulations %d\nmean %.10f\nstdv %.10f\n", n, mean, stdv);
+    // The lines of the script's writeln: a string in a field of 8, a float "%18.11f".
+    printf("simulations %8d\nmean    %18.11f\nstdv    %18.11f\n", n, mean, stdv);
 }
 
 double resistanceMinusLoad(const dVector& x)
