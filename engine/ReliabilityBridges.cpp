@@ -157,13 +157,15 @@ TypeRecord* callIHLRF()
     dVector x, y;
     if (start) ArrayToDVector(start, x);
     double beta = 0.0;
-    int iterations;
+    int iterations, total;
     {
         ObjectHold holdJar(a.jarRecord), holdWrapper(a.wrapperRecord);
         iterations = iHLRF(a.jar(), a.function(), x, tol, maxit, x, y, beta);
+        total = a.jar().total;
     }
-    if (start) DVectorToArray(x, start);
-    int total = a.jar().total;
+    // Written back only into floats: a new float block in an int array's cell
+    // would contradict the variable's element type.
+    if (start && tx->element == TypeFloat) DVectorToArray(x, start);
     PopValue(tx);
 
     TypeRecord* t = TypeFORMsol;
