@@ -17,44 +17,20 @@
 #include "objects/FncWrapper.h"
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
+#include "objects/MethodCalls.h"
 #include "reliability/FORM.h"
 #include "reliability/Simulation.h"
 
 namespace {
 
-// Each reader steps over the "(" or "," before its argument.
-
-double numberArgument()
-{
-    NextToken();
-    TypeRecord* t = EvaluateRelation();
-    double v = TopAsFloat(t);
-    PopValue(t);
-    return v;
-}
-
-int32_t intArgument()
-{
-    return TruncateToInt(numberArgument());
-}
-
-// A variable named in the code, in the given mode; its value stays on the top.
+// A variable named in the code, in the given mode, stepping over the "(" or
+// "," before it; its value stays on the top. (The number and array readers
+// are those of the object methods.)
 TypeRecord* variableArgument(int mode)
 {
     NextToken();
     Symbol* s = ReadSymbol();
     return EvaluateVariable(s, mode);
-}
-
-// An array expression as a vector; the value is popped.
-dVector vectorArgument()
-{
-    NextToken();
-    TypeRecord* t = EvaluateRelation();
-    dVector v;
-    if (t->form == FormArray && !IsStringType(t)) ArrayToDVector(StackTop->cell, v);
-    PopValue(t);
-    return v;
 }
 
 // The library object behind an object argument on the top of the stack; a
@@ -126,8 +102,8 @@ TypeRecord* callMonteCarlo()
     JarAndFunction a = jarAndFunction(true);
     double cov = 0.05;
     int n = 1000000;
-    if (RunToken == TOKEN_COMMA) cov = numberArgument();
-    if (RunToken == TOKEN_COMMA) n = intArgument();
+    if (RunToken == TOKEN_COMMA) cov = NumberArgument();
+    if (RunToken == TOKEN_COMMA) n = IntArgument();
     ObjectHold holdJar(a.jarRecord), holdWrapper(a.wrapperRecord);
     double mean = 0.0, stdv = 0.0;
     int count = MonteCarlo(a.function(), a.jar(), *InvocationGenerator(), n, cov, mean, stdv);
@@ -138,7 +114,7 @@ TypeRecord* callMonteCarlo()
 TypeRecord* callLatinHypercube()
 {
     JarAndFunction a = jarAndFunction(true);
-    int n = intArgument();
+    int n = IntArgument();
     ObjectHold holdJar(a.jarRecord), holdWrapper(a.wrapperRecord);
     double cov = 0.0, mean = 0.0, stdv = 0.0;
     int count = LatinHypercube(a.function(), a.jar(), *InvocationGenerator(), n, cov, mean, stdv);
@@ -149,8 +125,8 @@ TypeRecord* callLatinHypercube()
 TypeRecord* callIHLRF()
 {
     JarAndFunction a = jarAndFunction(false);
-    double tol = numberArgument();
-    int maxit = intArgument();
+    double tol = NumberArgument();
+    int maxit = IntArgument();
     NextToken();
     TypeRecord* tx = EvaluateRelation();
     Handle* start = tx->form == FormArray && !IsStringType(tx) ? StackTop->cell : nullptr;
@@ -181,8 +157,9 @@ TypeRecord* callIHLRF()
 // KStest(n, data, F, d): d receives the statistic, the result is the probability.
 TypeRecord* callKStest()
 {
-    int n = intArgument();
-    dVector data = vectorArgument();
+    int n = IntArgument();
+    dVector data;
+    VectorArgument(data);
     TypeRecord* tf = variableArgument(MODE_VALUE);
     LibraryObject* wrapper = objectOnTop(tf, TypeFncWrapper, LIBRARY_WRAPPER);
     PopValue(tf);
@@ -203,8 +180,9 @@ TypeRecord* callKStest()
 // plot2D(xs, ys)
 TypeRecord* callPlot2D()
 {
-    dVector xs = vectorArgument();
-    dVector ys = vectorArgument();
+    dVector xs, ys;
+    VectorArgument(xs);
+    VectorArgument(ys);
     if (xs.size != ys.size) RuntimeError(INCONSISTENT_ARRAY_SIZES);
     plot2D(xs.size, xs.data, ys.data);
     NextToken();
