@@ -43,28 +43,37 @@ LibraryObject* objectOnTop(TypeRecord* t, TypeRecord* expected, int kind)
     return r;
 }
 
-// The jar and the limit state of a call, kept alive while the library runs
-// script code that might re-fill or re-wrap them.
-struct JarAndFunction {
-    LibraryObject* jarRecord;
-    LibraryObject* wrapperRecord;
-    Vjar& jar() const { return *static_cast<Vjar*>(jarRecord->object); }
-    Fnc& function() const { return *static_cast<FncWrapper*>(wrapperRecord->object); }
+// An object argument whose library object is kept alive from its reading to
+// the end of the call: the library runs script code that might re-fill or
+// re-wrap it, and a temporary value would let go of it when popped.
+class KeptArgument {
+public:
+    // A variable (reference mode) or an expression, as the code holds it.
+    KeptArgument(bool asVariable, TypeRecord* expected, int kind)
+    {
+        TypeRecord* t = asVariable ? variableArgument(MODE_REFERENCE) : (NextToken(), EvaluateRelation());
+        record = objectOnTop(t, expected, kind);
+        KeepObject(record);
+        PopValue(t);
+    }
+    ~KeptArgument() { DropObject(record); }
+    KeptArgument(const KeptArgument&) = delete;
+    KeptArgument& operator=(const KeptArgument&) = delete;
+
+    LibraryObject* record;
 };
 
-// A Vjar and a FncWrapper argument, read as the code holds them (variables
-// or expressions alike: a structure gives its block in either mode).
-JarAndFunction jarAndFunction(bool asVariables)
-{
-    JarAndFunction a{};
-    TypeRecord* tv = asVariables ? variableArgument(MODE_REFERENCE) : (NextToken(), EvaluateRelation());
-    a.jarRecord = objectOnTop(tv, TypeVjar, LIBRARY_VJAR);
-    PopValue(tv);
-    TypeRecord* tg = asVariables ? variableArgument(MODE_REFERENCE) : (NextToken(), EvaluateRelation());
-    a.wrapperRecord = objectOnTop(tg, TypeFncWrapper, LIBRARY_WRAPPER);
-    PopValue(tg);
-    return a;
-}
+// The jar and the limit state of a call, read in this order.
+struct JarAndFunction {
+    KeptArgument jarArgument, wrapperArgument;
+    explicit JarAndFunction(bool asVariables)
+        : jarArgument(asVariables, TypeVjar, LIBRARY_VJAR),
+          wrapperArgument(asVariables, TypeFncWrapper, LIBRARY_WRAPPER)
+    {
+    }
+    Vjar& jar() const { return *static_cast<Vjar*>(jarArgument.record->object); }
+    Fnc& function() const { return *static_cast<FncWrapper*>(wrapperArgument.record->object); }
+};
 
 char* newResultBlock(TypeRecord* t)
 {
@@ -99,12 +108,11 @@ TypeRecord* simulationResult(int count, double mean, double stdv, double cov)
 // MonteCarlo(V, G [, cov [, N]])
 TypeRecord* callMonteCarlo()
 {
-    JarAndFunction a = jarAndFunction(true);
+    JarAndFunction a(true);
     double cov = 0.05;
     int n = 1000000;
     if (RunToken == TOKEN_COMMA) cov = NumberArgument();
     if (RunToken == TOKEN_COMMA) n = IntArgument();
-    ObjectHold holdJar(a.jarRecord), holdWrapper(a.wrapperRecord);
     double mean = 0.0, stdv = 0.0;
     int count = MonteCarlo(a.function(), a.jar(), *InvocationGenerator(), n, cov, mean, stdv);
     return simulationResult(count, mean, stdv, cov);
@@ -113,9 +121,8 @@ TypeRecord* callMonteCarlo()
 // LatinHypercube(V, G, N)
 TypeRecord* callLatinHypercube()
 {
-    JarAndFunction a = jarAndFunction(true);
+    JarAndFunction a(true);
     int n = IntArgument();
-    ObjectHold holdJar(a.jarRecord), holdWrapper(a.wrapperRecord);
     double cov = 0.0, mean = 0.0, stdv = 0.0;
     int count = LatinHypercube(a.function(), a.jar(), *InvocationGenerator(), n, cov, mean, stdv);
     return simulationResult(count, mean, stdv, cov);
@@ -124,7 +131,7 @@ TypeRecord* callLatinHypercube()
 // iHLRF(V, G, tol, maxit, x0): the design point goes back into x0 as well.
 TypeRecord* callIHLRF()
 {
-    JarAndFunction a = jarAndFunction(false);
+    JarAndFunction a(false);
     double tol = NumberArgument();
     int maxit = IntArgument();
     NextToken();
@@ -135,7 +142,6 @@ TypeRecord* callIHLRF()
     double beta = 0.0;
     int iterations, total;
     {
-        ObjectHold holdJar(a.jarRecord), holdWrapper(a.wrapperRecord);
         iterations = iHLRF(a.jar(), a.function(), x, tol, maxit, x, y, beta);
         total = a.jar().total;
     }
@@ -160,17 +166,12 @@ TypeRecord* callKStest()
     int n = IntArgument();
     dVector data;
     VectorArgument(data);
-    TypeRecord* tf = variableArgument(MODE_VALUE);
-    LibraryObject* wrapper = objectOnTop(tf, TypeFncWrapper, LIBRARY_WRAPPER);
-    PopValue(tf);
+    KeptArgument wrapper(true, TypeFncWrapper, LIBRARY_WRAPPER);
     TypeRecord* td = variableArgument(MODE_REFERENCE);
     void* target = StackTop->p;
     Pop();
     double d = 0.0, prob = 0.0;
-    {
-        ObjectHold hold(wrapper);
-        KStest(data, n, *static_cast<FncWrapper*>(wrapper->object), d, prob);
-    }
+    KStest(data, n, *static_cast<FncWrapper*>(wrapper.record->object), d, prob);
     if (td == TypeFloat) StoreFloat(target, d);
     NextToken();
     PushFloat(prob);
