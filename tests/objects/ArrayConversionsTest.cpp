@@ -78,7 +78,9 @@ TEST_F(ArrayConversionsTest, VectorsOverwriteMatchingFloatBlocksInPlace)
         DVectorToArray(vectorOf({1, 2, 3}), cell);
         ArrayBlock* after = CellBlock(cell);
         // A replaced block may reuse the freed address, so only in place is checked by identity.
-        if (c.inPlace) EXPECT_EQ(after, before) << c.rows << " x " << c.cols;
+        if (c.inPlace) {
+            EXPECT_EQ(after, before) << c.rows << " x " << c.cols;
+        }
         EXPECT_EQ(after->rows, c.rowsAfter);
         EXPECT_EQ(after->cols, c.colsAfter);
         EXPECT_EQ(after->elementSize, 8);
