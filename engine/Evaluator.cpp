@@ -89,43 +89,99 @@ static constexpr uint64_t continuesOperand =
     1ull << TOKEN_LESS | 1ull << TOKEN_LESS_EQUAL | 1ull << TOKEN_GREATER | 1ull << TOKEN_GREATER_EQUAL |
     1ull << TOKEN_EQUAL | 1ull << TOKEN_OR | 1ull << TOKEN_AND;
 
-// The commonest expressions, an index or an argument, are one int or float
-// variable or number: pushed without the descent. Null when the expression
-// is anything else (nothing is read then).
-static inline TypeRecord* loneOperand()
+static inline bool continues(Word token) { return token < 64 && (continuesOperand >> token & 1); }
+
+// An int or float variable (not a reference) or number token with its
+// symbol word: its value and type, or null for anything else.
+static inline TypeRecord* simpleOperand(Word token, Word symbolWord, Slot* value)
 {
-    if (RunToken == TOKEN_IDENTIFIER || RunToken == TOKEN_NUMBER) {
-        Word next = CodePosition[1];
-        if (next >= 64 || !(continuesOperand >> next & 1)) {
-            Symbol* s = SymbolAt(CodePosition[0]);
-            TypeRecord* t = s->type;
-            if (RunToken == TOKEN_NUMBER) {
-                Slot* v = PushSlot();
-                if (t == TypeFloat)
-                    v->d = s->kind.value.d;
-                else
-                    v->i = s->kind.value.i;
-                CodePosition += 2;
-                RunToken = next;
-                return t;
-            }
-            int form = s->kind.form;
-            if ((t == TypeFloat || t == TypeInt) && (form == Variable || form == ValueParameter)) {
-                Slot v = FrameOfLevel(s->level)[s->address];
-                *PushSlot() = v;
-                CodePosition += 2;
-                RunToken = next;
-                return t;
-            }
+    if (token != TOKEN_NUMBER && token != TOKEN_IDENTIFIER) return nullptr;  // no symbol word follows
+    Symbol* s = SymbolAt(symbolWord);
+    TypeRecord* t = s->type;
+    if (t != TypeFloat && t != TypeInt) return nullptr;
+    if (token == TOKEN_NUMBER) {
+        if (t == TypeFloat)
+            value->d = s->kind.value.d;
+        else
+            value->i = s->kind.value.i;
+        return t;
+    }
+    int form = s->kind.form;
+    if (form != Variable && form != ValueParameter) return nullptr;
+    *value = FrameOfLevel(s->level)[s->address];
+    return t;
+}
+
+// a op b for two int or float values, as the general path computes it.
+static inline TypeRecord* combineSimple(Word op, TypeRecord* ta, TypeRecord* tb, Slot* a, Slot b)
+{
+    bool ints = ta == TypeInt && tb == TypeInt;
+    if (ints && op != TOKEN_SLASH) {
+        int32_t x = a->i, y = b.i;
+        switch (op) {
+        case TOKEN_PLUS: a->i = WrapAdd(x, y); return TypeInt;
+        case TOKEN_MINUS: a->i = WrapSubtract(x, y); return TypeInt;
+        case TOKEN_TIMES: a->i = WrapMultiply(x, y); return TypeInt;
+        case TOKEN_EQUAL: a->i = x == y; return TypeBoolean;
+        case TOKEN_NOT_EQUAL: a->i = x != y; return TypeBoolean;
+        case TOKEN_LESS: a->i = x < y; return TypeBoolean;
+        case TOKEN_LESS_EQUAL: a->i = x <= y; return TypeBoolean;
+        case TOKEN_GREATER: a->i = x > y; return TypeBoolean;
+        default: a->i = x >= y; return TypeBoolean;
         }
     }
-    return nullptr;
+    double x = ta == TypeFloat ? a->d : a->i;
+    double y = tb == TypeFloat ? b.d : b.i;
+    switch (op) {
+    case TOKEN_PLUS: a->d = x + y; return TypeFloat;
+    case TOKEN_MINUS: a->d = x - y; return TypeFloat;
+    case TOKEN_TIMES: a->d = x * y; return TypeFloat;
+    case TOKEN_SLASH:
+        if (y == 0.0) RuntimeError(DIVISION_BY_ZERO);
+        a->d = x / y;
+        return TypeFloat;
+    case TOKEN_EQUAL: a->i = x == y; return TypeBoolean;
+    case TOKEN_NOT_EQUAL: a->i = x != y; return TypeBoolean;
+    case TOKEN_LESS: a->i = x < y; return TypeBoolean;
+    case TOKEN_LESS_EQUAL: a->i = x <= y; return TypeBoolean;
+    case TOKEN_GREATER: a->i = x > y; return TypeBoolean;
+    default: a->i = x >= y; return TypeBoolean;
+    }
 }
 
 // sum [relational-operator sum]
 TypeRecord* EvaluateRelation()
 {
-    if (TypeRecord* t = loneOperand()) return t;
+    // The commonest expressions are one int or float variable or number (an
+    // index, an argument) or two joined by one operator (n - 1, i < n, s + x):
+    // those are taken without the descent, with the same arithmetic.
+    if (RunToken == TOKEN_IDENTIFIER || RunToken == TOKEN_NUMBER) {
+        Slot a;
+        TypeRecord* ta = simpleOperand(RunToken, CodePosition[0], &a);
+        if (ta) {
+            Word next = CodePosition[1];
+            if (!continues(next)) {
+                *PushSlot() = a;
+                CodePosition += 2;
+                RunToken = next;
+                return ta;
+            }
+            Slot b;
+            TypeRecord* tb;
+            // The second operand is checked before the word after it is read:
+            // only an operand with its symbol word guarantees that word exists.
+            if ((next == TOKEN_PLUS || next == TOKEN_MINUS || next == TOKEN_TIMES || next == TOKEN_SLASH ||
+                 (next >= TOKEN_NOT_EQUAL && next <= TOKEN_EQUAL)) &&
+                (tb = simpleOperand(CodePosition[2], CodePosition[3], &b)) && !continues(CodePosition[4])) {
+                Word after = CodePosition[4];
+                TypeRecord* t = combineSimple(next, ta, tb, &a, b);
+                *PushSlot() = a;
+                CodePosition += 5;
+                RunToken = after;
+                return t;
+            }
+        }
+    }
     TypeRecord* left = sum();
     int op = RunToken;
     if (op < TOKEN_NOT_EQUAL || op > TOKEN_EQUAL) return left;
@@ -364,12 +420,20 @@ static EVALUATOR_INLINE TypeRecord* operand()
 static TypeRecord* evaluateIndex(TypeRecord* t)
 {
     NextToken();
-    // A lone index skips the call: in a script function evaluated by a
-    // simulation, x[1] - x[2] is most of the work.
-    TypeRecord* it = loneOperand();
-    if (!it) it = EvaluateRelation();
-    int32_t i = TopAsInt(it);
-    Pop();
+    // A lone index (x[1], x[k]) skips the call: in a script function that a
+    // simulation evaluates a million times, the indexing is most of the work.
+    Slot first;
+    TypeRecord* it = simpleOperand(RunToken, CodePosition[0], &first);
+    int32_t i;
+    if (it && !continues(CodePosition[1])) {
+        i = it == TypeFloat ? TruncateToInt(first.d) : first.i;
+        RunToken = CodePosition[1];
+        CodePosition += 2;
+    } else {
+        it = EvaluateRelation();
+        i = TopAsInt(it);
+        Pop();
+    }
     int32_t j = 1;
     bool extra = false;
     if (RunToken == TOKEN_COMMA) {

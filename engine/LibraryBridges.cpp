@@ -200,18 +200,7 @@ TypeRecord* minimize()
 // init_rn_generator([seed]): the seed used, from the clock without one.
 TypeRecord* initGenerator()
 {
-    NextToken();
-    TypeRecord* t = EvaluateRelation();
-    RNGenerator* g = InvocationGenerator();
-    double seed;
-    if (t->form == FormBasic) {
-        seed = TopAsFloat(t);
-        g->init(seed);
-    } else {
-        seed = g->seedFromClock();
-    }
-    PopValue(t);
-    return floatResult(seed);
+    return floatResult(SeedArgument(*InvocationGenerator()));
 }
 
 // random([n]): one number, or a temporary n x 1 array.

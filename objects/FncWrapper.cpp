@@ -123,12 +123,7 @@ void FncWrapper::set_par(const dVector& p)
 
 bool FncWrapper::callable(Symbol* f, const char* operation)
 {
-    const char* problem = nullptr;
-    if (!f)
-        problem = "no function for";
-    else if (f->kind.functionId != BUILTIN_USER)
-        problem = "cannot run a built-in function for";
-    if (!problem) {
+    if (f && f->kind.functionId == BUILTIN_USER) {
         // A function wrapped beside the first may take a parameter array the first did not.
         const Symbol* x = f->kind.params.first;
         if (x && x->next && !parameters_) {
@@ -139,7 +134,13 @@ bool FncWrapper::callable(Symbol* f, const char* operation)
         return true;
     }
     // Once per wrapper: a library loop would repeat it thousands of times.
-    if (!reported_) TheConsole.PrintLine("Error: FncWrapper has %s %s.", problem, operation);
+    if (!reported_) {
+        if (f)
+            TheConsole.PrintLine("Error: FncWrapper cannot run the built-in function %s for %s.", f->name,
+                                 operation);
+        else
+            TheConsole.PrintLine("Error: FncWrapper has no function for %s.", operation);
+    }
     reported_ = true;
     return false;
 }

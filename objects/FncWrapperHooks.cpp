@@ -98,8 +98,7 @@ TypeRecord* RunFncWrapperMethod(Symbol* member)
     LibraryObject* record = ObjectRecord(call.type, call.block);
     // The wrapped function may itself re-wrap or release this wrapper.
     ObjectHold hold(record);
-    FncWrapper* w = static_cast<FncWrapper*>(ObjectOfKind(record, LIBRARY_WRAPPER));
-    if (!w) ReportUnbuilt("FncWrapper", "wrap");
+    FncWrapper* w = static_cast<FncWrapper*>(BuiltObject(record, LIBRARY_WRAPPER, "FncWrapper", "wrap"));
     if (call.number == 2) {
         dVector p;
         parameterArgument(call, p);

@@ -9,6 +9,8 @@
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
 #include "objects/ArrayConversions.h"
+#include "objects/LibraryObjects.h"
+#include "prob/RNGenerator.h"
 
 MethodCall BeginMethod(Symbol* member)
 {
@@ -91,6 +93,28 @@ void StringArgument(Handle* cell)
         *cell = NewHandle(text);
     }
     PopValue(t);
+}
+
+double SeedArgument(RNGenerator& g)
+{
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    double seed;
+    if (t->form == FormBasic) {
+        seed = TopAsFloat(t);
+        g.init(seed);
+    } else {
+        seed = g.seedFromClock();
+    }
+    PopValue(t);
+    return seed;
+}
+
+void* BuiltObject(LibraryObject* record, int kind, const char* typeName, const char* builder)
+{
+    void* object = ObjectOfKind(record, kind);
+    if (!object) ReportUnbuilt(typeName, builder);
+    return object;
 }
 
 void FinishCall()

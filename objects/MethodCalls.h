@@ -10,6 +10,9 @@
 #include "frontend/Symbols.h"
 #include "numeric/Vector.h"
 
+class RNGenerator;
+struct LibraryObject;
+
 struct MethodCall {
     Symbol* member;
     char* storage;  // the method member's storage
@@ -33,6 +36,14 @@ bool VectorArgument(dVector& v, int missingSize = 0);
 bool MatrixArgument(dMatrix& m);
 // A string argument copied into the string cell (a char gives one character).
 void StringArgument(Handle* cell);
+
+// Seeds g from the argument (a number), or from the clock when the call has
+// none; returns the seed, as given.
+double SeedArgument(RNGenerator& g);
+
+// The object of the record when it is of that kind; otherwise a report that
+// typeName was used before builder, and null.
+void* BuiltObject(LibraryObject* record, int kind, const char* typeName, const char* builder);
 
 // Steps over any arguments the method does not take and the closing ")".
 void FinishCall();

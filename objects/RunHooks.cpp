@@ -3,6 +3,7 @@
 #include "objects/RunHooks.h"
 
 #include <cstring>
+#include <memory>
 
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
@@ -16,19 +17,11 @@ TypeRecord* RunRNGeneratorMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
     if (call.number == 1) {
-        NextToken();
-        TypeRecord* t = EvaluateRelation();
-        RNGenerator* g = new RNGenerator();
-        double seed;
-        if (t->form == FormBasic) {
-            seed = TopAsFloat(t);
-            g->init(seed);
-        } else {
-            seed = g->seedFromClock();
-        }
-        PopValue(t);
+        // Owned here until installed: the seed's expression may end the run.
+        std::unique_ptr<RNGenerator> g(new RNGenerator());
+        double seed = SeedArgument(*g);
         StoreFloat(call.block + MemberOffset(call.type, "seed"), seed);
-        InstallObject(call.type, call.block, LIBRARY_GENERATOR, g);
+        InstallObject(call.type, call.block, LIBRARY_GENERATOR, g.release());
         return IntResult(call, 0);
     }
     if (call.number != 2) return InvalidMethod(call);

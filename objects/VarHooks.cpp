@@ -157,8 +157,7 @@ TypeRecord* RunVarMethod(Symbol* member)
     if (call.number < 2 || call.number > 12) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
-    Var* v = static_cast<Var*>(ObjectOfKind(record, LIBRARY_VAR));
-    if (!v) ReportUnbuilt("Var", "init");
+    Var* v = static_cast<Var*>(BuiltObject(record, LIBRARY_VAR, "Var", "init"));
     if (call.number == 11) {
         dVector p;
         VectorArgument(p);
@@ -244,8 +243,7 @@ TypeRecord* RunVarsMethod(Symbol* member)
     if (call.number < 2 || call.number > 11) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
-    Vars* s = static_cast<Vars*>(ObjectOfKind(record, LIBRARY_VARS));
-    if (!s) ReportUnbuilt("Vars", "init");
+    Vars* s = static_cast<Vars*>(BuiltObject(record, LIBRARY_VARS, "Vars", "init"));
     int n = s ? s->size : 0;
     switch (call.number) {
         case 10: {

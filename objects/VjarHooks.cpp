@@ -83,8 +83,7 @@ TypeRecord* RunVjarMethod(Symbol* member)
     if (call.number < 3 || call.number > 6) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
-    Vjar* jar = static_cast<Vjar*>(ObjectOfKind(record, LIBRARY_VJAR));
-    if (!jar) ReportUnbuilt("Vjar", "fill");
+    Vjar* jar = static_cast<Vjar*>(BuiltObject(record, LIBRARY_VJAR, "Vjar", "fill"));
     if (call.number == 3) {
         SkipArgument();
         return VectorResult(jar ? jar->random(*InvocationGenerator()) : dVector());
