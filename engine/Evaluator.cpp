@@ -233,7 +233,7 @@ static EVALUATOR_INLINE TypeRecord* sum()
         if (op == TOKEN_OR) {
             l->i = (l->i != 0 || StackTop->i != 0) ? 1 : 0;
             left = TypeBoolean;
-        } else if (left->form == FormArray && right->form == FormArray) {
+        } else if (left->form == FormArray || right->form == FormArray) {
             left = ArraySumOrDifference(op, left, right);
             continue;
         } else if (!isFloat(left) && !isFloat(right)) {
