@@ -347,6 +347,34 @@ static TypeRecord* evaluateArrayLiteral()
     return ArrayTypeOf(element);
 }
 
+// An int or float element by one simple index, a[k] with nothing after the
+// bracket that goes on selecting: pushed at once, with the same index check.
+// Null when the operand has any other form.
+static inline TypeRecord* indexedElement(Symbol* s)
+{
+    TypeRecord* e = s->type->element;
+    if (e != TypeFloat && e != TypeInt) return nullptr;
+    Slot index;
+    TypeRecord* it = simpleOperand(CodePosition[1], CodePosition[2], &index);
+    if (!it || CodePosition[3] != TOKEN_RIGHT_BRACKET) return nullptr;
+    Word after = CodePosition[4];
+    if (after == TOKEN_LEFT_BRACKET || after == TOKEN_PERIOD) return nullptr;
+    int32_t i = it == TypeFloat ? TruncateToInt(index.d) : index.i;
+    Handle* cell = VariableSlot(s)->cell;
+    ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
+    if (!block || i < 1 || i > block->rows || block->cols < 1) RuntimeError(ARRAY_INDEX_OUT_OF_RANGE);
+    if (block->elementSize != e->size) return nullptr;  // not the declared layout: the general path decides
+    const char* at = ArrayData(block) + static_cast<int64_t>(i - 1) * block->cols * block->elementSize;
+    Slot* v = PushSlot();
+    if (e == TypeFloat)
+        v->d = LoadFloat(at);
+    else
+        v->i = LoadInt(at);
+    CodePosition += 5;
+    RunToken = after;
+    return e;
+}
+
 // identifier suffixes | number | chars | "(" expression ")" | array literal | "!" operand | empty
 static EVALUATOR_INLINE TypeRecord* operand()
 {
@@ -366,6 +394,10 @@ static EVALUATOR_INLINE TypeRecord* operand()
             Slot v = FrameOfLevel(s->level)[s->address];
             *PushSlot() = v;
             return t;
+        }
+        if (t->form == FormArray && t->element && *CodePosition == TOKEN_LEFT_BRACKET) {
+            TypeRecord* e = indexedElement(s);
+            if (e) return e;
         }
         return EvaluateVariable(s, MODE_VALUE);
     }
