@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -44,11 +45,16 @@ std::shared_ptr<bool> onModal(std::function<void(T*)> action)
     QObject::connect(timer, &QTimer::timeout, [timer, action, handled, ticks] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         if (!dialog && ++*ticks < 500) return;
+
         timer->stop();
         timer->deleteLater();
         if (!dialog) return;
         *handled = true;
+        QPointer<T> guard(dialog);
         action(dialog);
+        // A failed check inside action leaves the dialog up; close it, so
+        // that the test reports the failure instead of waiting for ever.
+        if (guard && guard->isVisible()) guard->reject();
     });
     timer->start();
     return handled;
@@ -228,8 +234,12 @@ void MainFrameTest::openChoosesTheSource()
     QVERIFY(folder_->Write("chosen.tvl", ""));
     frame_->Document()->SetSourceFileName("previous.tvl");
     auto handled = onModal<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->setDirectory(folder_->Path());
-        dialog->selectFile(path);
+        // Typed into the name field, which has the focus, as a user would:
+        // the dialog fills its listing from a thread, so picking the file
+        // from the list would race with it.
+        auto* field = qobject_cast<QLineEdit*>(dialog->focusWidget());
+        QVERIFY(field);
+        QTest::keyClicks(field, "chosen.tvl");
         finishDialog(dialog, accept);
     });
     QTest::keyClick(frame_.get(), Qt::Key_O, Qt::ControlModifier);
