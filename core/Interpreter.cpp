@@ -1,5 +1,6 @@
 #include "core/Interpreter.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -104,6 +105,18 @@ void releaseInvocation(Symbol* main)
     ReleaseProgramModel();
 }
 
+// A fatal error inside the library ends the process in the middle of an
+// invocation; what the invocation holds is released on the way out all the same.
+Symbol* activeMain = nullptr;
+bool active = false;
+
+void releaseAtExit()
+{
+    if (!active) return;
+    active = false;
+    releaseInvocation(activeMain);
+}
+
 }  // namespace
 
 int InterpreterMain(int argc, char** argv)
@@ -118,20 +131,30 @@ int InterpreterMain(int argc, char** argv)
     SyntaxErrorCount = 0;
     CurrentLine = 0;
     ScopeLevel = 0;
+    static bool exitHandlerRegistered = false;
+    if (!exitHandlerRegistered) {
+        exitHandlerRegistered = true;
+        atexit(releaseAtExit);
+    }
+    active = true;
+    activeMain = nullptr;
     Symbol* main = RegisterBuiltins();
     CreateCodeSegment();
     InitCharClasses();
     CreateFileStack();
     if (!compile(main)) {
+        active = false;
         releaseInvocation(nullptr);
         return INVOCATION_SYNTAX_ERROR;
     }
+    activeMain = main;
     int result = INVOCATION_OK;
     if (SyntaxErrorCount >= 1) {
         TheConsole.PrintLine("\nToo many syntax errors. Execution aborted.");
     } else if (!run(main)) {
         result = INVOCATION_RUNTIME_ERROR;
     }
+    active = false;
     releaseInvocation(main);
     if (result != INVOCATION_OK) return result;
     TheConsole.PrintLine(";-) bye.");

@@ -83,8 +83,44 @@ inline bool scalarIsFloat(const TypeRecord* t) { return t == TypeFloat; }
 
 }  // namespace
 
+// An array and a scalar: the scalar joins every element (a - s, s - a).
+static TypeRecord* scalarSumOrDifference(int op, TypeRecord* left, TypeRecord* right)
+{
+    bool arrayLeft = left->form == FormArray;
+    Slot* l = StackTop - 1;
+    Slot* arraySlot = arrayLeft ? l : StackTop;
+    Slot* scalarSlot = arrayLeft ? StackTop : l;
+    TypeRecord* arrayType = arrayLeft ? left : right;
+    TypeRecord* scalarType = arrayLeft ? right : left;
+    if (scalarType->form != FormBasic && scalarType->form != FormVoid) RuntimeErrorWithMessage(FW_INCOMPATIBLE_TYPES);
+    ArrayView a = viewOf(arraySlot, arrayType);
+    bool asInt = !a.isFloat && !scalarIsFloat(scalarType);
+    TypeRecord* element = asInt ? TypeInt : TypeFloat;
+    int32_t intScalar = scalarType == TypeChar ? static_cast<signed char>(scalarSlot->c) : scalarSlot->i;
+    double scalar = scalarIsFloat(scalarType) ? scalarSlot->d : intScalar;
+    bool plus = op == TOKEN_PLUS;
+    ArrayView r;
+    Handle* result = newResult(element, a.rows, a.cols, &r);
+    for (int32_t k = 0; k < r.count; ++k) {
+        if (asInt) {
+            int32_t x = elementAsInt(a, k);
+            int32_t v = plus ? WrapAdd(x, intScalar) : arrayLeft ? WrapSubtract(x, intScalar) : WrapSubtract(intScalar, x);
+            StoreInt(r.data + 4 * static_cast<int64_t>(k), v);
+        } else {
+            double x = elementAsFloat(a, k);
+            StoreFloat(r.data + 8 * static_cast<int64_t>(k), plus ? x + scalar : arrayLeft ? x - scalar : scalar - x);
+        }
+    }
+    releaseIfOwned(arraySlot, arrayType);
+    Pop();
+    StackTop->cell = result;
+    MarkTopOwned();
+    return ArrayTypeOf(element);
+}
+
 TypeRecord* ArraySumOrDifference(int op, TypeRecord* left, TypeRecord* right)
 {
+    if (left->form != FormArray || right->form != FormArray) return scalarSumOrDifference(op, left, right);
     ArrayView a = viewOf(StackTop - 1, left), b = viewOf(StackTop, right);
     if (a.rows != b.rows || a.cols != b.cols) RuntimeErrorWithMessage(FW_INCOMPATIBLE_ARRAY_SIZES);
     bool asFloat = a.isFloat || b.isFloat;

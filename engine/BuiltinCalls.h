@@ -11,3 +11,5 @@ TypeRecord* CallBuiltin(Symbol* f);
 
 // The library bridges (numbers 54 to 68), in their own unit.
 TypeRecord* CallLibraryBridge(Symbol* f);
+// The reliability bridges among them: plot2D, MonteCarlo, LatinHypercube, iHLRF, KStest.
+TypeRecord* CallReliabilityBridge(Symbol* f);

@@ -89,32 +89,95 @@ static constexpr uint64_t continuesOperand =
     1ull << TOKEN_LESS | 1ull << TOKEN_LESS_EQUAL | 1ull << TOKEN_GREATER | 1ull << TOKEN_GREATER_EQUAL |
     1ull << TOKEN_EQUAL | 1ull << TOKEN_OR | 1ull << TOKEN_AND;
 
+static inline bool continues(Word token) { return token < 64 && (continuesOperand >> token & 1); }
+
+// An int or float variable (not a reference) or number token with its
+// symbol word: its value and type, or null for anything else.
+static inline TypeRecord* simpleOperand(Word token, Word symbolWord, Slot* value)
+{
+    if (token != TOKEN_NUMBER && token != TOKEN_IDENTIFIER) return nullptr;  // no symbol word follows
+    Symbol* s = SymbolAt(symbolWord);
+    TypeRecord* t = s->type;
+    if (t != TypeFloat && t != TypeInt) return nullptr;
+    if (token == TOKEN_NUMBER) {
+        if (t == TypeFloat)
+            value->d = s->kind.value.d;
+        else
+            value->i = s->kind.value.i;
+        return t;
+    }
+    int form = s->kind.form;
+    if (form != Variable && form != ValueParameter) return nullptr;
+    *value = FrameOfLevel(s->level)[s->address];
+    return t;
+}
+
+// a op b for two int or float values, as the general path computes it.
+static inline TypeRecord* combineSimple(Word op, TypeRecord* ta, TypeRecord* tb, Slot* a, Slot b)
+{
+    bool ints = ta == TypeInt && tb == TypeInt;
+    if (ints && op != TOKEN_SLASH) {
+        int32_t x = a->i, y = b.i;
+        switch (op) {
+        case TOKEN_PLUS: a->i = WrapAdd(x, y); return TypeInt;
+        case TOKEN_MINUS: a->i = WrapSubtract(x, y); return TypeInt;
+        case TOKEN_TIMES: a->i = WrapMultiply(x, y); return TypeInt;
+        case TOKEN_EQUAL: a->i = x == y; return TypeBoolean;
+        case TOKEN_NOT_EQUAL: a->i = x != y; return TypeBoolean;
+        case TOKEN_LESS: a->i = x < y; return TypeBoolean;
+        case TOKEN_LESS_EQUAL: a->i = x <= y; return TypeBoolean;
+        case TOKEN_GREATER: a->i = x > y; return TypeBoolean;
+        default: a->i = x >= y; return TypeBoolean;
+        }
+    }
+    double x = ta == TypeFloat ? a->d : a->i;
+    double y = tb == TypeFloat ? b.d : b.i;
+    switch (op) {
+    case TOKEN_PLUS: a->d = x + y; return TypeFloat;
+    case TOKEN_MINUS: a->d = x - y; return TypeFloat;
+    case TOKEN_TIMES: a->d = x * y; return TypeFloat;
+    case TOKEN_SLASH:
+        if (y == 0.0) RuntimeError(DIVISION_BY_ZERO);
+        a->d = x / y;
+        return TypeFloat;
+    case TOKEN_EQUAL: a->i = x == y; return TypeBoolean;
+    case TOKEN_NOT_EQUAL: a->i = x != y; return TypeBoolean;
+    case TOKEN_LESS: a->i = x < y; return TypeBoolean;
+    case TOKEN_LESS_EQUAL: a->i = x <= y; return TypeBoolean;
+    case TOKEN_GREATER: a->i = x > y; return TypeBoolean;
+    default: a->i = x >= y; return TypeBoolean;
+    }
+}
+
 // sum [relational-operator sum]
 TypeRecord* EvaluateRelation()
 {
-    // The commonest expressions, an index or an argument, are one int or
-    // float variable or number: taken without the descent.
+    // The commonest expressions are one int or float variable or number (an
+    // index, an argument) or two joined by one operator (n - 1, i < n, s + x):
+    // those are taken without the descent, with the same arithmetic.
     if (RunToken == TOKEN_IDENTIFIER || RunToken == TOKEN_NUMBER) {
-        Word next = CodePosition[1];
-        if (next >= 64 || !(continuesOperand >> next & 1)) {
-            Symbol* s = SymbolAt(CodePosition[0]);
-            TypeRecord* t = s->type;
-            if (RunToken == TOKEN_NUMBER) {
-                Slot* v = PushSlot();
-                if (t == TypeFloat)
-                    v->d = s->kind.value.d;
-                else
-                    v->i = s->kind.value.i;
+        Slot a;
+        TypeRecord* ta = simpleOperand(RunToken, CodePosition[0], &a);
+        if (ta) {
+            Word next = CodePosition[1];
+            if (!continues(next)) {
+                *PushSlot() = a;
                 CodePosition += 2;
                 RunToken = next;
-                return t;
+                return ta;
             }
-            int form = s->kind.form;
-            if ((t == TypeFloat || t == TypeInt) && (form == Variable || form == ValueParameter)) {
-                Slot v = FrameOfLevel(s->level)[s->address];
-                *PushSlot() = v;
-                CodePosition += 2;
-                RunToken = next;
+            Slot b;
+            TypeRecord* tb;
+            // The second operand is checked before the word after it is read:
+            // only an operand with its symbol word guarantees that word exists.
+            if ((next == TOKEN_PLUS || next == TOKEN_MINUS || next == TOKEN_TIMES || next == TOKEN_SLASH ||
+                 (next >= TOKEN_NOT_EQUAL && next <= TOKEN_EQUAL)) &&
+                (tb = simpleOperand(CodePosition[2], CodePosition[3], &b)) && !continues(CodePosition[4])) {
+                Word after = CodePosition[4];
+                TypeRecord* t = combineSimple(next, ta, tb, &a, b);
+                *PushSlot() = a;
+                CodePosition += 5;
+                RunToken = after;
                 return t;
             }
         }
@@ -170,7 +233,7 @@ static EVALUATOR_INLINE TypeRecord* sum()
         if (op == TOKEN_OR) {
             l->i = (l->i != 0 || StackTop->i != 0) ? 1 : 0;
             left = TypeBoolean;
-        } else if (left->form == FormArray && right->form == FormArray) {
+        } else if (left->form == FormArray || right->form == FormArray) {
             left = ArraySumOrDifference(op, left, right);
             continue;
         } else if (!isFloat(left) && !isFloat(right)) {
@@ -284,6 +347,34 @@ static TypeRecord* evaluateArrayLiteral()
     return ArrayTypeOf(element);
 }
 
+// An int or float element by one simple index, a[k] with nothing after the
+// bracket that goes on selecting: pushed at once, with the same index check.
+// Null when the operand has any other form.
+static inline TypeRecord* indexedElement(Symbol* s)
+{
+    TypeRecord* e = s->type->element;
+    if (e != TypeFloat && e != TypeInt) return nullptr;
+    Slot index;
+    TypeRecord* it = simpleOperand(CodePosition[1], CodePosition[2], &index);
+    if (!it || CodePosition[3] != TOKEN_RIGHT_BRACKET) return nullptr;
+    Word after = CodePosition[4];
+    if (after == TOKEN_LEFT_BRACKET || after == TOKEN_PERIOD) return nullptr;
+    int32_t i = it == TypeFloat ? TruncateToInt(index.d) : index.i;
+    Handle* cell = VariableSlot(s)->cell;
+    ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
+    if (!block || i < 1 || i > block->rows || block->cols < 1) RuntimeError(ARRAY_INDEX_OUT_OF_RANGE);
+    if (block->elementSize != e->size) return nullptr;  // not the declared layout: the general path decides
+    const char* at = ArrayData(block) + static_cast<int64_t>(i - 1) * block->cols * block->elementSize;
+    Slot* v = PushSlot();
+    if (e == TypeFloat)
+        v->d = LoadFloat(at);
+    else
+        v->i = LoadInt(at);
+    CodePosition += 5;
+    RunToken = after;
+    return e;
+}
+
 // identifier suffixes | number | chars | "(" expression ")" | array literal | "!" operand | empty
 static EVALUATOR_INLINE TypeRecord* operand()
 {
@@ -303,6 +394,10 @@ static EVALUATOR_INLINE TypeRecord* operand()
             Slot v = FrameOfLevel(s->level)[s->address];
             *PushSlot() = v;
             return t;
+        }
+        if (t->form == FormArray && t->element && *CodePosition == TOKEN_LEFT_BRACKET) {
+            TypeRecord* e = indexedElement(s);
+            if (e) return e;
         }
         return EvaluateVariable(s, MODE_VALUE);
     }
@@ -357,9 +452,20 @@ static EVALUATOR_INLINE TypeRecord* operand()
 static TypeRecord* evaluateIndex(TypeRecord* t)
 {
     NextToken();
-    TypeRecord* it = EvaluateRelation();
-    int32_t i = TopAsInt(it);
-    Pop();
+    // A lone index (x[1], x[k]) skips the call: in a script function that a
+    // simulation evaluates a million times, the indexing is most of the work.
+    Slot first;
+    TypeRecord* it = simpleOperand(RunToken, CodePosition[0], &first);
+    int32_t i;
+    if (it && !continues(CodePosition[1])) {
+        i = it == TypeFloat ? TruncateToInt(first.d) : first.i;
+        RunToken = CodePosition[1];
+        CodePosition += 2;
+    } else {
+        it = EvaluateRelation();
+        i = TopAsInt(it);
+        Pop();
+    }
     int32_t j = 1;
     bool extra = false;
     if (RunToken == TOKEN_COMMA) {

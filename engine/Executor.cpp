@@ -219,10 +219,8 @@ static void executeExport()
     char* base = VariableSlot(globalData)->block;
     do {
         NextToken();
-        Symbol* placeholder = ReadSymbol();
+        Symbol* record = ReadSymbol();  // the export record itself (0: unknown, reported when compiling)
         NextToken();
-        if (!placeholder) continue;  // an unknown name, reported when compiling
-        Symbol* record = LookUpIn(TypeDataContainer->members, placeholder->name);
         if (!record || !record->type->memberList) continue;
         for (Symbol* f = record->type->memberList->first; f; f = f->next) {
             Symbol* v = ReadSymbol();
@@ -368,7 +366,10 @@ static void returnStatement(Symbol* f)
     }
     NextToken();
     TypeRecord* v = EvaluateRelation();
-    if (t->form != FormVoid) StoreValue(target, t, v);
+    if (v == t && (t == TypeFloat || t == TypeInt))
+        *result = *StackTop;
+    else if (t->form != FormVoid)
+        StoreValue(target, t, v);
     PopValue(v);
     while (RunToken == TOKEN_SEMICOLON) NextToken();
 }
@@ -391,8 +392,11 @@ void ExecuteBody(Symbol* f)
     // an empty array or a zero structure, never a null reference.
     if (isFunction && t->form == FormArray && !frame->cell) frame->cell = NewCell();
     if (isFunction && t->form == FormStruct && !frame->block) frame->block = NewStruct(t);
-    for (Symbol* p = f->kind.params.first; p; p = p->next) ReleaseValue(p, frame);
-    for (Symbol* l = f->kind.locals.first; l; l = l->next) ReleaseValue(l, frame);
+    // Only arrays, strings and structures own anything to release.
+    for (Symbol* p = f->kind.params.first; p; p = p->next)
+        if (p->type->form == FormArray || p->type->form == FormStruct) ReleaseValue(p, frame);
+    for (Symbol* l = f->kind.locals.first; l; l = l->next)
+        if (l->type->form == FormArray || l->type->form == FormStruct) ReleaseValue(l, frame);
     CodePosition = frame[FRAME_RETURN_ADDRESS].code;
     StackTop = frame;
     FrameBase = static_cast<Slot*>(frame[FRAME_DYNAMIC_LINK].p);

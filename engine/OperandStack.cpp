@@ -290,11 +290,15 @@ void MakeLinkage(int currentLevel, int newLevel)
         for (int hops = currentLevel - newLevel + 1; hops > 0; --hops)
             staticLink = static_cast<Slot*>(staticLink[FRAME_STATIC_LINK].p);
     }
-    Slot* dynamicLink = FrameBase;
-    PushSlot()->d = 0.0;
-    PushPointer(staticLink);
-    PushPointer(dynamicLink);
-    PushPointer(nullptr);
+    Slot* s = StackTop + 4;
+    if (s >= StackLimit) RuntimeError(RUNTIME_STACK_OVERFLOW);
+    Slot* frame = StackTop + 1;
+    frame[FRAME_RESULT].d = 0.0;
+    frame[FRAME_STATIC_LINK].p = staticLink;
+    frame[FRAME_DYNAMIC_LINK].p = FrameBase;
+    frame[FRAME_RETURN_ADDRESS].p = nullptr;
+    for (int k = 0; k < 4; ++k) OwnedFlag(frame + k) = 0;
+    StackTop = s;
 }
 
 void SetUpRunPhase(Symbol* main)

@@ -68,12 +68,66 @@ Symbol* predefined(const char* name, TypeRecord* type, int32_t slot)
 
 // Function names in number order from 2 (new) to 61 (Minimizer).
 const char* const LeadingFunctions[] = {
-    "new", "sin", "cos", "tan", "cot", "sinh", "cosh", "tanh", "coth", "asin", "acos", "atan", "acot",
-    "abs", "exp", "log", "sqrt", "pow", "binomial_coeff", "factorial", "gammafnc", "igammafnc", "betafnc",
-    "ibetafnc", "erf", "aerf", "erfc", "aerfc", "besselj0", "besselj1", "bessely0", "bessely1", "besselyn",
-    "dnormal", "pnormal", "qnormal", "alloc_array", "rows", "cols", "size", "dot", "norm2", "transpose",
-    "eigenvalue", "eigenvector", "inverse", "LinearEq", "det", "read", "readln", "write", "writeln",
-    "plot2D", "Simpson", "Romberg", "Integrator", "Newton", "Brent", "RootFinder", "Minimizer",
+    "new",
+    "sin",
+    "cos",
+    "tan",
+    "cot",
+    "sinh",
+    "cosh",
+    "tanh",
+    "coth",
+    "asin",
+    "acos",
+    "atan",
+    "acot",
+    "abs",
+    "exp",
+    "log",
+    "sqrt",
+    "pow",
+    "binomial_coeff",
+    "factorial",
+    "gammafnc",
+    "igammafnc",
+    "betafnc",
+    "ibetafnc",
+    "erf",
+    "aerf",
+    "erfc",
+    "aerfc",
+    "besselj0",
+    "besselj1",
+    "bessely0",
+    "bessely1",
+    "besselyn",
+    "dnormal",
+    "pnormal",
+    "qnormal",
+    "alloc_array",
+    "rows",
+    "cols",
+    "size",
+    "dot",
+    "norm2",
+    "transpose",
+    "eigenvalue",
+    "eigenvector",
+    "inverse",
+    "LinearEq",
+    "det",
+    "read",
+    "readln",
+    "write",
+    "writeln",
+    "plot2D",
+    "Simpson",
+    "Romberg",
+    "Integrator",
+    "Newton",
+    "Brent",
+    "RootFinder",
+    "Minimizer",
 };
 static_assert(sizeof LeadingFunctions / sizeof LeadingFunctions[0] == BUILTIN_MINIMIZER - BUILTIN_NEW + 1);
 
@@ -98,7 +152,10 @@ void closeCall()
 }
 
 // Arguments are separated by any single token, which is stepped over unseen.
-void stepOver() { NextToken(); }
+void stepOver()
+{
+    NextToken();
+}
 
 void numberArgument(int code)
 {
@@ -149,12 +206,23 @@ TypeRecord* compileNew()
         if (s && s->kind.form == TypeName) type = s->type;
     } else {
         switch (CurrentToken) {
-            case TOKEN_BOOLEAN: type = TypeBoolean; break;
-            case TOKEN_CHAR: type = TypeChar; break;
-            case TOKEN_STRING: type = TypeString; break;
-            case TOKEN_INT: type = TypeInt; break;
-            case TOKEN_FLOAT: type = TypeFloat; break;
-            default: break;
+            case TOKEN_BOOLEAN:
+                type = TypeBoolean;
+                break;
+            case TOKEN_CHAR:
+                type = TypeChar;
+                break;
+            case TOKEN_STRING:
+                type = TypeString;
+                break;
+            case TOKEN_INT:
+                type = TypeInt;
+                break;
+            case TOKEN_FLOAT:
+                type = TypeFloat;
+                break;
+            default:
+                break;
         }
     }
     // The executor needs the element type's symbol (void has none).
@@ -188,7 +256,8 @@ void compileAllocArray()
     stepOver();
     // The shape is given to the variable's own array type.
     TypeRecord* type = variableArgument(FW_INCOMPATIBLE_TYPES);
-    if (type->form != FormArray || !type->element || type == TypeArray) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    if (type->form != FormArray || !type->element || type == TypeArray)
+        ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
     stepOver();
     numberArgument(FW_INCOMPATIBLE_TYPES);
     if (CurrentToken == TOKEN_COMMA) {
@@ -405,7 +474,9 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
             numberArgument(FW_INVALID_NUMBER);
             closeCall();
             break;
-        case BUILTIN_ALLOC_ARRAY: compileAllocArray(); break;
+        case BUILTIN_ALLOC_ARRAY:
+            compileAllocArray();
+            break;
         case BUILTIN_ROWS:
         case BUILTIN_COLS:
         case BUILTIN_SIZE:
@@ -415,17 +486,35 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
             break;
         case BUILTIN_DOT:
         case BUILTIN_NORM2:
-        case BUILTIN_TRANSPOSE: compileVectorArguments(); break;
+        case BUILTIN_TRANSPOSE:
+            compileVectorArguments();
+            break;
         case BUILTIN_READ:
-        case BUILTIN_READLN: CompileReadArguments(); break;
+        case BUILTIN_READLN:
+            CompileReadArguments();
+            break;
         case BUILTIN_WRITE:
-        case BUILTIN_WRITELN: CompileWriteArguments(); break;
-        case BUILTIN_ROOTFINDER: compileRootFinder(); break;
-        case BUILTIN_MONTECARLO: compileSimulation(true); break;
-        case BUILTIN_LATINHYPERCUBE: compileSimulation(false); break;
-        case BUILTIN_IHLRF: compileIHLRF(); break;
-        case BUILTIN_KSTEST: compileKStest(); break;
-        case BUILTIN_INIT_RN_GENERATOR: compileOptionalNumber(); break;
+        case BUILTIN_WRITELN:
+            CompileWriteArguments();
+            break;
+        case BUILTIN_ROOTFINDER:
+            compileRootFinder();
+            break;
+        case BUILTIN_MONTECARLO:
+            compileSimulation(true);
+            break;
+        case BUILTIN_LATINHYPERCUBE:
+            compileSimulation(false);
+            break;
+        case BUILTIN_IHLRF:
+            compileIHLRF();
+            break;
+        case BUILTIN_KSTEST:
+            compileKStest();
+            break;
+        case BUILTIN_INIT_RN_GENERATOR:
+            compileOptionalNumber();
+            break;
         case BUILTIN_RANDOM: {
             stepOver();
             bool counted = CurrentToken != TOKEN_RIGHT_PAREN;

@@ -62,8 +62,8 @@ bool alreadyOpen(const std::string& name)
 Word* missingBody()
 {
     Word* code = static_cast<Word*>(ModelAllocate(6 * sizeof(Word)));
-    const Word words[6] = {TOKEN_LEFT_BRACE, STATEMENT_MARKER, LineNumber, TOKEN_ERROR, TOKEN_RIGHT_BRACE,
-                           TOKEN_END_OF_FILE};
+    const Word words[6] = {TOKEN_LEFT_BRACE, STATEMENT_MARKER,  LineNumber,
+                           TOKEN_ERROR,      TOKEN_RIGHT_BRACE, TOKEN_END_OF_FILE};
     for (int i = 0; i < 6; ++i) code[i] = words[i];
     return code;
 }
@@ -114,13 +114,20 @@ TypeRecord* ownArrayType(TypeRecord* type, int32_t rows, int32_t cols)
 TypeRecord* keywordType(int token)
 {
     switch (token) {
-        case TOKEN_VOID: return TypeVoid;
-        case TOKEN_BOOLEAN: return TypeBoolean;
-        case TOKEN_CHAR: return TypeChar;
-        case TOKEN_STRING: return TypeString;
-        case TOKEN_INT: return TypeInt;
-        case TOKEN_FLOAT: return TypeFloat;
-        default: return nullptr;
+        case TOKEN_VOID:
+            return TypeVoid;
+        case TOKEN_BOOLEAN:
+            return TypeBoolean;
+        case TOKEN_CHAR:
+            return TypeChar;
+        case TOKEN_STRING:
+            return TypeString;
+        case TOKEN_INT:
+            return TypeInt;
+        case TOKEN_FLOAT:
+            return TypeFloat;
+        default:
+            return nullptr;
     }
 }
 
@@ -129,6 +136,17 @@ Symbol* lookUpTypeName()
     if (CurrentToken != TOKEN_IDENTIFIER) return nullptr;
     Symbol* s = LookUp(TokenText);
     return s && s->kind.form == TypeName ? s : nullptr;
+}
+
+// The type's token, then ["array"]: the phrase carries its element type in
+// the generic array type until the declaration makes an array type of its own.
+TypeRecord* arraySuffix(TypeRecord* type)
+{
+    NextToken();
+    if (CurrentToken != TOKEN_ARRAY) return type;
+    TypeArray->element = type;
+    NextToken();
+    return TypeArray;
 }
 
 // [";"] after a program-level item or a declaration of a declaration part.
@@ -143,6 +161,7 @@ void skipSemicolon()
 // item: declaration | include | type-name declarators
 void CompileProgram(Symbol* owner)
 {
+    inStatementPart = false;  // also after a compilation that ended in an error
     for (;;) {
         if (CurrentToken == TOKEN_END_OF_FILE || CurrentToken == TOKEN_QUIT) return;
         if (InTokenSet(DeclarationStart, CurrentToken)) {
@@ -169,7 +188,8 @@ void CompileInclude(Symbol* owner)
         SaveState(&state);
         IncludedSource source;
         if (!source.channel().Open(name.c_str())) reportInclude("Include file <%s> cannot be opened", name);
-        if (alreadyOpen(name)) reportInclude("Include file <%s> is already being read: a file cannot include itself", name);
+        if (alreadyOpen(name))
+            reportInclude("Include file <%s> is already being read: a file cannot include itself", name);
         if (!PushSource(&source.channel()))
             reportInclude("Include file <%s> nests too deep: at most 499 files can be open at once", name);
         source.pushed();
@@ -190,9 +210,15 @@ void CompileDeclaration(Symbol* owner)
     bool emitting = EmissionOn;
     EmissionOn = false;
     switch (CurrentToken) {
-        case TOKEN_STRUCT: CompileStruct(owner); break;
-        case TOKEN_EXPORT: CompileExportDeclaration(owner); break;
-        case TOKEN_WORKSHEET: CompileWorksheet(owner); break;
+        case TOKEN_STRUCT:
+            CompileStruct(owner);
+            break;
+        case TOKEN_EXPORT:
+            CompileExportDeclaration(owner);
+            break;
+        case TOKEN_WORKSHEET:
+            CompileWorksheet(owner);
+            break;
         default: {
             TypeRecord* type = ParseType();
             CompileDeclarators(owner, type);
@@ -227,26 +253,10 @@ TypeRecord* ParseType()
     }
     TypeRecord* type = keywordType(CurrentToken);
     if (!type) ReportSyntaxError(FW_INVALID_TYPE);
-    NextToken();
-    if (CurrentToken == TOKEN_ARRAY) {
-        TypeArray->element = type;
-        type = TypeArray;
-        NextToken();
-    }
-    return type;
+    return arraySuffix(type);
 }
 
-TypeRecord* ParseType(Symbol* typeName)
-{
-    TypeRecord* type = typeName->type;
-    NextToken();
-    if (CurrentToken == TOKEN_ARRAY) {
-        TypeArray->element = type;
-        type = TypeArray;
-        NextToken();
-    }
-    return type;
-}
+TypeRecord* ParseType(Symbol* typeName) { return arraySuffix(typeName->type); }
 
 // declarators: { name [parameter-list [body] | dimension-list] [","] }
 void CompileDeclarators(Symbol* owner, TypeRecord* type)
@@ -270,7 +280,9 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
             list = owner->type->memberList;
             inStruct = true;
             break;
-        default: TheConsole.PrintLine("error: unexpected type."); break;
+        default:
+            TheConsole.PrintLine("error: unexpected type.");
+            break;
     }
     int32_t n = 0;
     while (CurrentToken == TOKEN_IDENTIFIER) {
@@ -312,11 +324,18 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
         if (CurrentToken == TOKEN_COMMA) NextToken();
     }
     switch (owner->kind.form) {
-        case Program: owner->kind.globalCount += n; break;
+        case Program:
+            owner->kind.globalCount += n;
+            break;
         case Function:
-        case Worksheet: owner->kind.localCount += n; break;
-        case TypeName: owner->type->size += n; break;
-        default: break;
+        case Worksheet:
+            owner->kind.localCount += n;
+            break;
+        case TypeName:
+            owner->type->size += n;
+            break;
+        default:
+            break;
     }
 }
 

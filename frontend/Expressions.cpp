@@ -14,9 +14,18 @@ namespace {
 
 int functionNamesAllowed = 0;
 
-bool intLike(const TypeRecord* t) { return t == TypeInt || t == TypeVoid; }
-bool numberType(const TypeRecord* t) { return t == TypeInt || t == TypeFloat || t == TypeVoid; }
-bool isArray(const TypeRecord* t) { return t->form == FormArray; }
+bool intLike(const TypeRecord* t)
+{
+    return t == TypeInt || t == TypeVoid;
+}
+bool numberType(const TypeRecord* t)
+{
+    return t == TypeInt || t == TypeFloat || t == TypeVoid;
+}
+bool isArray(const TypeRecord* t)
+{
+    return t->form == FormArray;
+}
 
 // The result of "+", "-" and "*", or null when the operands do not combine.
 TypeRecord* additiveResult(const TypeRecord* l, const TypeRecord* r)
@@ -43,7 +52,9 @@ TypeRecord* combine(int op, const TypeRecord* l, const TypeRecord* r)
                 if (sum == TypeInt || sum == TypeFloat) result = TypeFloat;  // int / int is a float
             }
             break;
-        default: result = additiveResult(l, r); break;
+        default:
+            result = additiveResult(l, r);
+            break;
     }
     if (!result) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
     return result;
@@ -89,7 +100,8 @@ TypeRecord* compileUserCall(Symbol* f)
 void checkNamedFunction(const Symbol* f)
 {
     if (functionNamesAllowed > 0) return;
-    if (f->kind.functionId != BUILTIN_USER || f->kind.paramCount > 0) ReportSyntaxError(FW_MISSING_LEFT_PAREN);
+    if (f->kind.functionId != BUILTIN_USER || f->kind.paramCount > 0)
+        ReportSyntaxError(FW_MISSING_LEFT_PAREN);
 }
 
 // Calls compile their arguments as plain expressions again.
@@ -106,8 +118,14 @@ private:
 
 }  // namespace
 
-FunctionNamesAllowed::FunctionNamesAllowed() : saved_(functionNamesAllowed) { ++functionNamesAllowed; }
-FunctionNamesAllowed::~FunctionNamesAllowed() { functionNamesAllowed = saved_; }
+FunctionNamesAllowed::FunctionNamesAllowed() : saved_(functionNamesAllowed)
+{
+    ++functionNamesAllowed;
+}
+FunctionNamesAllowed::~FunctionNamesAllowed()
+{
+    functionNamesAllowed = saved_;
+}
 
 Symbol* LiteralConstant()
 {
@@ -209,8 +227,11 @@ TypeRecord* CompileFactor()
             expect(TOKEN_RIGHT_BRACKET, FW_MISSING_RIGHT_BRACKET);
             NextToken();
             return TypeArray;
-        case TOKEN_NOT: NextToken(); return CompileFactor();
-        default: return TypeVoid;  // an empty operand
+        case TOKEN_NOT:
+            NextToken();
+            return CompileFactor();
+        default:
+            return TypeVoid;  // an empty operand
     }
 }
 
@@ -224,7 +245,8 @@ TypeRecord* CompileVariable(Symbol* s, int mode)
         NextToken();
         return CompileCall(s);
     }
-    if (form == TypeName || form == Worksheet || form == Program) ReportSyntaxError(FW_INVALID_IDENTIFIER_USAGE);
+    if (form == TypeName || form == Worksheet || form == Program)
+        ReportSyntaxError(FW_INVALID_IDENTIFIER_USAGE);
     NextToken();
     if (form == Function) {
         // A call's result is not indexed or selected from.
@@ -319,5 +341,6 @@ bool Comparable(const TypeRecord* l, const TypeRecord* r)
     bool lText = l == TypeString || (isArray(l) && l->element == TypeChar);
     bool rText = r == TypeString || (isArray(r) && r->element == TypeChar);
     if ((l == TypeString || r == TypeString) && lText && rText) return true;
-    return isArray(l) && isArray(r) && l->element == TypeChar && r->element == TypeChar && l->count == r->count;
+    return isArray(l) && isArray(r) && l->element == TypeChar && r->element == TypeChar &&
+           l->count == r->count;
 }

@@ -25,7 +25,13 @@ int32_t NumberKind = NUMBER_INTEGER;
 
 namespace {
 
-enum CharClassValue : int32_t { CLASS_LETTER = 0, CLASS_DIGIT = 1, CLASS_QUOTE = 2, CLASS_OTHER = 3, CLASS_END = 4 };
+enum CharClassValue : int32_t {
+    CLASS_LETTER = 0,
+    CLASS_DIGIT = 1,
+    CLASS_QUOTE = 2,
+    CLASS_OTHER = 3,
+    CLASS_END = 4
+};
 
 int32_t CharClass[256];
 
@@ -36,7 +42,10 @@ std::string charsBuffer;
 InputChannel* fileStack[FILE_STACK_CAPACITY + 1];  // cell 0 is never used
 int fileStackTop = 0;
 
-inline int32_t classOf(char c) { return CharClass[static_cast<unsigned char>(c)]; }
+inline int32_t classOf(char c)
+{
+    return CharClass[static_cast<unsigned char>(c)];
+}
 
 // Reads the next piece of the current file the way a buffered line read into
 // a 256-byte buffer does: at most 255 characters, up to and including the line
@@ -45,36 +54,41 @@ inline int32_t classOf(char c) { return CharClass[static_cast<unsigned char>(c)]
 bool readLine()
 {
     if (!CurrentFile) return false;
+    int c = getc(CurrentFile);
+    if (c == EOF) return false;  // the last line stays in the buffer
     int n = 0;
-    while (n < 255) {
-        int c = getc(CurrentFile);
-        if (c == EOF) break;
+    for (; c != EOF; c = n < 255 ? getc(CurrentFile) : EOF) {
         if (c == '\r') {
             int following = getc(CurrentFile);
-            if (following == '\n') {
+            if (following == '\n')
                 c = '\n';
-            } else if (following != EOF) {
+            else if (following != EOF)
                 ungetc(following, CurrentFile);
-            }
         }
         LineBuffer[n++] = static_cast<char>(c);
         if (c == '\n') break;
     }
     LineBuffer[n] = '\0';
-    if (n == 0) return false;
     ++LineNumber;
     ReadPosition = LineBuffer;
     Column = 0;
     return true;
 }
 
-void appendText(char c) { textBuffer.push_back(c); }
+void appendText(char c)
+{
+    textBuffer.push_back(c);
+}
 
-void finishText() { TokenText = textBuffer.c_str(); }
+void finishText()
+{
+    TokenText = textBuffer.c_str();
+}
 
 void scanWord()
 {
-    while (classOf(CurrentChar) == CLASS_LETTER || classOf(CurrentChar) == CLASS_DIGIT || CurrentChar == '_') {
+    while (classOf(CurrentChar) == CLASS_LETTER || classOf(CurrentChar) == CLASS_DIGIT ||
+           CurrentChar == '_') {
         appendText(CurrentChar);
         NextChar();
     }
@@ -190,27 +204,48 @@ void scanChars()
 int operatorToken(char c)
 {
     switch (c) {
-        case '(': return TOKEN_LEFT_PAREN;
-        case ')': return TOKEN_RIGHT_PAREN;
-        case '[': return TOKEN_LEFT_BRACKET;
-        case ']': return TOKEN_RIGHT_BRACKET;
-        case '{': return TOKEN_LEFT_BRACE;
-        case '}': return TOKEN_RIGHT_BRACE;
-        case '-': return TOKEN_MINUS;
-        case '+': return TOKEN_PLUS;
-        case '*': return TOKEN_TIMES;
-        case '/': return TOKEN_SLASH;
-        case ':': return TOKEN_COLON;
-        case ';': return TOKEN_SEMICOLON;
-        case ',': return TOKEN_COMMA;
-        case '.': return TOKEN_PERIOD;
-        case '=': return TOKEN_ASSIGN;
-        case '!': return TOKEN_NOT;
-        case '<': return TOKEN_LESS;
-        case '>': return TOKEN_GREATER;
-        case '&': return TOKEN_AND;
-        case '|': return TOKEN_OR;
-        default: return TOKEN_ERROR;
+        case '(':
+            return TOKEN_LEFT_PAREN;
+        case ')':
+            return TOKEN_RIGHT_PAREN;
+        case '[':
+            return TOKEN_LEFT_BRACKET;
+        case ']':
+            return TOKEN_RIGHT_BRACKET;
+        case '{':
+            return TOKEN_LEFT_BRACE;
+        case '}':
+            return TOKEN_RIGHT_BRACE;
+        case '-':
+            return TOKEN_MINUS;
+        case '+':
+            return TOKEN_PLUS;
+        case '*':
+            return TOKEN_TIMES;
+        case '/':
+            return TOKEN_SLASH;
+        case ':':
+            return TOKEN_COLON;
+        case ';':
+            return TOKEN_SEMICOLON;
+        case ',':
+            return TOKEN_COMMA;
+        case '.':
+            return TOKEN_PERIOD;
+        case '=':
+            return TOKEN_ASSIGN;
+        case '!':
+            return TOKEN_NOT;
+        case '<':
+            return TOKEN_LESS;
+        case '>':
+            return TOKEN_GREATER;
+        case '&':
+            return TOKEN_AND;
+        case '|':
+            return TOKEN_OR;
+        default:
+            return TOKEN_ERROR;
     }
 }
 
@@ -223,8 +258,10 @@ void scanOperator()
     if (CurrentChar == '=' && (first == '=' || first == '!' || first == '<' || first == '>')) {
         appendText('=');
         NextChar();
-        token = first == '=' ? TOKEN_EQUAL : first == '!' ? TOKEN_NOT_EQUAL : first == '<' ? TOKEN_LESS_EQUAL
-                                                                                           : TOKEN_GREATER_EQUAL;
+        token = first == '='   ? TOKEN_EQUAL
+                : first == '!' ? TOKEN_NOT_EQUAL
+                : first == '<' ? TOKEN_LESS_EQUAL
+                               : TOKEN_GREATER_EQUAL;
     }
     finishText();
     CurrentToken = token;
@@ -254,7 +291,10 @@ void CreateFileStack()
     for (InputChannel*& channel : fileStack) channel = nullptr;
 }
 
-void ReleaseFileStack() { CreateFileStack(); }
+void ReleaseFileStack()
+{
+    CreateFileStack();
+}
 
 bool PushSource(InputChannel* channel)
 {
@@ -276,11 +316,20 @@ void PopSource()
     if (fileStackTop > 0) fileStack[fileStackTop--] = nullptr;
 }
 
-int FileStackDepth() { return fileStackTop; }
+int FileStackDepth()
+{
+    return fileStackTop;
+}
 
-InputChannel* TopSource() { return fileStackTop > 0 ? fileStack[fileStackTop] : nullptr; }
+InputChannel* TopSource()
+{
+    return fileStackTop > 0 ? fileStack[fileStackTop] : nullptr;
+}
 
-InputChannel* SourceAt(int depth) { return depth >= 1 && depth <= fileStackTop ? fileStack[depth] : nullptr; }
+InputChannel* SourceAt(int depth)
+{
+    return depth >= 1 && depth <= fileStackTop ? fileStack[depth] : nullptr;
+}
 
 void NextChar()
 {
@@ -309,17 +358,27 @@ void NextChar()
     }
 }
 
-void NextToken()
+void lexing::NextToken()
 {
     while (CurrentChar == ' ') NextChar();
     // At the end of the text the token text stays as it was.
     if (classOf(CurrentChar) != CLASS_END) textBuffer.clear();
     switch (classOf(CurrentChar)) {
-        case CLASS_LETTER: scanWord(); break;
-        case CLASS_DIGIT: scanNumber(); break;
-        case CLASS_QUOTE: scanChars(); break;
-        case CLASS_END: CurrentToken = TOKEN_END_OF_FILE; break;
-        default: scanOperator(); break;
+        case CLASS_LETTER:
+            scanWord();
+            break;
+        case CLASS_DIGIT:
+            scanNumber();
+            break;
+        case CLASS_QUOTE:
+            scanChars();
+            break;
+        case CLASS_END:
+            CurrentToken = TOKEN_END_OF_FILE;
+            break;
+        default:
+            scanOperator();
+            break;
     }
     if (EmissionOn) EmitToken();
 }

@@ -14,10 +14,10 @@ constexpr char END_OF_TEXT = 127;
 // Number kinds of TokenValue.
 enum NumberKindValue : int32_t { NUMBER_INTEGER = 1, NUMBER_FLOAT = 2, NUMBER_CHARS = 3 };
 
-extern char LineBuffer[256];   // the line last read, with its line end
+extern char LineBuffer[256];  // the line last read, with its line end
 extern const char* ReadPosition;
-extern int32_t LineNumber;     // lines read from the current file
-extern int32_t Column;         // columns consumed on the current line
+extern int32_t LineNumber;  // lines read from the current file
+extern int32_t Column;      // columns consumed on the current line
 extern char CurrentChar;
 extern FILE* CurrentFile;
 extern int32_t CurrentToken;
@@ -57,7 +57,13 @@ InputChannel* TopSource();
 // The channel at depth 1 (the main file) to FileStackDepth() (the top).
 InputChannel* SourceAt(int depth);
 void NextChar();
+// The executor has an inline NextToken of its own over token code; this one
+// lives in a namespace so that the two never share a linker symbol (an
+// unoptimised build would otherwise bind the executor's calls to the lexer).
+namespace lexing {
 void NextToken();
+}
+using lexing::NextToken;
 // Forgets the text of the current token (the syntax-error report does it).
 void ClearTokenText();
 void SaveState(LexerState* state);

@@ -31,7 +31,10 @@ void requireBoolean(const TypeRecord* type)
 // A declaration among statements is scanned with emission off, up to its ";";
 // the ";" is then skipped with emission on, so the next statement's first
 // token is in the code.
-void requireDeclarationEnd() { expect(TOKEN_SEMICOLON, FW_MISSING_SEMICOLON); }
+void requireDeclarationEnd()
+{
+    expect(TOKEN_SEMICOLON, FW_MISSING_SEMICOLON);
+}
 
 // "if" condition statement ["else" statement]
 void compileIf(Symbol* owner)
@@ -72,7 +75,8 @@ void compileFor(Symbol* owner)
     EmitSymbol(control);
     // The executor counts in the body's own frame.
     int form = control->kind.form;
-    if (control->level != ScopeLevel || (form != Variable && form != ReferenceParameter && form != ValueParameter))
+    if (control->level != ScopeLevel ||
+        (form != Variable && form != ReferenceParameter && form != ValueParameter))
         ReportSyntaxError(FW_INVALID_FOR_CONTROL);
     if (control->type != TypeInt && control->type != TypeChar) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
     NextToken();
@@ -260,23 +264,40 @@ void CompileStatement(Symbol* owner)
 {
     if (CurrentToken != TOKEN_LEFT_BRACE) MarkStatement();
     switch (CurrentToken) {
-        case TOKEN_IDENTIFIER: compileNamed(owner); break;
+        case TOKEN_IDENTIFIER:
+            compileNamed(owner);
+            break;
         case TOKEN_LEFT_BRACE:
             NextToken();
             CompileStatementList(owner);
             break;
-        case TOKEN_RIGHT_BRACE: break;
-        case TOKEN_IF: compileIf(owner); break;
-        case TOKEN_WHILE: compileWhile(owner); break;
-        case TOKEN_FOR: compileFor(owner); break;
-        case TOKEN_DO: compileDo(owner); break;
-        case TOKEN_CASE: compileCase(owner); break;
+        case TOKEN_RIGHT_BRACE:
+            break;
+        case TOKEN_IF:
+            compileIf(owner);
+            break;
+        case TOKEN_WHILE:
+            compileWhile(owner);
+            break;
+        case TOKEN_FOR:
+            compileFor(owner);
+            break;
+        case TOKEN_DO:
+            compileDo(owner);
+            break;
+        case TOKEN_CASE:
+            compileCase(owner);
+            break;
         case TOKEN_RETURN:
             NextToken();
             CompileExpression();
             break;
-        case TOKEN_BREAK: NextToken(); break;
-        case TOKEN_EXPORT: compileExport(); break;
+        case TOKEN_BREAK:
+            NextToken();
+            break;
+        case TOKEN_EXPORT:
+            compileExport();
+            break;
         default:
             CompileDeclaration(owner);
             requireDeclarationEnd();

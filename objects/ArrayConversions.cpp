@@ -4,7 +4,10 @@
 #include "engine/OperandStack.h"
 #include "frontend/Builtins.h"
 
-static ArrayBlock* blockOf(const Handle* cell) { return cell && *cell ? CellBlock(cell) : nullptr; }
+static ArrayBlock* blockOf(const Handle* cell)
+{
+    return cell && *cell ? CellBlock(cell) : nullptr;
+}
 
 static double elementAt(ArrayBlock* block, int k)
 {

@@ -22,10 +22,16 @@ void closeCall()
     NextToken();
 }
 
-bool isFloatArray(const TypeRecord* t) { return t->form == FormArray && t->element == TypeFloat; }
+bool isFloatArray(const TypeRecord* t)
+{
+    return t->form == FormArray && t->element == TypeFloat;
+}
 
 // An array of float; an array literal such as [2.0] has the generic array type.
-bool isFloatArrayValue(const TypeRecord* t) { return t == TypeArray || isFloatArray(t); }
+bool isFloatArrayValue(const TypeRecord* t)
+{
+    return t == TypeArray || isFloatArray(t);
+}
 
 // The function a wrapper can call: a float or float-array result, a first
 // parameter x (float or float array) and an optional second p (float array).

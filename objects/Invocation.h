@@ -3,5 +3,10 @@
 // methods of variables and jars draw from.
 #pragma once
 
+class RNGenerator;
+
 void StartInvocationObjects();
 void EndInvocationObjects();
+
+// The invocation's generator; exists from StartInvocationObjects to EndInvocationObjects.
+RNGenerator* InvocationGenerator();

@@ -11,7 +11,10 @@ namespace {
 
 std::vector<const TypeRecord*> fillableContainers;
 
-void data(Symbol* typeName, const char* name, TypeRecord* type) { AddMember(typeName->type, name, Variable, type); }
+void data(Symbol* typeName, const char* name, TypeRecord* type)
+{
+    AddMember(typeName->type, name, Variable, type);
+}
 
 void method(Symbol* typeName, const char* name, int number, TypeRecord* result, RunHook run,
             CompileHook compile = nullptr)
@@ -19,8 +22,14 @@ void method(Symbol* typeName, const char* name, int number, TypeRecord* result, 
     AddMember(typeName->type, name, Variable, MakeMethodType(typeName, result, number, run, compile));
 }
 
-TypeRecord* floatArray() { return MakeArrayType(TypeFloat, 0, 0); }
-TypeRecord* intArray() { return MakeArrayType(TypeInt, 0, 0); }
+TypeRecord* floatArray()
+{
+    return MakeArrayType(TypeFloat, 0, 0);
+}
+TypeRecord* intArray()
+{
+    return MakeArrayType(TypeInt, 0, 0);
+}
 
 }  // namespace
 
@@ -136,4 +145,7 @@ bool IsFillableContainer(const TypeRecord* type)
     return std::find(fillableContainers.begin(), fillableContainers.end(), type) != fillableContainers.end();
 }
 
-void ResetContainerTypes() { fillableContainers.clear(); }
+void ResetContainerTypes()
+{
+    fillableContainers.clear();
+}

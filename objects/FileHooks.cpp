@@ -1,0 +1,135 @@
+// The run hook of File: open, close, and read, readln, write, writeln through
+// the engines of the console built-ins.
+//
+// `unit` holds a handle of an open-stream record. A stream stays open until
+// close or the end of the invocation (the handle's release closes it), so a
+// second open, or a File value released with its stream open, loses nothing.
+// A method on a File that is not open reports and changes nothing: its
+// arguments are still read from the code, without transferring anything.
+#include <cstdio>
+#include <unordered_map>
+
+#include "core/Console.h"
+#include "engine/CodeReader.h"
+#include "engine/Evaluator.h"
+#include "engine/FormattedIO.h"
+#include "frontend/Builtins.h"
+#include "objects/LibraryObjects.h"
+#include "objects/MethodCalls.h"
+#include "objects/RunHooks.h"
+
+namespace {
+
+struct FileStream {
+    FILE* stream;  // null once closed
+    Handle handle;
+};
+
+// The streams this invocation opened, by handle: `unit` is an int the
+// script may overwrite, so only a handle found here counts as a stream.
+std::unordered_map<Handle, FileStream*> streams;
+
+void releaseStream(void* target)
+{
+    FileStream* f = static_cast<FileStream*>(target);
+    if (f->stream) fclose(f->stream);
+    streams.erase(f->handle);
+    delete f;
+}
+
+FileStream* streamOf(const MethodCall& call)
+{
+    Handle h = static_cast<Handle>(LoadInt(call.block + MemberOffset(call.type, "unit")));
+    auto found = h ? streams.find(h) : streams.end();
+    return found == streams.end() ? nullptr : found->second;
+}
+
+// open(name, direction)
+void open(const MethodCall& call)
+{
+    Symbol* name = LookUpIn(call.type->members, "name");
+    Handle* nameCell = reinterpret_cast<Handle*>(call.block + name->address);
+    StringArgument(nameCell);
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    char direction = t == TypeChar ? StackTop->c : 0;
+    PopValue(t);
+    char* unit = call.block + MemberOffset(call.type, "unit");
+    if (direction != 'r' && direction != 'w') {
+        TheConsole.Print("Error: unknown file type.");
+        StoreInt(unit, 0);
+        return;
+    }
+    int type = direction == 'r' ? 0 : 1;
+    StoreInt(call.block + MemberOffset(call.type, "type"), type);
+    const char* text = *nameCell ? CellString(nameCell) : "";
+    FILE* stream = fopen(text, type == 0 ? "r" : "w");
+    if (!stream) {
+        TheConsole.PrintLine(
+            type == 0 ? "Error: cannot open read file: %s" : "Error: cannot open write file: %s", text);
+        StoreInt(unit, 0);
+        return;
+    }
+    FileStream* f = new FileStream{stream, 0};
+    f->handle = NewHandle(f, releaseStream);
+    streams[f->handle] = f;
+    StoreInt(unit, static_cast<int32_t>(f->handle));
+}
+
+// The arguments of a transfer that cannot take place, read and dropped:
+// variables for read and readln, items with widths and formats for write
+// and writeln.
+void skipTransfer(bool reading)
+{
+    do {
+        NextToken();
+        if (RunToken == TOKEN_RIGHT_PAREN) break;
+        if (reading) {
+            EvaluateVariable(ReadSymbol(), MODE_REFERENCE);
+            Pop();
+            continue;
+        }
+        PopValue(EvaluateRelation());
+        for (int item = 0; item < 2 && RunToken == TOKEN_COLON; ++item) {
+            NextToken();
+            PopValue(EvaluateRelation());
+        }
+    } while (RunToken == TOKEN_COMMA);
+    NextToken();
+}
+
+}  // namespace
+
+TypeRecord* RunFileMethod(Symbol* member)
+{
+    MethodCall call = BeginMethod(member);
+    if (call.number < 1 || call.number > 6) return InvalidMethod(call);
+    StoreInt(call.storage, 0);
+    if (call.number == 1) {
+        open(call);
+        return IntResult(call, 0);
+    }
+    FileStream* f = streamOf(call);
+    FILE* stream = f ? f->stream : nullptr;
+    if (!stream) TheConsole.PrintLine("Error: file not open.");
+    if (call.number == 2) {
+        SkipArgument();
+        if (stream) {
+            fclose(stream);
+            f->stream = nullptr;
+        }
+        return IntResult(call, 0);
+    }
+    bool reading = call.number <= 4;
+    if (!stream) {
+        skipTransfer(reading);
+    } else {
+        if (reading)
+            ReadValues(stream, call.number == 4);
+        else
+            WriteValues(stream, call.number == 6);
+        Pop();
+    }
+    PushPointer(call.storage);
+    return TypeInt;
+}

@@ -1,0 +1,284 @@
+// The run hooks of Var and Vars: init builds the library variable or set from
+// the call's arguments (kept in the data members too), the other methods
+// forward to it.
+#include <cstring>
+
+#include "core/Console.h"
+#include "core/Errors.h"
+#include "engine/CodeReader.h"
+#include "engine/Evaluator.h"
+#include "frontend/Builtins.h"
+#include "objects/ArrayConversions.h"
+#include "objects/FncWrapper.h"
+#include "objects/Invocation.h"
+#include "objects/LibraryObjects.h"
+#include "objects/MethodCalls.h"
+#include "objects/RunHooks.h"
+#include "prob/Var.h"
+#include "prob/Vars.h"
+
+namespace {
+
+Handle* cellMember(const MethodCall& call, const char* name)
+{
+    return reinterpret_cast<Handle*>(call.block + MemberOffset(call.type, name));
+}
+
+TypeRecord* memberType(const MethodCall& call, const char* name)
+{
+    return LookUpIn(call.type->members, name)->type;
+}
+
+const char* stringIn(const Handle* cell)
+{
+    return *cell ? CellString(cell) : "";
+}
+
+// A function named as an argument: an identifier of a user function that
+// stands alone between its separators. Anything else is evaluated and dropped.
+Symbol* functionArgument()
+{
+    NextToken();
+    if (RunToken == TOKEN_IDENTIFIER) {
+        Symbol* s = SymbolAt(CodePosition[0]);
+        Word after = CodePosition[1];
+        if (s && s->kind.form == Function && s->kind.functionId == BUILTIN_USER &&
+            (after == TOKEN_COMMA || after == TOKEN_RIGHT_PAREN)) {
+            ReadSymbol();
+            NextToken();
+            return s;
+        }
+    }
+    PopValue(EvaluateRelation());
+    return nullptr;
+}
+
+// An array argument stored into a float (or int) array member by the array
+// store rule; false when the argument was empty or no array.
+bool arrayIntoMember(const MethodCall& call, const char* name)
+{
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    bool stored = t->form == FormArray && !IsStringType(t);
+    if (stored) StoreValue(cellMember(call, name), memberType(call, name), t);
+    PopValue(t);
+    return stored;
+}
+
+int varTypeNumber(const char* name)
+{
+    for (const VarTypeEntry* e = VarTypeTable; e->name; ++e)
+        if (strcmp(e->name, name) == 0) return e->number;
+    return -1;
+}
+
+FncWrapper* scalarWrapper(Symbol* f, const dVector& par)
+{
+    if (!f) return nullptr;
+    FncWrapper* w = new FncWrapper();
+    w->wrap(1, par, f, nullptr, nullptr, nullptr);
+    return w;
+}
+
+// init(typeName [, par [, lo, hi [, pdf [, cdf [, quantile [, mean [, stdv]]]]]]])
+TypeRecord* initVar(const MethodCall& call)
+{
+    Handle* nameCell = cellMember(call, "name");
+    StringArgument(nameCell);
+    const char* name = stringIn(nameCell);
+    int number = varTypeNumber(name);
+    dVector range, par;
+    DefaultModel(number, range, par);
+    Handle* parCell = cellMember(call, "par");
+    bool parGiven = RunToken == TOKEN_COMMA && arrayIntoMember(call, "par");
+    if (parGiven)
+        ArrayToDVector(parCell, par);
+    else
+        DVectorToArray(par, parCell);
+    // An empty range end keeps its default.
+    for (int end = 0; end < 2 && RunToken == TOKEN_COMMA; ++end) {
+        NextToken();
+        TypeRecord* t = EvaluateRelation();
+        if (t->form == FormBasic) range[end] = TopAsFloat(t);
+        PopValue(t);
+    }
+    DVectorToArray(range, cellMember(call, "range"));
+    // Only the functions of this call count: a method member's storage also
+    // holds the method's last result, so an old reference there means nothing.
+    static const char* const functionMembers[] = {"pdf", "cdf", "quantile", "mean", "stdv"};
+    Symbol* functions[5] = {};
+    for (int k = 0; k < 5 && RunToken == TOKEN_COMMA; ++k) {
+        functions[k] = functionArgument();
+        if (functions[k])
+            StoreInt(call.block + MemberOffset(call.type, functionMembers[k]), functions[k]->handle);
+    }
+    Var* v = CreateVarByName(name);
+    v->range = range;
+    if (number == VAR_CONTINUOUS || number == VAR_DISCRETE) {
+        FncWrapper* pdfF = scalarWrapper(functions[0], par);
+        FncWrapper* cdfF = scalarWrapper(functions[1], par);
+        FncWrapper* quantileF = scalarWrapper(functions[2], par);
+        if (number == VAR_CONTINUOUS)
+            static_cast<ContinuousVar*>(v)->define(range[0], range[1], par, pdfF, cdfF, quantileF);
+        else
+            static_cast<DiscreteVar*>(v)->define(range[0], range[1], par, pdfF, cdfF, quantileF);
+    } else {
+        v->set_par(par);
+    }
+    InstallObject(call.type, call.block, LIBRARY_VAR, v);
+    return IntResult(call, 0);
+}
+
+TypeRecord* setParlink(const MethodCall& call, LibraryObject* record, bool set)
+{
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    iVector links;
+    if (t->form == FormArray && !IsStringType(t)) {
+        ArrayToIVector(StackTop->cell, links);
+        StoreValue(cellMember(call, "parlink"), memberType(call, "parlink"), t);
+    }
+    PopValue(t);
+    if (record && record->object) {
+        if (set)
+            static_cast<Vars*>(record->object)->set_parlink(links);
+        else
+            static_cast<Var*>(record->object)->set_parlink(links);
+    }
+    return IntResult(call, 0);
+}
+
+}  // namespace
+
+TypeRecord* RunVarMethod(Symbol* member)
+{
+    MethodCall call = BeginMethod(member);
+    if (call.number == 1) return initVar(call);
+    if (call.number < 2 || call.number > 12) return InvalidMethod(call);
+    LibraryObject* record = ObjectRecord(call.type, call.block);
+    ObjectHold hold(record);
+    Var* v = static_cast<Var*>(BuiltObject(record, LIBRARY_VAR, "Var", "init"));
+    if (call.number == 11) {
+        dVector p;
+        VectorArgument(p);
+        DVectorToArray(p, cellMember(call, "par"));
+        if (v) v->set_par(p);
+        return IntResult(call, 0);
+    }
+    if (call.number == 12) return setParlink(call, v ? record : nullptr, false);
+    if (call.number >= 5 && call.number <= 7) {
+        SkipArgument();
+        if (!v) return FloatResult(call, 0.0);
+        if (call.number == 5) return FloatResult(call, v->mean());
+        if (call.number == 6) return FloatResult(call, v->stdv());
+        return FloatResult(call, v->random(*InvocationGenerator()));
+    }
+    double x = NumberArgument();
+    if (!v) return FloatResult(call, 0.0);
+    switch (call.number) {
+        case 2:
+            return FloatResult(call, v->pdf(x));
+        case 3:
+            return FloatResult(call, v->cdf(x));
+        case 4:
+            return FloatResult(call, v->quantile(x));
+        case 8:
+            return FloatResult(call, v->x_from_y(x));
+        case 9:
+            return FloatResult(call, v->y_from_x(x));
+        default:
+            return FloatResult(call, v->dx_dy(x));
+    }
+}
+
+namespace {
+
+// init("JointVars", size, par, a, b, pdf) or init("Multinormals", size, par, rho)
+TypeRecord* initVars(const MethodCall& call)
+{
+    Handle* nameCell = cellMember(call, "name");
+    StringArgument(nameCell);
+    const char* name = stringIn(nameCell);
+    bool joint = strcmp(name, "JointVars") == 0;
+    if (!joint && strcmp(name, "Multinormals") != 0) RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
+    int n = RunToken == TOKEN_COMMA ? IntArgument() : 0;
+    StoreInt(call.block + MemberOffset(call.type, "size"), n);
+    const char* const arrays[] = {"par", joint ? "a" : "rho", joint ? "b" : nullptr};
+    for (const char* array : arrays)
+        if (array && RunToken == TOKEN_COMMA) arrayIntoMember(call, array);
+    Symbol* density = joint && RunToken == TOKEN_COMMA ? functionArgument() : nullptr;
+    if (density) StoreInt(call.block + MemberOffset(call.type, "pdf"), density->handle);
+    if (n < 1) {
+        TheConsole.PrintLine("Error: Vars size must be at least 1.");
+        return IntResult(call, 0);
+    }
+    dVector par;
+    ArrayToDVector(cellMember(call, "par"), par);
+    Vars* s = CreateVarsByName(name, n);
+    if (joint) {
+        dVector a, b;
+        ArrayToDVector(cellMember(call, "a"), a);
+        ArrayToDVector(cellMember(call, "b"), b);
+        FncWrapper* pdfF = nullptr;
+        if (density) {
+            pdfF = new FncWrapper();
+            pdfF->wrap(n, par, density, nullptr, nullptr, nullptr);
+        }
+        static_cast<JointVars*>(s)->define(par, a, b, pdfF, nullptr);
+    } else {
+        dMatrix rho;
+        ArrayToDMatrix(cellMember(call, "rho"), rho);
+        static_cast<Multinormals*>(s)->define(par, rho);
+    }
+    InstallObject(call.type, call.block, LIBRARY_VARS, s);
+    return IntResult(call, 0);
+}
+
+}  // namespace
+
+TypeRecord* RunVarsMethod(Symbol* member)
+{
+    MethodCall call = BeginMethod(member);
+    if (call.number == 1) return initVars(call);
+    if (call.number < 2 || call.number > 11) return InvalidMethod(call);
+    LibraryObject* record = ObjectRecord(call.type, call.block);
+    ObjectHold hold(record);
+    Vars* s = static_cast<Vars*>(BuiltObject(record, LIBRARY_VARS, "Vars", "init"));
+    int n = s ? s->size : 0;
+    switch (call.number) {
+        case 10: {
+            dVector p;
+            VectorArgument(p);
+            DVectorToArray(p, cellMember(call, "par"));
+            if (s) s->set_par(p);
+            return IntResult(call, 0);
+        }
+        case 11:
+            return setParlink(call, s ? record : nullptr, true);
+        case 4:
+        case 5:
+        case 6:
+            SkipArgument();
+            if (!s) return VectorResult(dVector());
+            if (call.number == 4) return VectorResult(s->mean());
+            if (call.number == 5) return VectorResult(s->stdv());
+            return VectorResult(s->random(*InvocationGenerator()));
+        default:
+            break;
+    }
+    dVector x;
+    VectorArgument(x, n);
+    if (!s) return call.number <= 3 ? FloatResult(call, 0.0) : VectorResult(dVector());
+    switch (call.number) {
+        case 2:
+            return FloatResult(call, s->pdf(x));
+        case 3:
+            return FloatResult(call, s->cdf(x));
+        case 7:
+            return VectorResult(s->x_from_y(x));
+        case 8:
+            return VectorResult(s->y_from_x(x));
+        default:
+            return MatrixResult(s->dx_dy(x));
+    }
+}
