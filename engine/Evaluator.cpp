@@ -32,33 +32,9 @@ static void releaseOperands(TypeRecord* left, TypeRecord* right)
     }
 }
 
-static bool compareScalars(int op, TypeRecord* left, TypeRecord* right, Slot* l, Slot* r)
+template <typename T>
+static inline bool compare(int op, T a, T b)
 {
-    if (left == TypeChar) {
-        signed char a = static_cast<signed char>(l->c), b = static_cast<signed char>(r->c);
-        switch (op) {
-        case TOKEN_EQUAL: return a == b;
-        case TOKEN_NOT_EQUAL: return a != b;
-        case TOKEN_LESS: return a < b;
-        case TOKEN_LESS_EQUAL: return a <= b;
-        case TOKEN_GREATER: return a > b;
-        default: return a >= b;
-        }
-    }
-    if (isFloat(left) || isFloat(right)) {
-        toFloat(l, left);
-        toFloat(r, right);
-        double a = l->d, b = r->d;
-        switch (op) {
-        case TOKEN_EQUAL: return a == b;
-        case TOKEN_NOT_EQUAL: return a != b;
-        case TOKEN_LESS: return a < b;
-        case TOKEN_LESS_EQUAL: return a <= b;
-        case TOKEN_GREATER: return a > b;
-        default: return a >= b;
-        }
-    }
-    int32_t a = l->i, b = r->i;
     switch (op) {
     case TOKEN_EQUAL: return a == b;
     case TOKEN_NOT_EQUAL: return a != b;
@@ -67,6 +43,19 @@ static bool compareScalars(int op, TypeRecord* left, TypeRecord* right, Slot* l,
     case TOKEN_GREATER: return a > b;
     default: return a >= b;
     }
+}
+
+// Chars compare as signed codes; a float on either side makes it a float
+// comparison; everything else (ints, booleans) compares as 32-bit ints.
+static bool compareScalars(int op, TypeRecord* left, TypeRecord* right, Slot* l, Slot* r)
+{
+    if (left == TypeChar) return compare(op, static_cast<signed char>(l->c), static_cast<signed char>(r->c));
+    if (isFloat(left) || isFloat(right)) {
+        toFloat(l, left);
+        toFloat(r, right);
+        return compare(op, l->d, r->d);
+    }
+    return compare(op, l->i, r->i);
 }
 
 // The levels below a relation are inlined into it: an expression is mostly
@@ -122,12 +111,7 @@ static inline TypeRecord* combineSimple(Word op, TypeRecord* ta, TypeRecord* tb,
         case TOKEN_PLUS: a->i = WrapAdd(x, y); return TypeInt;
         case TOKEN_MINUS: a->i = WrapSubtract(x, y); return TypeInt;
         case TOKEN_TIMES: a->i = WrapMultiply(x, y); return TypeInt;
-        case TOKEN_EQUAL: a->i = x == y; return TypeBoolean;
-        case TOKEN_NOT_EQUAL: a->i = x != y; return TypeBoolean;
-        case TOKEN_LESS: a->i = x < y; return TypeBoolean;
-        case TOKEN_LESS_EQUAL: a->i = x <= y; return TypeBoolean;
-        case TOKEN_GREATER: a->i = x > y; return TypeBoolean;
-        default: a->i = x >= y; return TypeBoolean;
+        default: a->i = compare(op, x, y); return TypeBoolean;
         }
     }
     double x = ta == TypeFloat ? a->d : a->i;
@@ -140,12 +124,7 @@ static inline TypeRecord* combineSimple(Word op, TypeRecord* ta, TypeRecord* tb,
         if (y == 0.0) RuntimeError(DIVISION_BY_ZERO);
         a->d = x / y;
         return TypeFloat;
-    case TOKEN_EQUAL: a->i = x == y; return TypeBoolean;
-    case TOKEN_NOT_EQUAL: a->i = x != y; return TypeBoolean;
-    case TOKEN_LESS: a->i = x < y; return TypeBoolean;
-    case TOKEN_LESS_EQUAL: a->i = x <= y; return TypeBoolean;
-    case TOKEN_GREATER: a->i = x > y; return TypeBoolean;
-    default: a->i = x >= y; return TypeBoolean;
+    default: a->i = compare(op, x, y); return TypeBoolean;
     }
 }
 
@@ -191,14 +170,7 @@ TypeRecord* EvaluateRelation()
     if (left->form == FormArray) {
         int c = CompareCharArrays(left, right);
         releaseOperands(left, right);
-        switch (op) {
-        case TOKEN_EQUAL: result = c == 0; break;
-        case TOKEN_NOT_EQUAL: result = c != 0; break;
-        case TOKEN_LESS: result = c < 0; break;
-        case TOKEN_LESS_EQUAL: result = c <= 0; break;
-        case TOKEN_GREATER: result = c > 0; break;
-        default: result = c >= 0; break;
-        }
+        result = compare(op, c, 0);
     } else {
         result = compareScalars(op, left, right, StackTop - 1, StackTop);
     }

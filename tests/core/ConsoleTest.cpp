@@ -6,24 +6,11 @@
 #include <vector>
 
 #include "core/Host.h"
+#include "support/RecordingHosts.h"
 
 namespace {
 
-// Records the window's lines the way the desktop document keeps them.
-class LineHost : public Host {
-public:
-    std::vector<std::string> lines{""};
-    void AppendToLine(const char* text) override { lines.back() += text; }
-    void AppendLine(const char* text) override
-    {
-        std::string s = text;
-        if (!s.empty() && s.back() == '\n') s.pop_back();
-        lines.back() = s;
-        lines.emplace_back();
-    }
-    void EndLine() override { lines.emplace_back(); }
-    void ReadLine(char* buffer) override { buffer[0] = '\0'; }
-};
+using LineHost = LineRecorder;
 
 TEST(Console, PiecesLinesAndReplacement)
 {

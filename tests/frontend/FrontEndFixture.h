@@ -13,6 +13,7 @@
 #include "core/Errors.h"
 #include "core/Handles.h"
 #include "core/Host.h"
+#include "support/RecordingHosts.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
 #include "frontend/Lexer.h"
@@ -22,22 +23,7 @@
 
 namespace frontend_test {
 
-class RecordingHost : public Host {
-public:
-    std::vector<std::string> lines{""};
-    void AppendToLine(const char* text) override { lines.back() += text; }
-    void AppendLine(const char* text) override
-    {
-        std::string s = text;
-        if (!s.empty() && s.back() == '\n') s.pop_back();
-        lines.back() = s;
-        lines.emplace_back();
-    }
-    void EndLine() override { lines.emplace_back(); }
-    void ReadLine(char* buffer) override { buffer[0] = '\0'; }
-    // The finished lines.
-    std::vector<std::string> finished() const { return {lines.begin(), lines.end() - 1}; }
-};
+using RecordingHost = LineRecorder;
 
 // A scratch folder that is the current directory while the object lives.
 class ScratchFolder {

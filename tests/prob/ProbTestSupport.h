@@ -12,6 +12,7 @@
 
 #include "core/Console.h"
 #include "core/Host.h"
+#include "support/RecordingHosts.h"
 #include "numeric/Fnc.h"
 #include "prob/Var.h"
 
@@ -50,25 +51,7 @@ private:
     Vector vector;
 };
 
-// Collects everything written through TheConsole while it lives.
-class ConsoleRecorder : public Host {
-public:
-    std::string text;
-    ConsoleRecorder() { TheConsole.SetHost(this); }
-    ~ConsoleRecorder() override { TheConsole.SetHost(nullptr); }
-    ConsoleRecorder(const ConsoleRecorder&) = delete;
-    ConsoleRecorder& operator=(const ConsoleRecorder&) = delete;
-    void AppendToLine(const char* t) override { text += t; }
-    void AppendLine(const char* t) override { text += t, text += '\n'; }
-    void EndLine() override { text += '\n'; }
-    void ReadLine(char* buffer) override { buffer[0] = '\0'; }
-    std::string take()
-    {
-        std::string t;
-        t.swap(text);
-        return t;
-    }
-};
+using ConsoleRecorder = ConsoleCapture;
 
 // A catalogue variable by name, given the parameters.
 inline std::unique_ptr<Var> MakeVar(const char* name, const std::vector<double>& par)
