@@ -382,8 +382,14 @@ void ExecuteBody(Symbol* f)
         CodePosition = f->kind.code;
         for (Symbol* l = f->kind.locals.first; l; l = l->next) AllocateSlot(l->type);
         NextToken();
-        ExecuteStatement();
-        if (RunToken == TOKEN_RETURN) returnStatement(f);
+        // The body is a block run as such, not as a statement: a statement
+        // would go on to skip a ";" that follows the body, and the word after
+        // the body is the block's last, there only as lookahead.
+        ExecuteBlock();
+        // A return met inside the body has its expression after it; the
+        // body's last word is only lookahead, and may be a return of the
+        // next declaration's text.
+        if (RunToken == TOKEN_RETURN && CodePosition < f->kind.code + f->kind.codeLength) returnStatement(f);
     } else if (isFunction) {
         RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);  // declared, never given a body
     }
