@@ -1,5 +1,6 @@
 #include "numeric/Numerics.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "core/Console.h"
@@ -118,17 +119,46 @@ double Simpson(Fnc& f, double a, double b, double eps)
 
 // Romberg extrapolation of the midpoint rule: each stage divides the step by
 // 3, so the error expansion in h^2 runs in powers of 1/9.
+namespace {
+// Passes evaluations on and keeps the largest magnitude seen, the scale of
+// the integrand that rounding in the stage sums is measured against.
+class MagnitudeTracker : public Fnc {
+public:
+    explicit MagnitudeTracker(Fnc& f) : f_(f) {}
+    double fnc(double x) override
+    {
+        double y = f_.fnc(x);
+        if (std::fabs(y) > largest) largest = std::fabs(y);
+        return y;
+    }
+    double argfnc(double x) override { return f_.argfnc(x); }
+    double fnc(const dVector& x) override { return f_.fnc(x); }
+    double largest = 0.0;
+
+private:
+    Fnc& f_;
+};
+}  // namespace
+
 double Romberg(Fnc& f, double a, double b, double eps)
 {
     if (a == b) return 0.0;  // every stage would be 0 and never pass the relative test
+    // An integral that cancels to zero (an odd integrand over a symmetric
+    // interval) never passes the relative test, and the stages grow by three
+    // times each: it would run for 3^19 evaluations. An extrapolation whose
+    // change is down at the rounding level of the integrand's own size has
+    // converged all the same.
+    MagnitudeTracker tracked(f);
     double h[MAX_STAGES + 2], s[MAX_STAGES + 1];
     double ss = 0.0, dss = 0.0;
     h[1] = 1.0;
     for (int j = 1; j <= MAX_STAGES; j++) {
-        s[j] = midpointRefinement(f, a, b, j);
+        s[j] = midpointRefinement(tracked, a, b, j);
         if (j >= 2) {
             polint(&h[j - 2], &s[j - 2], 2, 0.0, &ss, &dss);
             if (std::fabs(dss) < eps * std::fabs(ss)) return ss;
+            double roundingLevel = 64 * DBL_EPSILON * std::fabs(b - a) * tracked.largest;
+            if (std::fabs(dss) <= roundingLevel && std::fabs(ss) <= roundingLevel) return ss;
         }
         h[j + 1] = h[j] / 9.0;
     }

@@ -82,6 +82,26 @@ TEST(Integration, RombergUsesInteriorPointsOnly)
     EXPECT_EQ(Romberg(f, 1, 1, 1e-6), 0.0);
 }
 
+TEST(Integration, RombergOfAnIntegralThatCancelsEnds)
+{
+    // Odd integrands over symmetric intervals integrate to 0: the relative
+    // test can never pass, and the rounding-level test must end it within a
+    // few stages instead of 3^19 evaluations.
+    ConsoleCapture console;
+    const struct { double (*f)(double); double a, b; } cases[] = {
+        {[](double x) { return std::sin(x); }, -1.0, 1.0},
+        {[](double x) { return x * x * x - x; }, -2.0, 2.0},
+        {[](double x) { return 1000 * std::sin(3 * x); }, -3.141592653589793, 3.141592653589793},
+    };
+    for (auto c : cases) {
+        LambdaFnc f;
+        f.scalar = c.f;
+        EXPECT_NEAR(Romberg(f, c.a, c.b, 1e-6), 0.0, 1e-9) << c.a << " " << c.b;
+        EXPECT_LT(f.points.size(), 3u * 3 * 3 * 3 * 3 * 3 * 3) << "ended within seven stages";
+    }
+    EXPECT_EQ(console.text, "");
+}
+
 TEST(Integration, TooManyStagesAreReported)
 {
     ConsoleCapture console;
