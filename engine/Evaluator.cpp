@@ -128,6 +128,10 @@ static inline TypeRecord* combineSimple(Word op, TypeRecord* ta, TypeRecord* tb,
     }
 }
 
+// The general relation, kept out of line: its inlined levels need many
+// registers, which the fast paths below should not pay for.
+static __attribute__((noinline)) TypeRecord* relation();
+
 // sum [relational-operator sum]
 TypeRecord* EvaluateRelation()
 {
@@ -161,6 +165,11 @@ TypeRecord* EvaluateRelation()
             }
         }
     }
+    return relation();
+}
+
+static TypeRecord* relation()
+{
     TypeRecord* left = sum();
     int op = RunToken;
     if (op < TOKEN_NOT_EQUAL || op > TOKEN_EQUAL) return left;
@@ -469,9 +478,12 @@ static TypeRecord* evaluateIndex(TypeRecord* t)
     return t->element ? t->element : TypeVoid;
 }
 
+bool AddressThroughIndex = false;
+
 TypeRecord* EvaluateVariable(Symbol* s, int mode)
 {
     NextToken();
+    bool indexed = false;
     Slot* slot = VariableSlot(s);
     TypeRecord* t = s->type;
     if (t->form == FormArray || t->form == FormStruct)
@@ -481,6 +493,7 @@ TypeRecord* EvaluateVariable(Symbol* s, int mode)
     for (;;) {
         if (RunToken == TOKEN_LEFT_BRACKET) {
             t = evaluateIndex(t);
+            indexed = true;
         } else if (RunToken == TOKEN_PERIOD) {
             NextToken();
             Symbol* m = ReadSymbol();
@@ -488,7 +501,11 @@ TypeRecord* EvaluateVariable(Symbol* s, int mode)
             NextToken();
             t = m->type;
             if (t->form == FormMethod) {
+                // The hook runs argument code with the object's address in hand.
+                if (indexed) BeginDeferredFrees();
                 t = t->runHook(m);
+                if (indexed) EndDeferredFrees();
+                AddressThroughIndex = false;
                 if (mode != MODE_VALUE || t->form == FormArray || t->form == FormStruct) return t;
                 break;
             }
@@ -496,6 +513,7 @@ TypeRecord* EvaluateVariable(Symbol* s, int mode)
             break;
         }
     }
+    AddressThroughIndex = indexed;
     if (mode != MODE_VALUE) return t;
     void* p = StackTop->p;
     if (t == TypeFloat) {

@@ -22,6 +22,9 @@ TypeRecord* EvaluateProduct();
 TypeRecord* EvaluateOperand();
 // Entered with the symbol's word read (CodePosition on the word after it).
 TypeRecord* EvaluateVariable(Symbol* s, int mode);
+// Set by EvaluateVariable when the address it left was reached through an
+// index: it points into an array's block, which script code may reallocate.
+extern bool AddressThroughIndex;
 
 // The store rule: the value of type valueType on the top slot goes into the
 // storage at target (address mode) of type targetType. The value stays on the

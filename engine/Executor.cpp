@@ -44,11 +44,14 @@ static void executeAssignment(Symbol* s)
         PopValue(t);  // a method call or a bare variable
         return;
     }
+    bool held = AddressThroughIndex;
     Pop();
     NextToken();
+    if (held) BeginDeferredFrees();
     TypeRecord* v = EvaluateRelation();
     StoreValue(target, t, v);
     PopValue(v);
+    if (held) EndDeferredFrees();
 }
 
 // "if" condition statement ["else" statement]
@@ -322,6 +325,9 @@ TypeRecord* CallFunction(Symbol* f)
     int level = f->level + 1;
     Slot* remembered = StackTop;
     MakeLinkage(callerLevel, level);
+    // A reference argument that points into an array's block is held for the
+    // whole call, so the block is not freed under it.
+    bool held = false;
     if (RunToken == TOKEN_LEFT_PAREN) {
         Symbol* p = f->kind.params.first;
         if (!p) NextToken();  // "()": step over both parentheses
@@ -331,6 +337,10 @@ TypeRecord* CallFunction(Symbol* f)
                 bindValueParameter(p->type, EvaluateRelation());
             } else {
                 EvaluateVariable(ReadSymbol(), MODE_REFERENCE);
+                if (AddressThroughIndex && !held) {
+                    held = true;
+                    BeginDeferredFrees();
+                }
             }
         }
         NextToken();
@@ -339,6 +349,7 @@ TypeRecord* CallFunction(Symbol* f)
     FrameBase = remembered + 1;
     FrameBase[FRAME_RETURN_ADDRESS].code = CodePosition - 1;
     ExecuteBody(f);
+    if (held) EndDeferredFrees();
     ScopeLevel = callerLevel;
     NextToken();
     return f->type;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 // Each block is preceded by its links in the list of live blocks. The header
@@ -14,6 +15,20 @@ static_assert(sizeof(BlockHeader) == 16);
 
 BlockHeader* liveBlocks = nullptr;
 size_t liveCount = 0;
+int deferral = 0;
+std::vector<void*> deferred;
+
+void freeNow(void* p)
+{
+    BlockHeader* h = static_cast<BlockHeader*>(p) - 1;
+    if (h->previous)
+        h->previous->next = h->next;
+    else
+        liveBlocks = h->next;
+    if (h->next) h->next->previous = h->previous;
+    --liveCount;
+    free(h);
+}
 }  // namespace
 
 void* RunAllocate(size_t bytes)
@@ -34,18 +49,27 @@ void* RunAllocate(size_t bytes)
 void RunFree(void* p)
 {
     if (!p) return;
-    BlockHeader* h = static_cast<BlockHeader*>(p) - 1;
-    if (h->previous)
-        h->previous->next = h->next;
-    else
-        liveBlocks = h->next;
-    if (h->next) h->next->previous = h->previous;
-    --liveCount;
-    free(h);
+    if (deferral > 0) {
+        deferred.push_back(p);
+        return;
+    }
+    freeNow(p);
+}
+
+void BeginDeferredFrees() { ++deferral; }
+
+void EndDeferredFrees()
+{
+    if (deferral > 0 && --deferral == 0) {
+        for (void* p : deferred) freeNow(p);
+        deferred.clear();
+    }
 }
 
 void RunFreeAll()
 {
+    deferral = 0;
+    deferred.clear();  // those blocks are still in the live list
     while (liveBlocks) {
         BlockHeader* next = liveBlocks->next;
         free(liveBlocks);

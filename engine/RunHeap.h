@@ -9,6 +9,12 @@
 // Zero-filled; never null (exhaustion ends the process with a message).
 void* RunAllocate(size_t bytes);
 void RunFree(void* p);
+// While storage is held by address across script code that may release it
+// (a[i] = f() where f reallocates a; a reference argument a[i]; a method of
+// an array element), frees wait until the holder is done: the store lands in
+// the old block, never in freed memory. Deferrals nest.
+void BeginDeferredFrees();
+void EndDeferredFrees();
 // Frees every block still allocated.
 void RunFreeAll();
 // Blocks currently allocated, for leak checks in tests.
