@@ -41,9 +41,9 @@ private:
 struct IndependentJar {
     std::vector<std::unique_ptr<Var>> vars;
     Vjar jar;
-    IndependentJar(std::initializer_list<std::pair<const char*, std::vector<double>>> spec)
+    IndependentJar(std::initializer_list<std::pair<const char*, std::vector<double>>> laws)
     {
-        for (const auto& [name, par] : spec) vars.push_back(MakeVar(name, par));
+        for (const auto& [name, par] : laws) vars.push_back(MakeVar(name, par));
         for (auto& v : vars) jar.addVar(v.get());
     }
 };
