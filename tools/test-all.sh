@@ -7,7 +7,7 @@ source "$root/tools/deps.sh"
 jobs=$(nproc)
 run_suite() {
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -G Ninja -DTOLVANE_WERROR=ON "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DBUILD_TESTING=ON -DTOLVANE_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" --output-on-failure --timeout 600)
 }
