@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/Console.h"
-#include "core/Host.h"
+#include "base/Console.h"
+#include "base/Host.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "frontend/Builtins.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "engine/BuiltinCalls.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"

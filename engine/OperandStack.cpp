@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "frontend/Builtins.h"
 #include "engine/RunHeap.h"
 #include "objects/LibraryObjects.h"

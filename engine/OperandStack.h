@@ -5,15 +5,15 @@
 //
 // Representation on this 64-bit build: a slot is 8 bytes and holds a full
 // pointer (to a cell, a structure block or a scalar's storage). A cell is 4
-// bytes and holds a Handle (core/Handles.h) of its block, because inside a
+// bytes and holds a Handle (base/Handles.h) of its block, because inside a
 // structure an array or string member is itself a 4-byte cell; so structure
 // sizes and member offsets stay as the language gives them.
 #pragma once
 
 #include <cstdint>
 
-#include "core/Errors.h"
-#include "core/Handles.h"
+#include "base/Errors.h"
+#include "base/Handles.h"
 #include "frontend/Symbols.h"
 
 union Slot {

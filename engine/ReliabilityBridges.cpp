@@ -8,7 +8,7 @@
 // used releases them.
 #include <cstring>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "engine/BuiltinCalls.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"

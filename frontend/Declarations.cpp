@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
 #include "frontend/Lexer.h"

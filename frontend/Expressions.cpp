@@ -2,7 +2,7 @@
 // and the symbol reference after every identifier, number and chars token.
 #include <cstring>
 
-#include "core/Handles.h"
+#include "base/Handles.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
 #include "frontend/Lexer.h"

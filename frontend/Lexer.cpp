@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"

@@ -3,7 +3,7 @@
 // (statement markers, symbol references, jump links, case tables).
 #include <vector>
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
 #include "frontend/Lexer.h"

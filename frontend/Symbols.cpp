@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Console.h"
+#include "base/Console.h"
 
 Scope* ScopeStack[SCOPE_LEVELS] = {};
 int ScopeLevel = 0;

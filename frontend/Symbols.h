@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/Handles.h"
+#include "base/Handles.h"
 
 using Word = int32_t;  // one word of token code
 

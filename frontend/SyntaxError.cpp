@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "frontend/Lexer.h"
 
 int32_t SyntaxErrorCount = 0;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 
 // Syntax errors reported in this invocation; the driver sets it to 0.
 extern int32_t SyntaxErrorCount;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/Errors.h"
+#include "base/Errors.h"
 #include "frontend/Lexer.h"
 #include "frontend/Tokens.h"
 

@@ -3,13 +3,12 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/Console.h"
+#include "base/Diagnostics.h"
 #include "numeric/LinearAlgebra.h"
 
 void NumericsErrorReport(const char* routine, const char* message)
 {
-    TheConsole.Print("Error in << %s >>:\n", routine);
-    TheConsole.Print("  error message: %s\n", message);
+    LibraryError("Error in << %s >>:\n  error message: %s\n", routine, message);
 }
 
 // ---------------------------------------------------------------- interpolation

@@ -4,13 +4,11 @@
 #include <new>
 #include <utility>
 
-#include "core/Console.h"
+#include "base/Diagnostics.h"
 
 static void reportVectorError(const char* className, const char* routine, const char* message)
 {
-    TheConsole.Print("\nError info:\n");
-    TheConsole.Print("  routine   : %s::%s\n", className, routine);
-    TheConsole.Print("  message   : %s\n", message);
+    LibraryError("\nError info:\n  routine   : %s::%s\n  message   : %s\n", className, routine, message);
 }
 
 static const char* const ALLOCATION_FAILED = "space allocatzout. failed";
@@ -298,7 +296,7 @@ double dMatrix::operator()(int i, int j) const
 double dot(const dVector& a, const dVector& b)
 {
     if (a.size != b.size) {
-        TheConsole.Print("dot Error:\n  %s\n", "Incompatible vector sizes for dot.");
+        LibraryError("dot Error:\n  %s\n", "Incompatible vector sizes for dot.");
         return 0.0;
     }
     double sum = 0.0;

@@ -4,7 +4,7 @@
 // 8-byte elements holds floats, one of 4-byte elements ints.
 #pragma once
 
-#include "core/Handles.h"
+#include "base/Handles.h"
 #include "numeric/Vector.h"
 
 bool ArrayToDVector(const Handle* cell, dVector& v);

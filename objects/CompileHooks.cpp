@@ -1,6 +1,6 @@
 #include "objects/CompileHooks.h"
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
 #include "frontend/Lexer.h"

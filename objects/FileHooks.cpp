@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/FormattedIO.h"

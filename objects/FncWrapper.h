@@ -10,7 +10,7 @@
 // one that declares them const gets a copy per call.
 #pragma once
 
-#include "core/Handles.h"
+#include "base/Handles.h"
 #include "frontend/Symbols.h"
 #include "numeric/Fnc.h"
 

@@ -1,7 +1,7 @@
 // The run hook of FncWrapper: wrap builds the library wrapper, set_par hands
 // it new parameters, fnc, dfnc, Hfnc and argfnc evaluate it at a number or a
 // vector.
-#include "core/Console.h"
+#include "base/Console.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "frontend/Builtins.h"

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "core/Handles.h"
+#include "base/Handles.h"
 #include "frontend/Symbols.h"
 
 class FncWrapper;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/OperandStack.h"

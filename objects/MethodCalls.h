@@ -6,7 +6,7 @@
 // all object types and by the library bridges.
 #pragma once
 
-#include "core/Handles.h"
+#include "base/Handles.h"
 #include "frontend/Symbols.h"
 #include "numeric/Vector.h"
 

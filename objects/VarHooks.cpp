@@ -3,8 +3,8 @@
 // forward to it.
 #include <cstring>
 
-#include "core/Console.h"
-#include "core/Errors.h"
+#include "base/Console.h"
+#include "base/Errors.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "frontend/Builtins.h"

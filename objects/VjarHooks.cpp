@@ -3,7 +3,7 @@
 // points between the physical and the standard normal space.
 #include <vector>
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/OperandStack.h"

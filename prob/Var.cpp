@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Console.h"
+#include "base/Diagnostics.h"
 #include "numeric/MathFuns.h"
 #include "prob/ContinuousDistributions.h"
 #include "prob/DiscreteDistributions.h"
@@ -25,7 +25,7 @@ static_assert(sizeof VarTypeTable / sizeof VarTypeTable[0] == 22, "one entry per
 
 void VarErrorReport(const char* who, const char* message)
 {
-    TheConsole.Print("%s Error:\n  %s\n", who, message);
+    LibraryError("%s Error:\n  %s\n", who, message);
 }
 
 // ---------------------------------------------------------------- creation
@@ -162,7 +162,7 @@ double Var::dx_dy(double y)
 void Var::set_parlink(const iVector& links)
 {
     if (links.size < par.size) {
-        TheConsole.Print("Var error: invalid vector size.\n");
+        LibraryError("Var error: invalid vector size.\n");
         return;
     }
     parlink.init(par.size);
@@ -191,7 +191,7 @@ double Var::integrate(double b)
         previousS = s;
         previousT = t;
     }
-    TheConsole.Print("Simpson integrator: max iterations reached.\n");
+    LibraryWarning("Simpson integrator: max iterations reached.\n");
     return s;
 }
 
@@ -199,8 +199,8 @@ double Var::auto_arg_cdf(double p, double xacc)
 {
     return safeguardedNewton(
         [this, p](double x) { return cdf(x) - p; }, [this](double x) { return pdf(x); }, range[0], range[1],
-        xacc, 30, [] { TheConsole.Print("Error in auto_arg_cdf: abort.\n"); },
-        [] { TheConsole.Print("NewtonRaphson: Maximum number of iterations exceeded.\n"); });
+        xacc, 30, [] { LibraryError("Error in auto_arg_cdf: abort.\n"); },
+        [] { LibraryWarning("NewtonRaphson: Maximum number of iterations exceeded.\n"); });
 }
 
 // ---------------------------------------------------------------- discrete laws
@@ -374,7 +374,7 @@ constexpr int GGDT_NO_MASS = 131;       // no mass reaches 1e-9 in the range
 
 double ggdtFailure(int code)
 {
-    TheConsole.Print("ggdt error: code = %d\n", code);
+    LibraryError("ggdt error: code = %d\n", code);
     return 1.0;
 }
 
@@ -491,7 +491,7 @@ double Var::ggdt(RNGenerator& g, int a, int b, int N)
     int slot = static_cast<int>(std::trunc(u * scale + 1.0));
     long long i = idx[slot - 1];
     while (u > c[i]) ++i;
-    if (err != 0) TheConsole.Print("ggdt error: code = %d\n", err);
+    if (err != 0) LibraryError("ggdt error: code = %d\n", err);
     return static_cast<double>(k0 + i - 1);
 }
 

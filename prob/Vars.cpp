@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/Console.h"
+#include "base/Diagnostics.h"
 #include "numeric/LinearAlgebra.h"
 #include "numeric/MathFuns.h"
 #include "numeric/Numerics.h"
@@ -24,7 +24,7 @@ Vars* CreateVars(int number, int n)
 {
     if (number == VARS_JOINT) return new JointVars(n);
     if (number == VARS_MULTINORMALS) return new Multinormals(n);
-    TheConsole.Print("Unknown Vars type.\n");
+    LibraryError("Unknown Vars type.\n");
     return nullptr;
 }
 
@@ -33,7 +33,7 @@ Vars* CreateVarsByName(const char* name, int n)
     if (name)
         for (const VarsTypeEntry* e = VarsTypeTable; e->name; ++e)
             if (std::strcmp(e->name, name) == 0) return CreateVars(e->number, n);
-    TheConsole.Print("Error: unknown Vars type name.\n");
+    LibraryError("Error: unknown Vars type name.\n");
     return nullptr;
 }
 
@@ -42,7 +42,7 @@ Vars::Vars(int n) : size(n > 0 ? n : 0), bounds(static_cast<size_t>(size)) {}
 void Vars::set_parlink(const iVector& links)
 {
     if (links.size < par.size) {
-        TheConsole.Print("Vars error: invalid vector size.\n");
+        LibraryError("Vars error: invalid vector size.\n");
         return;
     }
     parlink.init(par.size);

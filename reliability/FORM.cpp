@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/Console.h"
+#include "base/Diagnostics.h"
 #include "numeric/MathFuns.h"
 
 static double evalLimitState(Vjar& V, Fnc& G, const dVector& y)
@@ -28,7 +28,7 @@ static void evalLimitStateAndGradient(Vjar& V, Fnc& G, const dVector& y, double&
     }
     gg = dot(grad, grad);
     // Written as a negated comparison so that NaN is caught as well.
-    if (!(gg > 0.0)) TheConsole.Print("iHLRF Error: %s\n", "gradient of G(y) is zero.");
+    if (!(gg > 0.0)) LibraryError("iHLRF Error: %s\n", "gradient of G(y) is zero.");
 }
 
 // The penalty c of the merit m(y) = 0.5 |y|^2 + c |G(y)|: large enough that
@@ -92,6 +92,6 @@ int iHLRF(Vjar& V, Fnc& G, const dVector& x0, double tol, int maxit, dVector& x,
     // After a converged pass gy and gg belong to the same point; at the
     // iteration limit gy is that of the point before the last update.
     beta = -gy / std::sqrt(gg);
-    if (k == maxit) TheConsole.Print("iHLRF Warning: iteration exeeds limit. max =%3d\n", maxit);
+    if (k == maxit) LibraryWarning("iHLRF Warning: iteration exeeds limit. max =%3d\n", maxit);
     return k;
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "numeric/Fnc.h"
 #include "prob/RNGenerator.h"
 #include "prob/Var.h"

@@ -13,7 +13,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/Host.h"
+#include "base/Host.h"
 #include "host/gui/TvlWMainDoc.h"
 
 static QDialogButtonBox* okCancel(QDialog* dialog)

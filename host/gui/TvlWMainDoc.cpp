@@ -3,8 +3,8 @@
 #include <QFile>
 #include <cstring>
 
-#include "core/Console.h"
-#include "core/Interpreter.h"
+#include "base/Console.h"
+#include "driver/Interpreter.h"
 
 TvlWMainDoc::TvlWMainDoc(QObject* parent) : QObject(parent), font_(DefaultFont()) {}
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Host.h"
+#include "base/Host.h"
 #include "host/gui/OutputBuffer.h"
 
 class TvlWMainDoc : public QObject, public Host {

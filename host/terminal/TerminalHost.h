@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/Host.h"
+#include "base/Host.h"
 
 class TerminalHost : public Host {
 public:

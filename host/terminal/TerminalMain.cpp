@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/Console.h"
-#include "core/Interpreter.h"
+#include "base/Console.h"
+#include "driver/Interpreter.h"
 #include "host/terminal/TerminalHost.h"
 
 int main(int argc, char** argv)

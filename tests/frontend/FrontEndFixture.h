@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Console.h"
-#include "core/Errors.h"
-#include "core/Handles.h"
-#include "core/Host.h"
+#include "base/Console.h"
+#include "base/Errors.h"
+#include "base/Handles.h"
+#include "base/Host.h"
 #include "support/RecordingHosts.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"

@@ -23,8 +23,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/Console.h"
-#include "core/Host.h"
+#include "base/Console.h"
+#include "base/Host.h"
 #include "host/gui/Dialogs.h"
 #include "host/gui/MainFrame.h"
 #include "host/gui/TvlWMainDoc.h"

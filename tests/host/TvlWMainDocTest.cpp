@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Console.h"
-#include "core/Host.h"
+#include "base/Console.h"
+#include "base/Host.h"
 #include "host/gui/TvlWMainDoc.h"
 #include "tests/host/ScratchFolder.h"
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Console.h"
-#include "core/Errors.h"
-#include "core/Handles.h"
+#include "base/Console.h"
+#include "base/Errors.h"
+#include "base/Handles.h"
 #include "engine/OperandStack.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Console.h"
-#include "core/Host.h"
+#include "base/Console.h"
+#include "base/Host.h"
 #include "support/RecordingHosts.h"
 #include "numeric/Fnc.h"
 #include "prob/Var.h"

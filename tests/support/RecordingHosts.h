@@ -4,16 +4,27 @@
 #include <string>
 #include <vector>
 
-#include "core/Console.h"
-#include "core/Host.h"
+#include "base/Console.h"
+#include "base/ConsoleDiagnostics.h"
+#include "base/Host.h"
 
-// Collects everything written through TheConsole while it lives, as one text
-// with a line end after each finished line, and detaches when it goes.
+// Collects everything written through TheConsole while it lives, library
+// reports included, as one text with a line end after each finished line, and
+// detaches when it goes.
 class ConsoleCapture : public Host {
 public:
     std::string text;
-    ConsoleCapture() { TheConsole.SetHost(this); }
-    ~ConsoleCapture() override { TheConsole.SetHost(nullptr); }
+    ConsoleDiagnostics diagnostics;
+    ConsoleCapture()
+    {
+        TheConsole.SetHost(this);
+        InstallDiagnostics(&diagnostics);
+    }
+    ~ConsoleCapture() override
+    {
+        InstallDiagnostics(nullptr);
+        TheConsole.SetHost(nullptr);
+    }
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
     void AppendToLine(const char* t) override { text += t; }

@@ -1,12 +1,13 @@
-#include "core/Interpreter.h"
+#include "driver/Interpreter.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include "core/Console.h"
-#include "core/Errors.h"
-#include "core/Handles.h"
+#include "base/Console.h"
+#include "base/ConsoleDiagnostics.h"
+#include "base/Errors.h"
+#include "base/Handles.h"
 #include "engine/Executor.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
@@ -138,6 +139,12 @@ int InterpreterMain(int argc, char** argv)
     }
     active = true;
     activeMain = nullptr;
+    // Library reports join the transcript for the length of the invocation.
+    ConsoleDiagnostics diagnostics;
+    InstallDiagnostics(&diagnostics);
+    struct SinkGuard {
+        ~SinkGuard() { InstallDiagnostics(nullptr); }
+    } sinkGuard;
     Symbol* main = RegisterBuiltins();
     CreateCodeSegment();
     InitCharClasses();

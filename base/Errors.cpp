@@ -1,6 +1,6 @@
-#include "core/Errors.h"
+#include "base/Errors.h"
 
-#include "core/Console.h"
+#include "base/Console.h"
 
 int CurrentLine = 0;
 

@@ -1,4 +1,4 @@
-#include "core/Handles.h"
+#include "base/Handles.h"
 
 #include <cstdlib>
 

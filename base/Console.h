@@ -3,15 +3,11 @@
 // they outlive all invocations of the interpreter.
 #pragma once
 
+#include "base/Printf.h"
+
 #include <cstdio>
 
 class Host;
-
-#if defined(__GNUC__)
-#define TOLVANE_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
-#else
-#define TOLVANE_PRINTF(fmt, args)
-#endif
 
 class Console {
 public:

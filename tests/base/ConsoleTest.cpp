@@ -1,11 +1,11 @@
-#include "core/Console.h"
+#include "base/Console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/Host.h"
+#include "base/Host.h"
 #include "support/RecordingHosts.h"
 
 namespace {

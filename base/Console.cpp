@@ -1,10 +1,10 @@
-#include "core/Console.h"
+#include "base/Console.h"
 
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
-#include "core/Host.h"
+#include "base/Host.h"
 
 Console TheConsole;
 InputChannel TheInputChannel;
