@@ -172,9 +172,20 @@ TypeRecord* variableArgument(int notVariable)
     return CompileVariable(s, MODE_ARGUMENT);
 }
 
+// A variable argument that must stand alone: the run evaluates the whole
+// argument, so a variable with an operator after it ("a < 2") would be run as
+// an expression of a type the call never checked.
+TypeRecord* soleVariableArgument()
+{
+    TypeRecord* type = variableArgument(FW_INCOMPATIBLE_TYPES);
+    if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
+        ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    return type;
+}
+
 void typedVariable(const TypeRecord* type)
 {
-    if (variableArgument(FW_INCOMPATIBLE_TYPES) != type) ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
+    if (soleVariableArgument() != type) ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
 }
 
 void typedExpression(const TypeRecord* type, int code)
@@ -255,7 +266,7 @@ void compileAllocArray()
 {
     stepOver();
     // The shape is given to the variable's own array type.
-    TypeRecord* type = variableArgument(FW_INCOMPATIBLE_TYPES);
+    TypeRecord* type = soleVariableArgument();
     if (type->form != FormArray || !type->element || type == TypeArray)
         ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
     stepOver();
@@ -481,7 +492,7 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
         case BUILTIN_COLS:
         case BUILTIN_SIZE:
             stepOver();
-            variableArgument(FW_INCOMPATIBLE_TYPES);
+            soleVariableArgument();
             closeCall();
             break;
         case BUILTIN_DOT:

@@ -157,7 +157,7 @@ void skipSemicolon()
 
 }  // namespace
 
-// program: ["start"] { item [";"] } ("quit" | end of file | a token that begins no item)
+// program: ["start"] { item [";"] } ("quit" | end of file)
 // item: declaration | include | type-name declarators
 void CompileProgram(Symbol* owner)
 {
@@ -171,7 +171,9 @@ void CompileProgram(Symbol* owner)
         } else if (Symbol* typeName = lookUpTypeName()) {
             CompileDeclarators(owner, ParseType(typeName));
         } else {
-            return;  // the rest of the file is not read
+            // A word that starts nothing (a misspelt type, stray bytes) would
+            // otherwise end the program there and drop all that follows unread.
+            ReportSyntaxError(FW_UNEXPECTED_TOKEN);
         }
         skipSemicolon();
     }
@@ -256,7 +258,10 @@ TypeRecord* ParseType()
     return arraySuffix(type);
 }
 
-TypeRecord* ParseType(Symbol* typeName) { return arraySuffix(typeName->type); }
+TypeRecord* ParseType(Symbol* typeName)
+{
+    return arraySuffix(typeName->type);
+}
 
 // declarators: { name [parameter-list [body] | dimension-list] [","] }
 void CompileDeclarators(Symbol* owner, TypeRecord* type)
@@ -446,7 +451,15 @@ void CompileStruct(Symbol* owner)
     EnterScope(type->members);
     do {
         NextToken();
-        if (CurrentToken != TOKEN_RIGHT_BRACE) CompileDeclarators(s, ParseType());
+        if (CurrentToken == TOKEN_RIGHT_BRACE) break;
+        // A structure cannot hold itself: a member of its own type would make
+        // it infinitely large, and so would an array of it, whose elements are
+        // made with the structure (a shapeless array takes the shape of its
+        // first allocation for every later one).
+        TypeRecord* memberType = ParseType();
+        if (memberType == type || (memberType == TypeArray && TypeArray->element == type))
+            ReportSyntaxError(FW_INVALID_TYPE);
+        CompileDeclarators(s, memberType);
     } while (CurrentToken == TOKEN_SEMICOLON);
     if (CurrentToken != TOKEN_RIGHT_BRACE) ReportSyntaxError(FW_MISSING_RIGHT_BRACE);
     NextToken();

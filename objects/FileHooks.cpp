@@ -50,10 +50,15 @@ void open(const MethodCall& call)
     Symbol* name = LookUpIn(call.type->members, "name");
     Handle* nameCell = reinterpret_cast<Handle*>(call.block + name->address);
     StringArgument(nameCell);
-    NextToken();
-    TypeRecord* t = EvaluateRelation();
-    char direction = t == TypeChar ? StackTop->c : 0;
-    PopValue(t);
+    // A direction left out reads as 0 (an unknown type): the call's ")" is
+    // where its arguments end, never a token to step over.
+    char direction = 0;
+    if (RunToken == TOKEN_COMMA) {
+        NextToken();
+        TypeRecord* t = EvaluateRelation();
+        if (t == TypeChar) direction = StackTop->c;
+        PopValue(t);
+    }
     char* unit = call.block + MemberOffset(call.type, "unit");
     if (direction != 'r' && direction != 'w') {
         TheConsole.Print("Error: unknown file type.");

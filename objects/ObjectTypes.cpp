@@ -73,7 +73,7 @@ void RegisterVarsMembers(Symbol* t)
     data(t, "b", floatArray());
     data(t, "rho", floatArray());
     data(t, "obj", MakeHandleType());
-    method(t, "init", 1, TypeInt, RunVarsMethod);
+    method(t, "init", 1, TypeInt, RunVarsMethod, CompileVarsInit);
     method(t, "pdf", 2, TypeFloat, RunVarsMethod);
     method(t, "cdf", 3, TypeFloat, RunVarsMethod);
     method(t, "mean", 4, TypeArray, RunVarsMethod);
