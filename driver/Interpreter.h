@@ -12,3 +12,12 @@ enum InvocationResult {
 
 // argument 1 (when argc >= 2) names the source file, else "input.tvl".
 int InterpreterMain(int argc, char** argv);
+
+// The compile phase alone on the named file, with its reports; nothing runs.
+// INVOCATION_OK, INVOCATION_SYNTAX_ERROR or INVOCATION_FILE_NOT_FOUND.
+int CompileOnly(const char* name);
+
+// Releases what an invocation holds that a process-ending library error left
+// in the middle (see SetMathFunsEnding): the process's exit does it, and a
+// harness that goes on after such an error calls it itself.
+void ReleaseAbandonedInvocation();

@@ -13,3 +13,7 @@ TypeRecord* CallBuiltin(Symbol* f);
 TypeRecord* CallLibraryBridge(Symbol* f);
 // The reliability bridges among them: plot2D, MonteCarlo, LatinHypercube, iHLRF, KStest.
 TypeRecord* CallReliabilityBridge(Symbol* f);
+
+// Whether system() runs its command (on unless turned off): a fuzzing harness
+// feeds the interpreter scripts that no one wrote, so it turns them off.
+void SetSystemCommandsEnabled(bool on);

@@ -21,13 +21,15 @@ namespace {
 
 constexpr double DEFAULT_TOLERANCE = 0.001;
 
+bool systemCommandsEnabled = true;
+
 // system(command): the text runs through the platform's command processor
 // and the call waits for it; running it is the point, so nothing is filtered.
 TypeRecord* callSystem()
 {
     NextToken();
     TypeRecord* t = EvaluateRelation();
-    if (IsStringType(t) && StackTop->cell && *StackTop->cell) {
+    if (systemCommandsEnabled && IsStringType(t) && StackTop->cell && *StackTop->cell) {
         fflush(stdout);
         int status = system(CellString(StackTop->cell));
         (void)status;
@@ -217,6 +219,11 @@ TypeRecord* randomNumbers()
 }
 
 }  // namespace
+
+void SetSystemCommandsEnabled(bool on)
+{
+    systemCommandsEnabled = on;
+}
 
 TypeRecord* CallLibraryBridge(Symbol* f)
 {

@@ -18,14 +18,27 @@
 // Three lines on standard error ("MathFuns error report: function <<f>>",
 // the message, "now exit..."), then exit status 1.
 [[noreturn]] void MathFunsErrorReport(const char* function, const char* message);
+// A process that must go on after such an error (a fuzzing harness that runs
+// many inputs in one process) installs a handler that does not return (it
+// throws); the report is written first. Null restores the exit.
+void SetMathFunsEnding(void (*handler)());
 
 // Small helpers. In their own namespace because the C library already has
 // ::fmin and ::fmax (with different NaN rules).
 namespace MathFuns {
-inline double fmin(double a, double b) { return a <= b ? a : b; }
-inline double fmax(double a, double b) { return a >= b ? a : b; }
+inline double fmin(double a, double b)
+{
+    return a <= b ? a : b;
+}
+inline double fmax(double a, double b)
+{
+    return a >= b ? a : b;
+}
 // -1 for x < 0, else 1 (also for 0).
-inline double fsign(double x) { return x < 0 ? -1.0 : 1.0; }
+inline double fsign(double x)
+{
+    return x < 0 ? -1.0 : 1.0;
+}
 // x truncated toward zero.
 double ftrunc(double x);
 }  // namespace MathFuns

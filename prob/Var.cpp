@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "base/Diagnostics.h"
@@ -26,6 +27,33 @@ static_assert(sizeof VarTypeTable / sizeof VarTypeTable[0] == 22, "one entry per
 void VarErrorReport(const char* who, const char* message)
 {
     LibraryError("%s Error:\n  %s\n", who, message);
+}
+
+bool FiniteParameters(const dVector& p, int n)
+{
+    // A short vector's missing elements read as 0 (after its own report).
+    for (int k = 0; k < n && k < p.size; ++k)
+        if (!std::isfinite(p[k])) return false;
+    return true;
+}
+
+bool Var::quantileOutside(const char* who, double p, double* q) const
+{
+    if (std::isnan(p)) {
+        *q = p;
+        return true;
+    }
+    if (p >= 0.0 && p <= 1.0) return false;
+    VarErrorReport(who, "Probability outside [0, 1].");
+    *q = std::numeric_limits<double>::quiet_NaN();
+    return true;
+}
+
+double Var::supportEnd(double p) const
+{
+    double inf = std::numeric_limits<double>::infinity();
+    if (p <= 0.0) return range[0] <= NO_LOWER_BOUND ? -inf : range[0];
+    return range[1] >= NO_UPPER_BOUND ? inf : range[1];
 }
 
 // ---------------------------------------------------------------- creation
