@@ -68,10 +68,10 @@ const char* const SyntaxErrorTable[64] = {
     "Inconsistent array sizes",
     "Array index out of range",
     "Unimplemented runtime feature",
-    "",
+    "out of memory",
 };
 static_assert(sizeof SyntaxErrorTable / sizeof SyntaxErrorTable[0] == 64);
-static_assert(FW_UNIMPLEMENTED_FEATURE == 52 && UNIMPLEMENTED_RUNTIME_FEATURE + RUNTIME_MESSAGE_BASE == 62);
+static_assert(FW_UNIMPLEMENTED_FEATURE == 52 && RUNTIME_OUT_OF_MEMORY + RUNTIME_MESSAGE_BASE == 63);
 
 static void reportRuntime(const char* message)
 {
@@ -81,8 +81,13 @@ static void reportRuntime(const char* message)
 
 void RuntimeError(RuntimeErrorCode code)
 {
-    reportRuntime(SyntaxErrorTable[RUNTIME_MESSAGE_BASE + code]);
+    ReportRuntimeError(code);
     throw code;
+}
+
+void ReportRuntimeError(RuntimeErrorCode code)
+{
+    reportRuntime(SyntaxErrorTable[RUNTIME_MESSAGE_BASE + code]);
 }
 
 void RuntimeErrorWithMessage(FWErrorCode code)

@@ -73,6 +73,7 @@ enum RuntimeErrorCode : int32_t {
     INCONSISTENT_ARRAY_SIZES = 6,
     ARRAY_INDEX_OUT_OF_RANGE = 7,
     UNIMPLEMENTED_RUNTIME_FEATURE = 8,
+    RUNTIME_OUT_OF_MEMORY = 9,
 };
 
 // Front-end messages at 0 to 52, the run-time messages from RUNTIME_MESSAGE_BASE.
@@ -84,6 +85,9 @@ extern int CurrentLine;
 
 // Ends the line, writes ":-( Run time error in line %d: %s" and throws code.
 [[noreturn]] void RuntimeError(RuntimeErrorCode code);
+// The same report without the throw, for the driver's own catch of an
+// allocation failure (std::bad_alloc) that ends the run.
+void ReportRuntimeError(RuntimeErrorCode code);
 // The same report with a front-end message; throws UNIMPLEMENTED_RUNTIME_FEATURE
 // (the value is not used).
 [[noreturn]] void RuntimeErrorWithMessage(FWErrorCode code);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "base/Console.h"
 #include "base/ConsoleDiagnostics.h"
@@ -89,6 +90,10 @@ bool run(Symbol* main)
         ReleaseGlobals(main);
         return true;
     } catch (RuntimeErrorCode) {
+    } catch (const std::bad_alloc&) {
+        // The library's own allocations (a matrix, a table) fail this way;
+        // the run ends as it does when the run heap is exhausted.
+        ReportRuntimeError(RUNTIME_OUT_OF_MEMORY);
     }
     return false;
 }

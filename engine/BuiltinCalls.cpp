@@ -1,5 +1,6 @@
 #include "engine/BuiltinCalls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -23,7 +24,10 @@ double numberArgument()
     return v;
 }
 
-int32_t intArgument() { return TruncateToInt(numberArgument()); }
+int32_t intArgument()
+{
+    return TruncateToInt(numberArgument());
+}
 
 // Leaves a float result and steps over the ")".
 TypeRecord* floatResult(double v)
@@ -66,23 +70,57 @@ TypeRecord* elementary(int number)
     double x = numberArgument();
     double r;
     switch (number) {
-    case BUILTIN_SIN: r = sin(x); break;
-    case BUILTIN_COS: r = cos(x); break;
-    case BUILTIN_TAN: r = tan(x); break;
-    case BUILTIN_COT: r = 1.0 / tan(x); break;
-    case BUILTIN_SINH: r = sinh(x); break;
-    case BUILTIN_COSH: r = cosh(x); break;
-    case BUILTIN_TANH: r = tanh(x); break;
-    case BUILTIN_COTH: r = 1.0 / tanh(x); break;
-    case BUILTIN_ASIN: r = asin(x); break;
-    case BUILTIN_ACOS: r = acos(x); break;
-    case BUILTIN_ATAN: r = atan(x); break;
-    case BUILTIN_ACOT: r = 1.5707963267948966 - atan(x); break;
-    case BUILTIN_ABS: r = fabs(x); break;
-    case BUILTIN_EXP: r = exp(x); break;
-    case BUILTIN_LOG: r = log(x); break;
-    case BUILTIN_SQRT: r = sqrt(x); break;
-    default: r = pow(x, numberArgument()); break;
+        case BUILTIN_SIN:
+            r = sin(x);
+            break;
+        case BUILTIN_COS:
+            r = cos(x);
+            break;
+        case BUILTIN_TAN:
+            r = tan(x);
+            break;
+        case BUILTIN_COT:
+            r = 1.0 / tan(x);
+            break;
+        case BUILTIN_SINH:
+            r = sinh(x);
+            break;
+        case BUILTIN_COSH:
+            r = cosh(x);
+            break;
+        case BUILTIN_TANH:
+            r = tanh(x);
+            break;
+        case BUILTIN_COTH:
+            r = 1.0 / tanh(x);
+            break;
+        case BUILTIN_ASIN:
+            r = asin(x);
+            break;
+        case BUILTIN_ACOS:
+            r = acos(x);
+            break;
+        case BUILTIN_ATAN:
+            r = atan(x);
+            break;
+        case BUILTIN_ACOT:
+            r = 1.5707963267948966 - atan(x);
+            break;
+        case BUILTIN_ABS:
+            r = fabs(x);
+            break;
+        case BUILTIN_EXP:
+            r = exp(x);
+            break;
+        case BUILTIN_LOG:
+            r = log(x);
+            break;
+        case BUILTIN_SQRT:
+            r = sqrt(x);
+            break;
+        default:
+            r = pow(x, numberArgument());
+            break;
     }
     return floatResult(r);
 }
@@ -98,24 +136,60 @@ TypeRecord* special(int number)
     } while (RunToken == TOKEN_COMMA);
     double r;
     switch (number) {
-    case BUILTIN_BINOMIAL_COEFF: r = BinomialCoeffFnc(TruncateToInt(a[0]), TruncateToInt(a[1])); break;
-    case BUILTIN_FACTORIAL: r = FactorialFnc(TruncateToInt(a[0])); break;
-    case BUILTIN_GAMMAFNC: r = GammaFnc(a[0]); break;
-    case BUILTIN_IGAMMAFNC: r = IncompleteGammaFnc(a[0], a[1]); break;
-    case BUILTIN_BETAFNC: r = BetaFnc(a[0], a[1]); break;
-    case BUILTIN_IBETAFNC: r = IncompleteBetaFnc(a[0], a[1], a[2]); break;
-    case BUILTIN_ERF: r = ErfFnc(a[0]); break;
-    case BUILTIN_AERF: r = arg_erf(a[0]); break;
-    case BUILTIN_ERFC: r = ErfcFnc(a[0]); break;
-    case BUILTIN_AERFC: r = arg_erfc(a[0]); break;
-    case BUILTIN_BESSELJ0: r = BesselJ0Fnc(a[0]); break;
-    case BUILTIN_BESSELJ1: r = BesselJ1Fnc(a[0]); break;
-    case BUILTIN_BESSELY0: r = BesselY0Fnc(a[0]); break;
-    case BUILTIN_BESSELY1: r = BesselY1Fnc(a[0]); break;
-    case BUILTIN_BESSELYN: r = bessy(TruncateToInt(a[1]), a[0]); break;
-    case BUILTIN_DNORMAL: r = NormalPDF(a[0]); break;
-    case BUILTIN_PNORMAL: r = NormalCDF(a[0]); break;
-    default: r = NormalQuantile(a[0]); break;
+        case BUILTIN_BINOMIAL_COEFF:
+            r = BinomialCoeffFnc(TruncateToInt(a[0]), TruncateToInt(a[1]));
+            break;
+        case BUILTIN_FACTORIAL:
+            r = FactorialFnc(TruncateToInt(a[0]));
+            break;
+        case BUILTIN_GAMMAFNC:
+            r = GammaFnc(a[0]);
+            break;
+        case BUILTIN_IGAMMAFNC:
+            r = IncompleteGammaFnc(a[0], a[1]);
+            break;
+        case BUILTIN_BETAFNC:
+            r = BetaFnc(a[0], a[1]);
+            break;
+        case BUILTIN_IBETAFNC:
+            r = IncompleteBetaFnc(a[0], a[1], a[2]);
+            break;
+        case BUILTIN_ERF:
+            r = ErfFnc(a[0]);
+            break;
+        case BUILTIN_AERF:
+            r = arg_erf(a[0]);
+            break;
+        case BUILTIN_ERFC:
+            r = ErfcFnc(a[0]);
+            break;
+        case BUILTIN_AERFC:
+            r = arg_erfc(a[0]);
+            break;
+        case BUILTIN_BESSELJ0:
+            r = BesselJ0Fnc(a[0]);
+            break;
+        case BUILTIN_BESSELJ1:
+            r = BesselJ1Fnc(a[0]);
+            break;
+        case BUILTIN_BESSELY0:
+            r = BesselY0Fnc(a[0]);
+            break;
+        case BUILTIN_BESSELY1:
+            r = BesselY1Fnc(a[0]);
+            break;
+        case BUILTIN_BESSELYN:
+            r = bessy(TruncateToInt(a[1]), a[0]);
+            break;
+        case BUILTIN_DNORMAL:
+            r = NormalPDF(a[0]);
+            break;
+        case BUILTIN_PNORMAL:
+            r = NormalCDF(a[0]);
+            break;
+        default:
+            r = NormalQuantile(a[0]);
+            break;
     }
     return floatResult(r);
 }
@@ -153,15 +227,17 @@ TypeRecord* allocArray()
     if (RunToken == TOKEN_COMMA) cols = intArgument();
     int64_t count = static_cast<int64_t>(rows) * cols;
     if (cell) {
+        // The block first: one too large ends the run before the type changes.
+        NewArrayBlock(cell, t->element ? t->element : TypeInt, rows, cols);
         if (t->element) {
             t->rows = rows;
             t->cols = cols;
             t->count = static_cast<int32_t>(count);
             t->blockBytes = count > 0 ? static_cast<int32_t>(t->element->size * count + 16) : 0;
+            t->line = 0;  // the shape is no longer the declaration's
         }
-        NewArrayBlock(cell, t->element ? t->element : TypeInt, rows, cols);
     }
-    return intResult(static_cast<int32_t>(count));
+    return intResult(static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX)));
 }
 
 TypeRecord* shapeOf(int number)
@@ -223,7 +299,8 @@ TypeRecord* transpose()
         for (int i = 0; i < b->rows; ++i)
             for (int j = 0; j < b->cols; ++j)
                 memcpy(ArrayData(r) + (static_cast<int64_t>(j) * b->rows + i) * size,
-                       ArrayData(b) + (static_cast<int64_t>(i) * b->cols + j) * size, static_cast<size_t>(size));
+                       ArrayData(b) + (static_cast<int64_t>(i) * b->cols + j) * size,
+                       static_cast<size_t>(size));
     }
     PopValue(t);
     while (RunToken == TOKEN_COMMA) PopValue(arrayArgument());
@@ -332,26 +409,40 @@ TypeRecord* CallBuiltin(Symbol* f)
     if (number >= BUILTIN_SIN && number <= BUILTIN_POW) return elementary(number);
     if (number >= BUILTIN_BINOMIAL_COEFF && number <= BUILTIN_QNORMAL) return special(number);
     switch (number) {
-    case BUILTIN_NEW: return callNew();
-    case BUILTIN_ALLOC_ARRAY: return allocArray();
-    case BUILTIN_ROWS:
-    case BUILTIN_COLS:
-    case BUILTIN_SIZE: return shapeOf(number);
-    case BUILTIN_DOT: return dotProduct();
-    case BUILTIN_NORM2: return norm();
-    case BUILTIN_TRANSPOSE: return transpose();
-    case BUILTIN_EIGENVALUE:
-    case BUILTIN_EIGENVECTOR: return eigenOf(number);
-    case BUILTIN_INVERSE: return inverseOf();
-    case BUILTIN_LINEAREQ: return linearEquations();
-    case BUILTIN_DET: return determinant();
-    case BUILTIN_READ:
-    case BUILTIN_READLN: ReadValues(nullptr, number == BUILTIN_READLN); return TypeVoid;
-    case BUILTIN_WRITE:
-    case BUILTIN_WRITELN: WriteValues(nullptr, number == BUILTIN_WRITELN); return TypeVoid;
-    default:
-        if (number >= BUILTIN_PLOT2D && number <= BUILTIN_SYSTEM) return CallLibraryBridge(f);
-        PushInt(0);
-        return TypeVoid;
+        case BUILTIN_NEW:
+            return callNew();
+        case BUILTIN_ALLOC_ARRAY:
+            return allocArray();
+        case BUILTIN_ROWS:
+        case BUILTIN_COLS:
+        case BUILTIN_SIZE:
+            return shapeOf(number);
+        case BUILTIN_DOT:
+            return dotProduct();
+        case BUILTIN_NORM2:
+            return norm();
+        case BUILTIN_TRANSPOSE:
+            return transpose();
+        case BUILTIN_EIGENVALUE:
+        case BUILTIN_EIGENVECTOR:
+            return eigenOf(number);
+        case BUILTIN_INVERSE:
+            return inverseOf();
+        case BUILTIN_LINEAREQ:
+            return linearEquations();
+        case BUILTIN_DET:
+            return determinant();
+        case BUILTIN_READ:
+        case BUILTIN_READLN:
+            ReadValues(nullptr, number == BUILTIN_READLN);
+            return TypeVoid;
+        case BUILTIN_WRITE:
+        case BUILTIN_WRITELN:
+            WriteValues(nullptr, number == BUILTIN_WRITELN);
+            return TypeVoid;
+        default:
+            if (number >= BUILTIN_PLOT2D && number <= BUILTIN_SYSTEM) return CallLibraryBridge(f);
+            PushInt(0);
+            return TypeVoid;
     }
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/Errors.h"
+
 namespace {
 // Each block is preceded by its links in the list of live blocks. The header
 // is 16 bytes, so the payload keeps malloc's alignment for doubles.
@@ -33,12 +35,12 @@ void freeNow(void* p)
 
 void* RunAllocate(size_t bytes)
 {
-    BlockHeader* h = static_cast<BlockHeader*>(calloc(1, sizeof(BlockHeader) + (bytes ? bytes : 1)));
-    if (!h) {
-        fflush(stdout);
-        fputs("tolvane: out of memory\n", stderr);
-        exit(2);
-    }
+    BlockHeader* h = bytes <= MAX_RUN_BLOCK
+                         ? static_cast<BlockHeader*>(calloc(1, sizeof(BlockHeader) + (bytes ? bytes : 1)))
+                         : nullptr;
+    // Exhaustion ends the run like any run-time error: reported at the
+    // statement's line, the output so far kept, the invocation released.
+    if (!h) RuntimeError(RUNTIME_OUT_OF_MEMORY);
     h->next = liveBlocks;
     if (liveBlocks) liveBlocks->previous = h;
     liveBlocks = h;
@@ -56,7 +58,10 @@ void RunFree(void* p)
     freeNow(p);
 }
 
-void BeginDeferredFrees() { ++deferral; }
+void BeginDeferredFrees()
+{
+    ++deferral;
+}
 
 void EndDeferredFrees()
 {
@@ -78,4 +83,7 @@ void RunFreeAll()
     liveCount = 0;
 }
 
-size_t RunBlocksInUse() { return liveCount; }
+size_t RunBlocksInUse()
+{
+    return liveCount;
+}

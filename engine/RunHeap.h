@@ -6,7 +6,12 @@
 
 #include <cstddef>
 
-// Zero-filled; never null (exhaustion ends the process with a message).
+// The largest block the run heap hands out: array blocks record their size
+// in 32 bits.
+constexpr size_t MAX_RUN_BLOCK = 0x7fffffff;
+
+// Zero-filled; never null: a block larger than MAX_RUN_BLOCK, or one the
+// system cannot give, is the run-time error "out of memory".
 void* RunAllocate(size_t bytes);
 void RunFree(void* p);
 // While storage is held by address across script code that may release it

@@ -311,6 +311,7 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
                     int32_t rows = 0, cols = 1;
                     CompileDimensions(&rows, &cols);
                     s->type = ownArrayType(type, rows, cols);
+                    s->type->line = LineNumber;
                 } else if (type == TypeArray) {
                     s->type = ownArrayType(type, 0, 0);
                 } else if (type == TypeContainer) {

@@ -43,8 +43,9 @@ struct TypeRecord {
     int32_t blockBytes = 0;
     int32_t rows = 0;
     int32_t cols = 0;
-    int32_t count = 0;
+    int32_t count = 0;  // rows x cols, at most INT32_MAX (a larger block can never be made)
     TypeRecord* element = nullptr;
+    int32_t line = 0;  // the source line of the declaration that gave the shape, 0 if none
     // FormStruct
     Scope* members = nullptr;
     SymbolList* memberList = nullptr;
@@ -119,7 +120,10 @@ extern int ScopeLevel;
 
 // Token code holds a symbol as its handle, an index into this table.
 extern Symbol** SymbolTable;
-inline Symbol* SymbolAt(Word handle) { return SymbolTable[handle]; }
+inline Symbol* SymbolAt(Word handle)
+{
+    return SymbolTable[handle];
+}
 
 // The void type: default type of a new symbol; made before any other record.
 extern TypeRecord* TypeVoid;

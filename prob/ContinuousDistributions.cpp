@@ -12,7 +12,7 @@ static constexpr double PI = 3.14159265358979323846;
 // beta and gamma routines need time in proportion to a power of the shape,
 // and beyond 10^10 their results are no longer reliable anyway: such a
 // parameter is reported as invalid rather than left to run for minutes.
-static constexpr double MAX_SHAPE = 1e10;
+static constexpr double MAX_SHAPE = 1e6;
 
 // ---------------------------------------------------------------- Beta
 
