@@ -3,9 +3,9 @@
 // they outlive all invocations of the interpreter.
 #pragma once
 
-#include "base/Printf.h"
-
 #include <cstdio>
+
+#include "base/Printf.h"
 
 class Host;
 
@@ -52,7 +52,8 @@ public:
     InputChannel(const InputChannel&) = delete;
     InputChannel& operator=(const InputChannel&) = delete;
 
-    // Opens the named file for reading; null on failure.
+    // Opens the named file for reading; null on failure, with errno saying
+    // why (EISDIR for a directory, which is never a source).
     FILE* Open(const char* name);
     void Close();
     FILE* Stream() const { return stream_; }

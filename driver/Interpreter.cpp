@@ -1,5 +1,6 @@
 #include "driver/Interpreter.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -154,7 +155,12 @@ int InterpreterMain(int argc, char** argv)
     time_t now = time(nullptr);
     const char* name = argc >= 2 ? argv[1] : "input.tvl";
     if (!TheInputChannel.Open(name)) {
-        TheConsole.PrintLine("Error: file <%s> cannot be found", name);
+        // A file that is there but cannot be read (a directory, no
+        // permission) says so, with the system's reason.
+        if (errno == ENOENT)
+            TheConsole.PrintLine("Error: file <%s> cannot be found", name);
+        else
+            TheConsole.PrintLine("Error: file <%s> cannot be read: %s", name, strerror(errno));
         return INVOCATION_FILE_NOT_FOUND;
     }
     greet(now);

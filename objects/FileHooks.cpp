@@ -6,10 +6,16 @@
 // second open, or a File value released with its stream open, loses nothing.
 // A method on a File that is not open reports and changes nothing: its
 // arguments are still read from the code, without transferring anything.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "base/Console.h"
+#include "base/Diagnostics.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/FormattedIO.h"
@@ -23,7 +29,26 @@ namespace {
 struct FileStream {
     FILE* stream;  // null once closed
     Handle handle;
+    std::string name;
+    bool failed = false;  // a write failed: reported once, the stream stays as it is
 };
+
+// A write or close that lost data is the library's reported error, once per
+// stream: the script goes on, and the run's status says that it saw one.
+void reportLostOutput(FileStream* f)
+{
+    if (f->failed) return;
+    f->failed = true;
+    LibraryError("File Error: cannot write to <%s>: %s.\n", f->name.c_str(), strerror(errno));
+}
+
+// Closes the stream, reporting what it could not write.
+void closeStream(FileStream* f)
+{
+    bool lost = ferror(f->stream) != 0;
+    if (fclose(f->stream) != 0 || lost) reportLostOutput(f);
+    f->stream = nullptr;
+}
 
 // The streams this invocation opened, by handle: `unit` is an int the
 // script may overwrite, so only a handle found here counts as a stream.
@@ -32,7 +57,7 @@ std::unordered_map<Handle, FileStream*> streams;
 void releaseStream(void* target)
 {
     FileStream* f = static_cast<FileStream*>(target);
-    if (f->stream) fclose(f->stream);
+    if (f->stream) closeStream(f);
     streams.erase(f->handle);
     delete f;
 }
@@ -69,13 +94,19 @@ void open(const MethodCall& call)
     StoreInt(call.block + MemberOffset(call.type, "type"), type);
     const char* text = *nameCell ? CellString(nameCell) : "";
     FILE* stream = fopen(text, type == 0 ? "r" : "w");
+    // A directory opens for reading and then reads as nothing.
+    struct stat info;
+    if (stream && fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+        fclose(stream);
+        stream = nullptr;
+    }
     if (!stream) {
         TheConsole.PrintLine(
             type == 0 ? "Error: cannot open read file: %s" : "Error: cannot open write file: %s", text);
         StoreInt(unit, 0);
         return;
     }
-    FileStream* f = new FileStream{stream, 0};
+    FileStream* f = new FileStream{stream, 0, text};
     f->handle = NewHandle(f, releaseStream);
     streams[f->handle] = f;
     StoreInt(unit, static_cast<int32_t>(f->handle));
@@ -119,10 +150,7 @@ TypeRecord* RunFileMethod(Symbol* member)
     if (!stream) TheConsole.PrintLine("Error: file not open.");
     if (call.number == 2) {
         SkipArgument();
-        if (stream) {
-            fclose(stream);
-            f->stream = nullptr;
-        }
+        if (stream) closeStream(f);
         return IntResult(call, 0);
     }
     bool reading = call.number <= 4;
@@ -133,6 +161,7 @@ TypeRecord* RunFileMethod(Symbol* member)
             ReadValues(stream, call.number == 4);
         else
             WriteValues(stream, call.number == 6);
+        if (!reading && ferror(stream)) reportLostOutput(f);
         Pop();
     }
     PushPointer(call.storage);

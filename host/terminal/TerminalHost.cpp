@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,11 +36,36 @@ TerminalHost::~TerminalHost()
 void TerminalHost::writeLine()
 {
     current_.push_back('\n');
-    fwrite(current_.data(), 1, current_.size(), stdout);
+    write(current_.data(), current_.size());
     current_.clear();
 }
 
-void TerminalHost::AppendToLine(const char* text) { current_.append(text); }
+// A transcript that cannot be written is lost: the run ends at once with the
+// reason on standard error (a run-time error's status), rather than run on
+// and report success.
+void TerminalHost::write(const char* data, size_t size)
+{
+    if (size > 0 && fwrite(data, 1, size, stdout) != size) outputFailed();
+}
+
+void TerminalHost::flushOutput()
+{
+    if (fflush(stdout) != 0 || ferror(stdout)) outputFailed();
+}
+
+void TerminalHost::outputFailed()
+{
+    int reason = errno;
+    if (liveHost == this) liveHost = nullptr;  // nothing more to flush at exit
+    current_.clear();
+    fprintf(stderr, "tolvane: cannot write to standard output: %s\n", strerror(reason));
+    exit(OUTPUT_FAILED_STATUS);
+}
+
+void TerminalHost::AppendToLine(const char* text)
+{
+    current_.append(text);
+}
 
 void TerminalHost::AppendLine(const char* text)
 {
@@ -48,15 +74,18 @@ void TerminalHost::AppendLine(const char* text)
     writeLine();
 }
 
-void TerminalHost::EndLine() { writeLine(); }
+void TerminalHost::EndLine()
+{
+    writeLine();
+}
 
 void TerminalHost::ReadLine(char* buffer)
 {
     if (inputIsTerminal_) {
         // The unfinished line is the prompt; the terminal's echo shows the answer.
-        fwrite(current_.data(), 1, current_.size(), stdout);
+        write(current_.data(), current_.size());
     }
-    fflush(stdout);
+    flushOutput();
     std::string line;
     int c;
     while ((c = fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
@@ -75,8 +104,8 @@ void TerminalHost::ReadLine(char* buffer)
 void TerminalHost::Flush()
 {
     if (!current_.empty()) {
-        fwrite(current_.data(), 1, current_.size(), stdout);
+        write(current_.data(), current_.size());
         current_.clear();
     }
-    fflush(stdout);
+    flushOutput();
 }

@@ -18,8 +18,14 @@ public:
     // Writes an unfinished current line without a line end, so nothing is lost.
     void Flush();
 
+    // The status a run ends with when standard output cannot be written.
+    static constexpr int OUTPUT_FAILED_STATUS = 2;
+
 private:
     void writeLine();
+    void write(const char* data, size_t size);
+    void flushOutput();
+    [[noreturn]] void outputFailed();
 
     std::string current_;
     bool inputIsTerminal_;
