@@ -66,7 +66,7 @@ double Bernoulli::stdv()
 void Binomial::set_par(dVector p)
 {
     double q = p[0], n = p[1];
-    if (!(FiniteParameters(p, 2) && q >= 0 && q <= 1 && n >= 0 && n <= MAX_COUNT))
+    if (!(FiniteParameters(p, 2) && q >= 0 && q <= 1 && n >= 0 && n <= MAX_COUNT && n == std::floor(n)))
         return VarErrorReport("Binomial", "Invalid parameters.");
     par[0] = q, par[1] = n;
 }
@@ -157,7 +157,9 @@ double Geometric::stdv()
 void Hypergeometric::set_par(dVector p)
 {
     double N = p[0], M = p[1], n = p[2];
-    if (!(FiniteParameters(p, 3) && N > 0 && N <= MAX_COUNT && M >= 0 && M <= N && n >= 0 && n <= N))
+    // Counts are whole numbers: with N = M = n = 0.1 no value has mass.
+    bool whole = N == std::floor(N) && M == std::floor(M) && n == std::floor(n);
+    if (!(FiniteParameters(p, 3) && whole && N > 0 && N <= MAX_COUNT && M >= 0 && M <= N && n >= 0 && n <= N))
         return VarErrorReport("Hypergeometric", "Invalid parameters.");
     par[0] = N, par[1] = M, par[2] = n;
 }

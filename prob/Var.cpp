@@ -253,6 +253,11 @@ constexpr double NEGLIGIBLE_HEAD = 1e-9;
 // An open end is reached when the running sum, once past the head, has not
 // grown for this many values in a row (the rule of ggdt's overflow path).
 constexpr int QUIET_RUN = 10;
+// A walk whose head is still empty after this many values ends there: a law
+// whose masses are all 0 (invalid, or lost to underflow) would otherwise walk
+// to the end of the integers. The largest counts the laws take (10^6) have
+// their bulk well within it.
+constexpr long long EMPTY_HEAD_LIMIT = 4000000;
 
 // Follows a running sum of masses and tells when an open end is reached.
 class OpenEnd {
@@ -260,6 +265,7 @@ public:
     // Adds a mass; true when it made the sum grow.
     bool add(double mass)
     {
+        ++seen;
         double next = sum + mass;
         if (next > sum) {
             sum = next;
@@ -269,11 +275,12 @@ public:
         if (sum >= NEGLIGIBLE_HEAD) ++quiet;
         return false;
     }
-    bool reached() const { return quiet >= QUIET_RUN; }
+    bool reached() const { return quiet >= QUIET_RUN || (sum < NEGLIGIBLE_HEAD && seen >= EMPTY_HEAD_LIMIT); }
     double sum = 0.0;
 
 private:
     int quiet = 0;
+    long long seen = 0;
 };
 
 // The first value of a law whose range has no lower bound: the lowest value

@@ -300,6 +300,8 @@ TEST(DiscreteCatalogue, ParameterMessagesKeepTheOldParameters)
         {"Hypergeometric", {10, -5, 3}, "Hypergeometric Error:\n  Invalid parameters.\n"},
         {"Hypergeometric", {10, 5, -3}, "Hypergeometric Error:\n  Invalid parameters.\n"},
         {"Hypergeometric", {1e30, 5, 3}, "Hypergeometric Error:\n  Invalid parameters.\n"},
+        {"Hypergeometric", {0.1, 0.1, 0.1}, "Hypergeometric Error:\n  Invalid parameters.\n"},
+        {"Binomial", {0.5, 2.5}, "Binomial Error:\n  Invalid parameters.\n"},
         {"Bernoulli", {NAN}, "Bernoulli Error:\n  Invalid parameters.\n"},
         {"DiscreteUniform", {-INFINITY, 3}, "DiscreteUniform Error:\n  Invalid parameter.\n"},
     };
