@@ -68,25 +68,54 @@ const char* const SyntaxErrorTable[64] = {
     "Inconsistent array sizes",
     "Array index out of range",
     "Unimplemented runtime feature",
-    "",
+    "Library error in strict mode",
 };
 static_assert(sizeof SyntaxErrorTable / sizeof SyntaxErrorTable[0] == 64);
-static_assert(FW_UNIMPLEMENTED_FEATURE == 52 && UNIMPLEMENTED_RUNTIME_FEATURE + RUNTIME_MESSAGE_BASE == 62);
+static_assert(FW_UNIMPLEMENTED_FEATURE == 52 && LIBRARY_ERROR_REPORTED + RUNTIME_MESSAGE_BASE == 63);
 
-static void reportRuntime(const char* message)
+void RuntimeErrorText(RuntimeErrorCode code, const char* message)
+{
+    throw InterpreterError(ErrorKind::Runtime, code, CurrentLine, message);
+}
+
+void RuntimeError(RuntimeErrorCode code) { RuntimeErrorText(code, SyntaxErrorTable[RUNTIME_MESSAGE_BASE + code]); }
+
+void RuntimeErrorWithMessage(FWErrorCode code) { RuntimeErrorText(UNIMPLEMENTED_RUNTIME_FEATURE, SyntaxErrorTable[code]); }
+
+static void showSyntaxError(const InterpreterError& error)
 {
     TheConsole.NewLine();
-    TheConsole.PrintLine(":-( Run time error in line %d: %s", CurrentLine, message);
+    TheConsole.PrintLine("Syntax error in file <%s> line %d:", error.where.c_str(), error.line);
+    TheConsole.PrintLine("%s", error.excerpt.c_str());
+    if (error.column <= 0)
+        TheConsole.PrintLine("^");
+    else
+        TheConsole.PrintLine("%*s^", error.column, " ");
+    TheConsole.PrintLine("Error message: %s.", error.message.c_str());
+    TheConsole.NewLine();
+    TheConsole.PrintLine(":-( abort.");
 }
 
-void RuntimeError(RuntimeErrorCode code)
+void ShowError(const InterpreterError& error)
 {
-    reportRuntime(SyntaxErrorTable[RUNTIME_MESSAGE_BASE + code]);
-    throw code;
-}
-
-void RuntimeErrorWithMessage(FWErrorCode code)
-{
-    reportRuntime(SyntaxErrorTable[code]);
-    throw UNIMPLEMENTED_RUNTIME_FEATURE;
+    switch (error.kind) {
+    case ErrorKind::Syntax:
+        showSyntaxError(error);
+        break;
+    case ErrorKind::Runtime:
+        TheConsole.NewLine();
+        TheConsole.PrintLine(":-( Run time error in line %d: %s", error.line, error.message.c_str());
+        break;
+    case ErrorKind::NestingLimit:
+        TheConsole.PrintLine("%s", error.message.c_str());
+        break;
+    case ErrorKind::LibraryFatal: {
+        std::string text = "MathFuns error report: function <<" + error.where + ">>\n" + error.message + "\nnow exit...\n";
+        TheConsole.WriteError(text.c_str());
+        break;
+    }
+    case ErrorKind::OutOfMemory:
+        TheConsole.WriteError("tolvane: out of memory\n");
+        break;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "base/Errors.h"
+
 // Entry 0 stays null so that a zero handle reads as "nothing".
 static HandleEntry NullEntry[1] = {{nullptr, nullptr}};
 HandleEntry* HandleEntries = NullEntry;
@@ -23,7 +25,7 @@ Handle NewHandle(void* target, HandleRelease release)
     if (used == capacity) {
         uint32_t grown = capacity < 1024 ? 1024 : capacity * 2;
         HandleEntry* entries = static_cast<HandleEntry*>(malloc(sizeof(HandleEntry) * grown));
-        if (!entries) abort();
+        if (!entries) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
         for (uint32_t i = 0; i < used; ++i) entries[i] = HandleEntries[i];
         if (HandleEntries != NullEntry) free(HandleEntries);
         HandleEntries = entries;
@@ -41,7 +43,7 @@ void FreeHandle(Handle handle)
     if (freeCount == freeCapacity) {
         uint32_t grown = freeCapacity < 1024 ? 1024 : freeCapacity * 2;
         uint32_t* list = static_cast<uint32_t*>(realloc(freeList, sizeof(uint32_t) * grown));
-        if (!list) abort();
+        if (!list) return;  // the slot is not reused; releasing must not fail
         freeList = list;
         freeCapacity = grown;
     }

@@ -34,21 +34,15 @@ void greet(time_t now)
     TheConsole.PrintLine(":-D hello ... %s", text);
 }
 
-// The compile phase; false when it was ended by an error (already reported).
-bool compile(Symbol* main)
+// The compile phase; an error ends it by throwing.
+void compile(Symbol* main)
 {
-    try {
-        if (!PushSource(&TheInputChannel)) return false;
-        NextToken();
-        if (CurrentToken == TOKEN_START) NextToken();
-        CompileProgram(main);
-        PopSource();
-        TheInputChannel.Close();
-        return true;
-    } catch (FWErrorCode) {
-    } catch (RuntimeErrorCode) {  // a code segment overflow while compiling
-    }
-    return false;
+    PushSource(&TheInputChannel);  // the first file always has room on the stack
+    NextToken();
+    if (CurrentToken == TOKEN_START) NextToken();
+    CompileProgram(main);
+    PopSource();
+    TheInputChannel.Close();
 }
 
 void storePredefined(Symbol* main)
@@ -66,30 +60,25 @@ void storePredefined(Symbol* main)
     }
 }
 
-// The run phase; false when it was ended by a run-time error (already reported).
-bool run(Symbol* main)
+// The run phase; an error ends it by throwing.
+void run(Symbol* main)
 {
-    try {
-        ScopeLevel = 0;
-        SetUpRunPhase(main);
-        StartInvocationObjects();
-        storePredefined(main);
-        for (Symbol* w = main->kind.globals.first; w; w = w->next) {
-            if (w->kind.form != Worksheet) continue;
-            TheConsole.NewLine();
-            TheConsole.Print("process worksheet <%s>:", w->name);
-            TheConsole.NewLine();
-            TheConsole.NewLine();
-            RunWorksheet(w);
-            Pop();
-            TheConsole.NewLine();
-            TheConsole.PrintLine("exit worksheet <%s>.", w->name);
-        }
-        ReleaseGlobals(main);
-        return true;
-    } catch (RuntimeErrorCode) {
+    ScopeLevel = 0;
+    SetUpRunPhase(main);
+    StartInvocationObjects();
+    storePredefined(main);
+    for (Symbol* w = main->kind.globals.first; w; w = w->next) {
+        if (w->kind.form != Worksheet) continue;
+        TheConsole.NewLine();
+        TheConsole.Print("process worksheet <%s>:", w->name);
+        TheConsole.NewLine();
+        TheConsole.NewLine();
+        RunWorksheet(w);
+        Pop();
+        TheConsole.NewLine();
+        TheConsole.PrintLine("exit worksheet <%s>.", w->name);
     }
-    return false;
+    ReleaseGlobals(main);
 }
 
 // Everything the invocation made goes, whichever way it ended.
@@ -106,21 +95,27 @@ void releaseInvocation(Symbol* main)
     ReleaseProgramModel();
 }
 
-// A fatal error inside the library ends the process in the middle of an
-// invocation; what the invocation holds is released on the way out all the same.
-Symbol* activeMain = nullptr;
-bool active = false;
-
-void releaseAtExit()
+// The exit status of an invocation ended by error; a run-time error found
+// while compiling (a code segment overflow) counts as a failed compilation.
+int statusOf(const InterpreterError& error, bool compiled)
 {
-    if (!active) return;
-    active = false;
-    releaseInvocation(activeMain);
+    switch (error.kind) {
+    case ErrorKind::Syntax:
+    case ErrorKind::LibraryFatal:
+        return INVOCATION_SYNTAX_ERROR;
+    case ErrorKind::Runtime:
+        return compiled ? INVOCATION_RUNTIME_ERROR : INVOCATION_SYNTAX_ERROR;
+    case ErrorKind::NestingLimit:
+        return INVOCATION_NESTING_LIMIT;
+    case ErrorKind::OutOfMemory:
+        return INVOCATION_RUNTIME_ERROR;
+    }
+    return INVOCATION_RUNTIME_ERROR;
 }
 
 }  // namespace
 
-int InterpreterMain(int argc, char** argv)
+int InterpreterMain(int argc, char** argv, const InvocationOptions& options)
 {
     time_t now = time(nullptr);
     const char* name = argc >= 2 ? argv[1] : "input.tvl";
@@ -132,38 +127,36 @@ int InterpreterMain(int argc, char** argv)
     SyntaxErrorCount = 0;
     CurrentLine = 0;
     ScopeLevel = 0;
-    static bool exitHandlerRegistered = false;
-    if (!exitHandlerRegistered) {
-        exitHandlerRegistered = true;
-        atexit(releaseAtExit);
-    }
-    active = true;
-    activeMain = nullptr;
     // Library reports join the transcript for the length of the invocation.
-    ConsoleDiagnostics diagnostics;
+    ConsoleDiagnostics diagnostics(options.strict);
     InstallDiagnostics(&diagnostics);
-    struct SinkGuard {
-        ~SinkGuard() { InstallDiagnostics(nullptr); }
-    } sinkGuard;
-    Symbol* main = RegisterBuiltins();
-    CreateCodeSegment();
-    InitCharClasses();
-    CreateFileStack();
-    if (!compile(main)) {
-        active = false;
-        releaseInvocation(nullptr);
-        return INVOCATION_SYNTAX_ERROR;
+    Symbol* main = nullptr;
+    bool compiled = false;
+    // Whatever way the invocation ends, what it made goes.
+    struct Release {
+        Symbol*& main;
+        bool& compiled;
+        ~Release()
+        {
+            InstallDiagnostics(nullptr);
+            releaseInvocation(compiled ? main : nullptr);
+        }
+    } release{main, compiled};
+    try {
+        main = RegisterBuiltins();
+        CreateCodeSegment();
+        InitCharClasses();
+        CreateFileStack();
+        compile(main);
+        compiled = true;
+        if (SyntaxErrorCount >= 1)
+            TheConsole.PrintLine("\nToo many syntax errors. Execution aborted.");
+        else
+            run(main);
+    } catch (const InterpreterError& error) {
+        ShowError(error);
+        return statusOf(error, compiled);
     }
-    activeMain = main;
-    int result = INVOCATION_OK;
-    if (SyntaxErrorCount >= 1) {
-        TheConsole.PrintLine("\nToo many syntax errors. Execution aborted.");
-    } else if (!run(main)) {
-        result = INVOCATION_RUNTIME_ERROR;
-    }
-    active = false;
-    releaseInvocation(main);
-    if (result != INVOCATION_OK) return result;
     TheConsole.PrintLine(";-) bye.");
     return INVOCATION_OK;
 }

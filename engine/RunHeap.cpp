@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/Errors.h"
+
 namespace {
 // Each block is preceded by its links in the list of live blocks. The header
 // is 16 bytes, so the payload keeps malloc's alignment for doubles.
@@ -34,11 +36,7 @@ void freeNow(void* p)
 void* RunAllocate(size_t bytes)
 {
     BlockHeader* h = static_cast<BlockHeader*>(calloc(1, sizeof(BlockHeader) + (bytes ? bytes : 1)));
-    if (!h) {
-        fflush(stdout);
-        fputs("tolvane: out of memory\n", stderr);
-        exit(2);
-    }
+    if (!h) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
     h->next = liveBlocks;
     if (liveBlocks) liveBlocks->previous = h;
     liveBlocks = h;

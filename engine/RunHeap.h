@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-// Zero-filled; never null (exhaustion ends the process with a message).
+// Zero-filled; never null (exhaustion throws an OutOfMemory error).
 void* RunAllocate(size_t bytes);
 void RunFree(void* p);
 // While storage is held by address across script code that may release it

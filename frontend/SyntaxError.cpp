@@ -24,23 +24,16 @@ static std::string echoedLine()
 void ReportSyntaxErrorText(int code, const char* message)
 {
     InputChannel* source = TopSource();
-    TheConsole.NewLine();
-    TheConsole.PrintLine("Syntax error in file <%s> line %d:", source ? source->FileName() : "", LineNumber);
-    TheConsole.PrintLine("%s", echoedLine().c_str());
+    InterpreterError error(ErrorKind::Syntax, code, LineNumber, message);
+    error.where = source ? source->FileName() : "";
+    error.excerpt = echoedLine();
     // The lexer has consumed the token and one character of lookahead, so the
     // caret goes below the last character before the lookahead.
-    int w = Column - 2;
-    if (code == FW_INVALID_FUNCTION_ARGUMENT || code == FW_INVALID_FUNCTION_FOR_WRAP) --w;
-    if (w <= 0)
-        TheConsole.PrintLine("^");
-    else
-        TheConsole.PrintLine("%*s^", w, " ");
-    TheConsole.PrintLine("Error message: %s.", message);
+    error.column = Column - 2;
+    if (code == FW_INVALID_FUNCTION_ARGUMENT || code == FW_INVALID_FUNCTION_FOR_WRAP) --error.column;
     ClearTokenText();
     ++SyntaxErrorCount;
-    TheConsole.NewLine();
-    TheConsole.PrintLine(":-( abort.");
-    throw static_cast<FWErrorCode>(code);
+    throw error;
 }
 
 void ReportSyntaxError(int code)

@@ -96,10 +96,9 @@ public:
             NextToken();
             if (CurrentToken == TOKEN_START) NextToken();
             CompileProgram(main);
-        } catch (FWErrorCode code) {
-            result = code;
-        } catch (RuntimeErrorCode code) {
-            result = OVERFLOWED + code;
+        } catch (const InterpreterError& error) {
+            ShowError(error);
+            result = error.kind == ErrorKind::Syntax ? error.code : OVERFLOWED + error.code;
         }
         PopSource();
         channel.Close();

@@ -50,7 +50,7 @@ public:
             PopSource();
             TheInputChannel.Close();
             compiled = true;
-        } catch (FWErrorCode) {
+        } catch (const InterpreterError&) {
             return;
         }
         ScopeLevel = 0;
