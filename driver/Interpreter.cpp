@@ -158,5 +158,5 @@ int InterpreterMain(int argc, char** argv, const InvocationOptions& options)
         return statusOf(error, compiled);
     }
     TheConsole.PrintLine(";-) bye.");
-    return INVOCATION_OK;
+    return diagnostics.errors() > 0 ? INVOCATION_LIBRARY_ERROR : INVOCATION_OK;
 }
