@@ -17,6 +17,7 @@
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
 #include "objects/Invocation.h"
+#include "objects/ObjectLayer.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ int InterpreterMain(int argc, char** argv, const InvocationOptions& options)
         }
     } release{main, compiled};
     try {
+        InstallObjectLayer();
         main = RegisterBuiltins();
         CreateCodeSegment();
         InitCharClasses();

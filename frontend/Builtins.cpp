@@ -7,7 +7,6 @@
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
-#include "objects/ObjectTypes.h"
 
 TypeRecord* TypeBoolean = nullptr;
 TypeRecord* TypeChar = nullptr;
@@ -366,9 +365,15 @@ void compileKStest()
 
 }  // namespace
 
+static const ObjectTypeRegistry* objectTypes = nullptr;
+
+void InstallObjectTypes(const ObjectTypeRegistry* registry) { objectTypes = registry; }
+
+const ObjectTypeRegistry* ObjectTypes() { return objectTypes; }
+
 Symbol* RegisterBuiltins()
 {
-    ResetContainerTypes();
+    if (objectTypes) objectTypes->resetContainerTypes();
     ScopeLevel = 0;
     MainSymbol = MakeSymbol("main");
     ResetKindForm(&MainSymbol->kind, Program);
@@ -396,13 +401,15 @@ Symbol* RegisterBuiltins()
     TypeVjar = jar->type;
     TypeContainer = container->type;
     TypeRNGenerator = generator->type;
-    RegisterFileMembers(file);
-    RegisterVarMembers(var);
-    RegisterVarsMembers(vars);
-    RegisterFncWrapperMembers(wrapper);
-    RegisterVjarMembers(jar);
-    RegisterContainerMembers(container);
-    RegisterRNGeneratorMembers(generator);
+    if (objectTypes) {
+        objectTypes->fileMembers(file);
+        objectTypes->varMembers(var);
+        objectTypes->varsMembers(vars);
+        objectTypes->fncWrapperMembers(wrapper);
+        objectTypes->vjarMembers(jar);
+        objectTypes->containerMembers(container);
+        objectTypes->rnGeneratorMembers(generator);
+    }
 
     TypeFORMsol = nullptr;
     TypeSimulationSol = nullptr;

@@ -20,6 +20,7 @@
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
+#include "objects/ObjectLayer.h"
 
 namespace frontend_test {
 
@@ -84,6 +85,7 @@ public:
     int compileFile(const std::string& name)
     {
         SyntaxErrorCount = 0;
+        InstallObjectLayer();
         main = RegisterBuiltins();
         CreateCodeSegment();
         InitCharClasses();

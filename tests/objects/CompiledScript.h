@@ -20,6 +20,7 @@
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
 #include "objects/Invocation.h"
+#include "objects/ObjectLayer.h"
 
 class CompiledScript {
 public:
@@ -38,6 +39,7 @@ public:
         if (!TheInputChannel.Open(path_.c_str())) return;
         CurrentLine = 0;
         ScopeLevel = 0;
+        InstallObjectLayer();
         main = RegisterBuiltins();
         CreateCodeSegment();
         InitCharClasses();
