@@ -122,6 +122,7 @@ void RegisterFileMembers(Symbol* t)
     method(t, "readln", 4, TypeInt, RunFileMethod, CompileFileRead);
     method(t, "write", 5, TypeInt, RunFileMethod, CompileFileWrite);
     method(t, "writeln", 6, TypeInt, RunFileMethod, CompileFileWrite);
+    method(t, "eof", 7, TypeInt, RunFileMethod);
 }
 
 void RegisterContainerMembers(Symbol* t)

@@ -256,8 +256,8 @@ TEST(Declarations, ObjectTypeMemberLists)
          {"elm", "obj", "size", "fill", "random", "x_from_y", "y_from_x", "dx_dy"},
          {1, 3, 4, 5, 6}},
         {&TypeFile,
-         {"name", "type", "unit", "open", "close", "read", "readln", "write", "writeln"},
-         {1, 2, 3, 4, 5, 6}},
+         {"name", "type", "unit", "open", "close", "read", "readln", "write", "writeln", "eof"},
+         {1, 2, 3, 4, 5, 6, 7}},
         {&TypeContainer, {"size", "fill"}, {1}},
     };
     for (const auto& c : cases) {
