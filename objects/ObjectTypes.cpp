@@ -61,6 +61,7 @@ void RegisterVarMembers(Symbol* t)
     method(t, "dx_dy", 10, TypeFloat, RunVarMethod);
     method(t, "set_par", 11, TypeInt, RunVarMethod);
     method(t, "set_parlink", 12, TypeInt, RunVarMethod);
+    method(t, "init_moments", 13, TypeInt, RunVarMethod);
 }
 
 void RegisterVarsMembers(Symbol* t)
