@@ -17,6 +17,7 @@
 #include "frontend/Builtins.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/Methods.h"
 #include "objects/RunHooks.h"
 
 namespace {
@@ -105,22 +106,22 @@ void skipTransfer(bool reading)
 TypeRecord* RunFileMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number < 1 || call.number > 7) return InvalidMethod(call);
+    if (call.number < FILE_OPEN || call.number > FILE_EOF) return InvalidMethod(call);
     StoreInt(call.storage, 0);
-    if (call.number == 1) {
+    if (call.number == FILE_OPEN) {
         open(call);
         return IntResult(call, 0);
     }
     FileStream* f = streamOf(call);
     FILE* stream = f ? f->stream : nullptr;
-    if (call.number == 7) {
+    if (call.number == FILE_EOF) {
         // A file that is not open has nothing to read, so a read loop over a
         // file that failed to open ends at once.
         SkipArgument();
         return IntResult(call, !stream || f->ended ? 1 : 0);
     }
     if (!stream) TheConsole.PrintLine("Error: file not open.");
-    if (call.number == 2) {
+    if (call.number == FILE_CLOSE) {
         SkipArgument();
         if (stream) {
             fclose(stream);
@@ -128,14 +129,14 @@ TypeRecord* RunFileMethod(Symbol* member)
         }
         return IntResult(call, 0);
     }
-    bool reading = call.number <= 4;
+    bool reading = call.number == FILE_READ || call.number == FILE_READLN;
     if (!stream) {
         skipTransfer(reading);
     } else {
         if (reading) {
-            if (ReadValues(stream, call.number == 4)) f->ended = true;
+            if (ReadValues(stream, call.number == FILE_READLN)) f->ended = true;
         } else {
-            WriteValues(stream, call.number == 6);
+            WriteValues(stream, call.number == FILE_WRITELN);
         }
         Pop();
     }

@@ -157,8 +157,9 @@ MomentFit ParametersFromMoments(int number, double mean, double stdv, dVector& p
     bool one = isOneParameter(number);
     if (!one && !isTwoParameter(number)) return MomentFit::NotTaken;
     par.init(one ? 1 : 2);
-    bool fixed = stdv > 0 && std::isfinite(mean) && std::isfinite(stdv) &&
-                 (one ? oneParameter(number, mean, stdv, par[0]) : twoParameters(number, mean, stdv, par[0], par[1]));
+    bool fixed =
+        stdv > 0 && std::isfinite(mean) && std::isfinite(stdv) &&
+        (one ? oneParameter(number, mean, stdv, par[0]) : twoParameters(number, mean, stdv, par[0], par[1]));
     if (fixed && std::isfinite(par[0]) && (one || std::isfinite(par[1]))) return MomentFit::Fixed;
     for (int i = 0; i < par.size; ++i) par[i] = NaN;
     return MomentFit::Impossible;

@@ -20,16 +20,20 @@ struct Pair {
     const char* name;
     double mean, stdv;
 } const feasible[] = {
-    {"Normal", 0.0, 1.0},          {"Normal", -3.5, 1e-3},        {"Uniform", 2.0, 0.5},
-    {"Uniform", -1e3, 20.0},       {"Lognormal", 1.0, 0.1},       {"Lognormal", 250.0, 500.0},
-    {"Gamma", 3.0, 1.0},           {"Gamma", 0.2, 5.0},           {"Beta", 0.3, 0.1},
-    {"Beta", 0.999, 0.01},         {"Beta", 0.5, 0.288},          {"LargestValue", 40.0, 8.0},
-    {"LargestValue", -2.0, 0.3},   {"SmallestValue", 200.0, 15.0}, {"SmallestValue", 0.1, 3.0},
-    {"Weibull", 1.0, 1.0},         {"Weibull", 30.0, 3.0},        {"Weibull", 5.0, 0.01},
-    {"Weibull", 1.0, 25.0},        {"Weibull", 2.0, 0.7},         {"F_dist", 1.5, 2.0},
-    {"F_dist", 1.01, 0.2},        {"Exponential", 4.0, 4.0},     {"ChiSquare", 8.0, 4.0},
-    {"ChiSquare", 0.5, 1.0},       {"Rayleigh", 1.2533141373155003, 0.6551363775620336},
-    {"t_dist", 0.0, 1.2},          {"t_dist", 0.0, 30.0},
+    {"Normal", 0.0, 1.0},        {"Normal", -3.5, 1e-3},
+    {"Uniform", 2.0, 0.5},       {"Uniform", -1e3, 20.0},
+    {"Lognormal", 1.0, 0.1},     {"Lognormal", 250.0, 500.0},
+    {"Gamma", 3.0, 1.0},         {"Gamma", 0.2, 5.0},
+    {"Beta", 0.3, 0.1},          {"Beta", 0.999, 0.01},
+    {"Beta", 0.5, 0.288},        {"LargestValue", 40.0, 8.0},
+    {"LargestValue", -2.0, 0.3}, {"SmallestValue", 200.0, 15.0},
+    {"SmallestValue", 0.1, 3.0}, {"Weibull", 1.0, 1.0},
+    {"Weibull", 30.0, 3.0},      {"Weibull", 5.0, 0.01},
+    {"Weibull", 1.0, 25.0},      {"Weibull", 2.0, 0.7},
+    {"F_dist", 1.5, 2.0},        {"F_dist", 1.01, 0.2},
+    {"Exponential", 4.0, 4.0},   {"ChiSquare", 8.0, 4.0},
+    {"ChiSquare", 0.5, 1.0},     {"Rayleigh", 1.2533141373155003, 0.6551363775620336},
+    {"t_dist", 0.0, 1.2},        {"t_dist", 0.0, 30.0},
 };
 
 TEST(MomentModels, BuiltLawGivesBackItsMoments)
@@ -38,7 +42,8 @@ TEST(MomentModels, BuiltLawGivesBackItsMoments)
     std::set<std::string> covered;
     for (const Pair& c : feasible) {
         dVector par;
-        ASSERT_EQ(ParametersFromMoments(VarTypeNumber(c.name), c.mean, c.stdv, par), MomentFit::Fixed) << c.name;
+        ASSERT_EQ(ParametersFromMoments(VarTypeNumber(c.name), c.mean, c.stdv, par), MomentFit::Fixed)
+            << c.name;
         std::unique_ptr<Var> v(CreateVarByName(c.name));
         v->set_par(par);
         EXPECT_EQ(console.take(), "") << c.name;
@@ -80,7 +85,8 @@ TEST(MomentModels, ImpossiblePairsAreReportedAsInitReportsBadParameters)
     };
     for (const auto& c : cases) {
         dVector par;
-        EXPECT_EQ(ParametersFromMoments(VarTypeNumber(c.pair.name), c.pair.mean, c.pair.stdv, par), MomentFit::Impossible)
+        EXPECT_EQ(ParametersFromMoments(VarTypeNumber(c.pair.name), c.pair.mean, c.pair.stdv, par),
+                  MomentFit::Impossible)
             << c.pair.name << " " << c.pair.mean << " " << c.pair.stdv;
         std::unique_ptr<Var> v(CreateVarByName(c.pair.name));
         dVector before = v->par;
