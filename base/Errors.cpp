@@ -82,8 +82,14 @@ void RuntimeError(RuntimeErrorCode code) { RuntimeErrorText(code, SyntaxErrorTab
 
 void RuntimeErrorWithMessage(FWErrorCode code) { RuntimeErrorText(UNIMPLEMENTED_RUNTIME_FEATURE, SyntaxErrorTable[code]); }
 
-static void showSyntaxError(const InterpreterError& error)
+static void showSyntaxError(const InterpreterError& error, SyntaxReportStyle style)
 {
+    if (style == SyntaxReportStyle::OneLine) {
+        TheConsole.PrintLine("%s:%d:%d: error: %s", error.where.c_str(), error.line, error.characterColumn,
+                             error.message.c_str());
+        if (!error.explanation.empty()) TheConsole.PrintLine("%s", error.explanation.c_str());
+        return;
+    }
     TheConsole.NewLine();
     TheConsole.PrintLine("Syntax error in file <%s> line %d:", error.where.c_str(), error.line);
     TheConsole.PrintLine("%s", error.excerpt.c_str());
@@ -92,15 +98,16 @@ static void showSyntaxError(const InterpreterError& error)
     else
         TheConsole.PrintLine("%*s^", error.column, " ");
     TheConsole.PrintLine("Error message: %s.", error.message.c_str());
+    if (!error.explanation.empty()) TheConsole.PrintLine("%s", error.explanation.c_str());
     TheConsole.NewLine();
     TheConsole.PrintLine(":-( abort.");
 }
 
-void ShowError(const InterpreterError& error)
+void ShowError(const InterpreterError& error, SyntaxReportStyle style)
 {
     switch (error.kind) {
     case ErrorKind::Syntax:
-        showSyntaxError(error);
+        showSyntaxError(error, style);
         break;
     case ErrorKind::Runtime:
         TheConsole.NewLine();

@@ -109,7 +109,15 @@ public:
     std::string where;    // Syntax: the file; LibraryFatal: the function
     std::string excerpt;  // Syntax: the source line as it is echoed
     int column = 0;       // Syntax: where the caret goes below the excerpt
+    int characterColumn = 0;  // Syntax: the 1-based character column (tabs count one)
+    std::string explanation;  // Syntax: what was found and what was expected, or empty
 };
+
+// How a syntax error is written: the transcript's block (header, the line, a
+// caret, the message, the abort line), or for editors and CI one line
+// "FILE:LINE:COLUMN: error: message" with the column counted in characters.
+// Either way the explaining line, when the error has one, follows.
+enum class SyntaxReportStyle { Transcript, OneLine };
 
 // Throws a run-time error at CurrentLine with the code's message.
 [[noreturn]] void RuntimeError(RuntimeErrorCode code);
@@ -121,4 +129,4 @@ public:
 // Writes the report of error as the user sees it: the transcript lines through
 // the console, the library's and the heap's lines to the host's error stream
 // (standard error behind the terminal), after the output so far.
-void ShowError(const InterpreterError& error);
+void ShowError(const InterpreterError& error, SyntaxReportStyle style = SyntaxReportStyle::Transcript);

@@ -114,17 +114,19 @@ int statusOf(const InterpreterError& error, bool compiled)
     return INVOCATION_RUNTIME_ERROR;
 }
 
-}  // namespace
-
-int InterpreterMain(int argc, char** argv, const InvocationOptions& options)
+// One invocation: compile, and unless checking, run.
+int invoke(const char* name, bool checkOnly, const InvocationOptions& options)
 {
     time_t now = time(nullptr);
-    const char* name = argc >= 2 ? argv[1] : "input.tvl";
     if (!TheInputChannel.Open(name)) {
+        if (checkOnly) {
+            TheConsole.PrintLine("%s: error: cannot be found", name);
+            return INVOCATION_SYNTAX_ERROR;
+        }
         TheConsole.PrintLine("Error: file <%s> cannot be found", name);
         return INVOCATION_FILE_NOT_FOUND;
     }
-    greet(now);
+    if (!checkOnly) greet(now);
     SyntaxErrorCount = 0;
     CurrentLine = 0;
     ScopeLevel = 0;
@@ -151,14 +153,27 @@ int InterpreterMain(int argc, char** argv, const InvocationOptions& options)
         CreateFileStack();
         compile(main);
         compiled = true;
+        if (checkOnly) return INVOCATION_OK;
         if (SyntaxErrorCount >= 1)
             TheConsole.PrintLine("\nToo many syntax errors. Execution aborted.");
         else
             run(main);
     } catch (const InterpreterError& error) {
-        ShowError(error);
+        ShowError(error, checkOnly ? SyntaxReportStyle::OneLine : SyntaxReportStyle::Transcript);
         return statusOf(error, compiled);
     }
     TheConsole.PrintLine(";-) bye.");
     return diagnostics.errors() > 0 ? INVOCATION_LIBRARY_ERROR : INVOCATION_OK;
+}
+
+}  // namespace
+
+int InterpreterMain(int argc, char** argv, const InvocationOptions& options)
+{
+    return invoke(argc >= 2 ? argv[1] : "input.tvl", false, options);
+}
+
+int CheckMain(const char* name)
+{
+    return invoke(name, true, {});
 }
