@@ -1,5 +1,8 @@
 #include "base/Errors.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "base/Console.h"
 
 int CurrentLine = 0;
@@ -88,5 +91,32 @@ void RuntimeError(RuntimeErrorCode code)
 void RuntimeErrorWithMessage(FWErrorCode code)
 {
     reportRuntime(SyntaxErrorTable[code]);
+    throw UNIMPLEMENTED_RUNTIME_FEATURE;
+}
+
+static void explain(const char* format, va_list args)
+{
+    char line[512];
+    vsnprintf(line, sizeof line, format, args);
+    TheConsole.PrintLine("%s", line);
+}
+
+void RuntimeErrorExplained(RuntimeErrorCode code, const char* format, ...)
+{
+    reportRuntime(SyntaxErrorTable[RUNTIME_MESSAGE_BASE + code]);
+    va_list args;
+    va_start(args, format);
+    explain(format, args);
+    va_end(args);
+    throw code;
+}
+
+void RuntimeErrorWithMessageExplained(FWErrorCode code, const char* format, ...)
+{
+    reportRuntime(SyntaxErrorTable[code]);
+    va_list args;
+    va_start(args, format);
+    explain(format, args);
+    va_end(args);
     throw UNIMPLEMENTED_RUNTIME_FEATURE;
 }

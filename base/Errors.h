@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "base/Printf.h"
+
 enum FWErrorCode : int32_t {
     FW_NO_ERROR = 0,
     FW_UNKNOWN_ERROR = 1,
@@ -87,3 +89,8 @@ extern int CurrentLine;
 // The same report with a front-end message; throws UNIMPLEMENTED_RUNTIME_FEATURE
 // (the value is not used).
 [[noreturn]] void RuntimeErrorWithMessage(FWErrorCode code);
+// Each report followed by a line that names the shapes or values involved
+// ("Inconsistent array sizes: 2 x 3 times 2 x 3"), formatted as printf does.
+[[noreturn]] void RuntimeErrorExplained(RuntimeErrorCode code, const char* format, ...) TOLVANE_PRINTF(2, 3);
+[[noreturn]] void RuntimeErrorWithMessageExplained(FWErrorCode code, const char* format, ...)
+    TOLVANE_PRINTF(2, 3);
