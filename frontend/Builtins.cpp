@@ -1,3 +1,4 @@
+#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 
 #include <array>
@@ -180,7 +181,7 @@ TypeRecord* variableArgument(int notVariable)
 {
     if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(notVariable);
     Symbol* s = LookUp(TokenText);
-    if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    if (!s) ReportUndefinedName();
     return CompileVariable(s, MODE_ARGUMENT);
 }
 

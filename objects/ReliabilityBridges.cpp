@@ -184,7 +184,9 @@ TypeRecord* callPlot2D()
     dVector xs, ys;
     VectorArgument(xs);
     VectorArgument(ys);
-    if (xs.size != ys.size) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (xs.size != ys.size)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x values and %d y values",
+                              xs.size, ys.size);
     plot2D(xs.size, xs.data, ys.data);
     NextToken();
     PushInt(0);
