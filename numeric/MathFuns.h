@@ -22,10 +22,19 @@
 // Small helpers. In their own namespace because the C library already has
 // ::fmin and ::fmax (with different NaN rules).
 namespace MathFuns {
-inline double fmin(double a, double b) { return a <= b ? a : b; }
-inline double fmax(double a, double b) { return a >= b ? a : b; }
+inline double fmin(double a, double b)
+{
+    return a <= b ? a : b;
+}
+inline double fmax(double a, double b)
+{
+    return a >= b ? a : b;
+}
 // -1 for x < 0, else 1 (also for 0).
-inline double fsign(double x) { return x < 0 ? -1.0 : 1.0; }
+inline double fsign(double x)
+{
+    return x < 0 ? -1.0 : 1.0;
+}
 // x truncated toward zero.
 double ftrunc(double x);
 }  // namespace MathFuns
@@ -34,6 +43,9 @@ double ftrunc(double x);
 
 double NormalPDF(double x);
 double NormalCDF(double x);
+// NormalCDF(z) for z <= 0 to full precision in the far lower tail, where
+// NormalCDF rounds to 0 (z below -18.8), down to the underflow near -38.5.
+double NormalLowerTail(double z);
 // Standard normal quantile for p in (0, 1), to about single precision.
 double argNormalCDF(double p, int* status = nullptr);
 double NormalQuantile(double p);
