@@ -22,19 +22,10 @@
 // Small helpers. In their own namespace because the C library already has
 // ::fmin and ::fmax (with different NaN rules).
 namespace MathFuns {
-inline double fmin(double a, double b)
-{
-    return a <= b ? a : b;
-}
-inline double fmax(double a, double b)
-{
-    return a >= b ? a : b;
-}
+inline double fmin(double a, double b) { return a <= b ? a : b; }
+inline double fmax(double a, double b) { return a >= b ? a : b; }
 // -1 for x < 0, else 1 (also for 0).
-inline double fsign(double x)
-{
-    return x < 0 ? -1.0 : 1.0;
-}
+inline double fsign(double x) { return x < 0 ? -1.0 : 1.0; }
 // x truncated toward zero.
 double ftrunc(double x);
 }  // namespace MathFuns
