@@ -45,3 +45,4 @@ TypeRecord* RunKStest(int number);
 // sampling, subset simulation.
 TypeRecord* RunSORM(int number);
 TypeRecord* RunImportance(int number);
+TypeRecord* RunImportanceSampling(int number);

@@ -13,6 +13,7 @@
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "reliability/ImportanceSampling.h"
 #include "reliability/SORM.h"
 
 namespace {
@@ -70,6 +71,18 @@ TypeRecord* callImportance()
     return VectorResult(importanceFactors(form.y));
 }
 
+// ImportanceSampling(V, G, y0, cov, N)
+TypeRecord* callImportanceSampling()
+{
+    JarAndFunction a(false);
+    dVector y0;
+    VectorArgument(y0);
+    double cov = NumberArgument();
+    int n = IntArgument();
+    SimulationEstimate e = ImportanceSampling(a.function(), a.jar(), *InvocationGenerator(), y0, cov, n);
+    return SimulationResult(e.simulations, e.mean, e.stdv, e.cov);
+}
+
 }  // namespace
 
 TypeRecord* RunSORM(int)
@@ -79,4 +92,8 @@ TypeRecord* RunSORM(int)
 TypeRecord* RunImportance(int)
 {
     return callImportance();
+}
+TypeRecord* RunImportanceSampling(int)
+{
+    return callImportanceSampling();
 }
