@@ -40,3 +40,9 @@ TypeRecord* RunMonteCarlo(int number);
 TypeRecord* RunLatinHypercube(int number);
 TypeRecord* RunIHLRF(int number);
 TypeRecord* RunKStest(int number);
+
+// engine/ReliabilityMethodsBridges.cpp: SORM, importance factors, importance
+// sampling, subset simulation.
+TypeRecord* RunSORM(int number);
+TypeRecord* RunImportance(int number);
+TypeRecord* RunImportanceSampling(int number);

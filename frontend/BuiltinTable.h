@@ -77,7 +77,10 @@
     X(MONTECARLO, "MonteCarlo", 62, ArgsMonteCarlo, SimulationSol, RunMonteCarlo)       \
     X(LATINHYPERCUBE, "LatinHypercube", 63, ArgsLatinHypercube, SimulationSol, RunLatinHypercube) \
     X(KSTEST, "KStest", 65, ArgsKStest, Float, RunKStest)                               \
-    X(SYSTEM, "system", 68, ArgsExpressions, Int, RunSystem)
+    X(SYSTEM, "system", 68, ArgsExpressions, Int, RunSystem)                            \
+    X(SORM, "SORM", 69, ArgsExpressions, SORMsol, RunSORM)                              \
+    X(IMPORTANCE, "Importance", 70, ArgsExpressions, Array, RunImportance)              \
+    X(IMPORTANCESAMPLING, "ImportanceSampling", 71, ArgsExpressions, SimulationSol, RunImportanceSampling)
 
 // The highest number any row may take, so that tables by number have a fixed room.
 constexpr int BUILTIN_NUMBER_LIMIT = 128;

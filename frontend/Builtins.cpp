@@ -24,6 +24,7 @@ TypeRecord* TypeContainer = nullptr;
 TypeRecord* TypeRNGenerator = nullptr;
 TypeRecord* TypeFORMsol = nullptr;
 TypeRecord* TypeSimulationSol = nullptr;
+TypeRecord* TypeSORMsol = nullptr;
 TypeRecord* TypeDataContainer = nullptr;
 Symbol* MainSymbol = nullptr;
 Symbol* GlobalDataSymbol = nullptr;
@@ -90,7 +91,7 @@ enum ArgRule : int8_t {
     ArgsRandom,
 };
 
-enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol };
+enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol };
 
 struct BuiltinRow {
     const char* name;
@@ -139,6 +140,19 @@ TypeRecord* makeSimulationSol()
     return t;
 }
 
+TypeRecord* makeSORMsol()
+{
+    TypeRecord* t = structName("SORMsol")->type;
+    AddMember(t, "size", Variable, TypeInt);
+    AddMember(t, "beta", Variable, TypeFloat);
+    AddMember(t, "pf_breitung", Variable, TypeFloat);
+    AddMember(t, "pf_hohenbichler", Variable, TypeFloat);
+    AddMember(t, "pf_tvedt", Variable, TypeFloat);
+    AddMember(t, "curvatures", Variable, MakeArrayType(TypeFloat, 0, 0));
+    AddMember(t, "evaluations", Variable, TypeInt);
+    return t;
+}
+
 // A result's type; a predefined structure is made the first time a row asks for it.
 TypeRecord* resultType(ResultKind kind)
 {
@@ -149,6 +163,7 @@ TypeRecord* resultType(ResultKind kind)
         case Array: return TypeArray;
         case FORMsol: return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
         case SimulationSol: return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
+        case SORMsol: return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
     }
     return TypeVoid;
 }
@@ -414,6 +429,7 @@ Symbol* RegisterBuiltins()
 
     TypeFORMsol = nullptr;
     TypeSimulationSol = nullptr;
+    TypeSORMsol = nullptr;
     for (const BuiltinRow& row : builtinRows) function(row.name, row.number, resultType(row.result));
 
     predefined("pi", TypeFloat, 4);
