@@ -12,7 +12,7 @@
 
 namespace {
 
-// The deterministic samples of tests/prob/fit_reference.py: a 64-bit LCG
+// The deterministic samples of tests/prob/reference/fit_reference.py: a 64-bit LCG
 // (exact in both languages) turned into laws by glibc's log, exp and cos.
 std::vector<double> uniforms(uint64_t s, int n)
 {
@@ -62,7 +62,7 @@ struct Reference {
 
 }  // namespace
 
-// Source: tests/prob/fit_reference.py, the likelihood equations solved by
+// Source: tests/prob/reference/fit_reference.py, the likelihood equations solved by
 // mpmath's findroot at 40 digits (profile equations for Gamma, Weibull,
 // ChiSquare and the extreme-value laws, the score equations for t_dist, Beta
 // and F_dist). The fits stop where the parameters are settled to about 13
