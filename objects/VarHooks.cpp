@@ -13,7 +13,9 @@
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/Methods.h"
 #include "objects/RunHooks.h"
+#include "prob/MomentModels.h"
 #include "prob/Var.h"
 #include "prob/Vars.h"
 
@@ -65,13 +67,6 @@ bool arrayIntoMember(const MethodCall& call, const char* name)
     return stored;
 }
 
-int varTypeNumber(const char* name)
-{
-    for (const VarTypeEntry* e = VarTypeTable; e->name; ++e)
-        if (strcmp(e->name, name) == 0) return e->number;
-    return -1;
-}
-
 FncWrapper* scalarWrapper(Symbol* f, const dVector& par)
 {
     if (!f) return nullptr;
@@ -86,7 +81,7 @@ TypeRecord* initVar(const MethodCall& call)
     Handle* nameCell = cellMember(call, "name");
     StringArgument(nameCell);
     const char* name = stringIn(nameCell);
-    int number = varTypeNumber(name);
+    int number = VarTypeNumber(name);
     dVector range, par;
     DefaultModel(number, range, par);
     Handle* parCell = cellMember(call, "par");
@@ -129,6 +124,35 @@ TypeRecord* initVar(const MethodCall& call)
     return IntResult(call, 0);
 }
 
+// init_moments(typeName, [mean, stdv]): the law with its default range and
+// the native parameters that give these moments. A pair no parameters give
+// reaches the law's set_par as NaNs, so it is reported exactly as init reports
+// bad parameters, and the law keeps its default ones; so does a law the
+// moments cannot set, after its own report.
+TypeRecord* initVarFromMoments(const MethodCall& call)
+{
+    Handle* nameCell = cellMember(call, "name");
+    StringArgument(nameCell);
+    const char* name = stringIn(nameCell);
+    dVector moments;
+    if (RunToken == TOKEN_COMMA) VectorArgument(moments);
+    dVector par;
+    MomentFit fit = MomentFit::NotTaken;
+    if (moments.size == 2) fit = ParametersFromMoments(VarTypeNumber(name), moments[0], moments[1], par);
+    Var* v = CreateVarByName(name);
+    if (fit != MomentFit::NotTaken)
+        v->set_par(par);
+    else if (moments.size != 2)
+        VarErrorReport(*name ? name : "Var", "init_moments takes [mean, stdv], two numbers.");
+    else
+        VarErrorReport(*name ? name : "Var",
+                       "init_moments takes a continuous law whose parameters its mean and stdv fix.");
+    DVectorToArray(v->par, cellMember(call, "par"));
+    DVectorToArray(v->range, cellMember(call, "range"));
+    InstallObject(call.type, call.block, LIBRARY_VAR, v);
+    return IntResult(call, 0);
+}
+
 TypeRecord* setParlink(const MethodCall& call, LibraryObject* record, bool set)
 {
     NextToken();
@@ -153,38 +177,39 @@ TypeRecord* setParlink(const MethodCall& call, LibraryObject* record, bool set)
 TypeRecord* RunVarMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number == 1) return initVar(call);
-    if (call.number < 2 || call.number > 12) return InvalidMethod(call);
+    if (call.number == VAR_INIT) return initVar(call);
+    if (call.number == VAR_INIT_MOMENTS) return initVarFromMoments(call);
+    if (call.number < VAR_PDF || call.number > VAR_SET_PARLINK) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
     Var* v = static_cast<Var*>(BuiltObject(record, LIBRARY_VAR, "Var", "init"));
-    if (call.number == 11) {
+    if (call.number == VAR_SET_PAR) {
         dVector p;
         VectorArgument(p);
         DVectorToArray(p, cellMember(call, "par"));
         if (v) v->set_par(p);
         return IntResult(call, 0);
     }
-    if (call.number == 12) return setParlink(call, v ? record : nullptr, false);
-    if (call.number >= 5 && call.number <= 7) {
+    if (call.number == VAR_SET_PARLINK) return setParlink(call, v ? record : nullptr, false);
+    if (call.number == VAR_MEAN || call.number == VAR_STDV || call.number == VAR_RANDOM) {
         SkipArgument();
         if (!v) return FloatResult(call, 0.0);
-        if (call.number == 5) return FloatResult(call, v->mean());
-        if (call.number == 6) return FloatResult(call, v->stdv());
+        if (call.number == VAR_MEAN) return FloatResult(call, v->mean());
+        if (call.number == VAR_STDV) return FloatResult(call, v->stdv());
         return FloatResult(call, v->random(*InvocationGenerator()));
     }
     double x = NumberArgument();
     if (!v) return FloatResult(call, 0.0);
     switch (call.number) {
-        case 2:
+        case VAR_PDF:
             return FloatResult(call, v->pdf(x));
-        case 3:
+        case VAR_CDF:
             return FloatResult(call, v->cdf(x));
-        case 4:
+        case VAR_QUANTILE:
             return FloatResult(call, v->quantile(x));
-        case 8:
+        case VAR_X_FROM_Y:
             return FloatResult(call, v->x_from_y(x));
-        case 9:
+        case VAR_Y_FROM_X:
             return FloatResult(call, v->y_from_x(x));
         default:
             return FloatResult(call, v->dx_dy(x));
@@ -239,44 +264,46 @@ TypeRecord* initVars(const MethodCall& call)
 TypeRecord* RunVarsMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number == 1) return initVars(call);
-    if (call.number < 2 || call.number > 11) return InvalidMethod(call);
+    if (call.number == VARS_INIT) return initVars(call);
+    if (call.number < VARS_PDF || call.number > VARS_SET_PARLINK) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
     Vars* s = static_cast<Vars*>(BuiltObject(record, LIBRARY_VARS, "Vars", "init"));
     int n = s ? s->size : 0;
     switch (call.number) {
-        case 10: {
+        case VARS_SET_PAR: {
             dVector p;
             VectorArgument(p);
             DVectorToArray(p, cellMember(call, "par"));
             if (s) s->set_par(p);
             return IntResult(call, 0);
         }
-        case 11:
+        case VARS_SET_PARLINK:
             return setParlink(call, s ? record : nullptr, true);
-        case 4:
-        case 5:
-        case 6:
+        case VARS_MEAN:
+        case VARS_STDV:
+        case VARS_RANDOM:
             SkipArgument();
             if (!s) return VectorResult(dVector());
-            if (call.number == 4) return VectorResult(s->mean());
-            if (call.number == 5) return VectorResult(s->stdv());
+            if (call.number == VARS_MEAN) return VectorResult(s->mean());
+            if (call.number == VARS_STDV) return VectorResult(s->stdv());
             return VectorResult(s->random(*InvocationGenerator()));
         default:
             break;
     }
     dVector x;
     VectorArgument(x, n);
-    if (!s) return call.number <= 3 ? FloatResult(call, 0.0) : VectorResult(dVector());
+    if (!s)
+        return call.number == VARS_PDF || call.number == VARS_CDF ? FloatResult(call, 0.0)
+                                                                  : VectorResult(dVector());
     switch (call.number) {
-        case 2:
+        case VARS_PDF:
             return FloatResult(call, s->pdf(x));
-        case 3:
+        case VARS_CDF:
             return FloatResult(call, s->cdf(x));
-        case 7:
+        case VARS_X_FROM_Y:
             return VectorResult(s->x_from_y(x));
-        case 8:
+        case VARS_Y_FROM_X:
             return VectorResult(s->y_from_x(x));
         default:
             return MatrixResult(s->dx_dy(x));
