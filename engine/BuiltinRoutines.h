@@ -40,3 +40,10 @@ TypeRecord* RunMonteCarlo(int number);
 TypeRecord* RunLatinHypercube(int number);
 TypeRecord* RunIHLRF(int number);
 TypeRecord* RunKStest(int number);
+
+// engine/GoodnessOfFitBridges.cpp: the tests of a sample against a law.
+TypeRecord* RunADtest(int number);
+TypeRecord* RunCvMtest(int number);
+TypeRecord* RunChiSquareTest(int number);
+TypeRecord* RunLilliefors(int number);
+TypeRecord* RunKSexact(int number);

@@ -93,7 +93,7 @@ double adFiniteCorrection(int n, double x)
     }
     double t = (x - c) / (0.8 - c);
     t = -0.00022633 + (6.54034 - (14.6538 - (14.458 - (8.259 - 1.91864 * t) * t) * t) * t) * t;
-    return t * (0.04213 / n + 0.01365 / (double(n) * n)) / n;
+    return t * (0.04213 / n + 0.01365 / (double(n) * n));
 }
 
 // ---------------------------------------------------------------- Cramer-von Mises

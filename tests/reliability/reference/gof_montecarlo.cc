@@ -15,7 +15,7 @@
 struct Counts {
     long ad[5] = {}, cvm[5] = {}, lf[5] = {};
 };
-const double AD[5] = {0.5, 1.0, 1.933, 2.492, 3.857};
+const double AD[5] = {0.2, 0.3, 0.5, 1.0, 2.492};
 const double CVM[5] = {0.1, 0.2, 0.3473, 0.46136, 0.74346};
 const double LF[5] = {0.6, 0.75, 0.82, 0.9, 1.03};  // times 1/sqrt(n)
 
