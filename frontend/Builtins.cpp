@@ -89,6 +89,8 @@ enum ArgRule : int8_t {
     ArgsKStest,
     ArgsOptionalNumber,
     ArgsRandom,
+    ArgsChiSquareTest,
+    ArgsLilliefors,
 };
 
 enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol };
@@ -379,6 +381,36 @@ void compileKStest()
     closeCall();
 }
 
+// "(" number "," array "," FncWrapper-variable "," number "," number "," float-variable ")"
+void compileChiSquareTest()
+{
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    arrayExpression();
+    stepOver();
+    typedVariable(TypeFncWrapper);
+    for (int k = 0; k < 2; ++k) {
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+    }
+    stepOver();
+    typedVariable(TypeFloat);
+    closeCall();
+}
+
+// "(" number "," array "," float-variable ")"
+void compileLilliefors()
+{
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    arrayExpression();
+    stepOver();
+    typedVariable(TypeFloat);
+    closeCall();
+}
+
 }  // namespace
 
 static const ObjectTypeRegistry* objectTypes = nullptr;
@@ -533,6 +565,12 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
             break;
         case ArgsKStest:
             compileKStest();
+            break;
+        case ArgsChiSquareTest:
+            compileChiSquareTest();
+            break;
+        case ArgsLilliefors:
+            compileLilliefors();
             break;
         case ArgsOptionalNumber:
             compileOptionalNumber();

@@ -18,7 +18,7 @@
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
-#include "engine/ReliabilityArguments.h"
+#include "objects/ReliabilityArguments.h"
 #include "reliability/FORM.h"
 #include "reliability/Simulation.h"
 
