@@ -1,16 +1,18 @@
 #include "engine/BuiltinCalls.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
+#include "engine/BuiltinRoutines.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/FormattedIO.h"
 #include "frontend/Builtins.h"
 #include "numeric/LinearAlgebra.h"
 #include "numeric/MathFuns.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 
 namespace {
 
@@ -24,10 +26,7 @@ double numberArgument()
     return v;
 }
 
-int32_t intArgument()
-{
-    return TruncateToInt(numberArgument());
-}
+int32_t intArgument() { return TruncateToInt(numberArgument()); }
 
 // Leaves a float result and steps over the ")".
 TypeRecord* floatResult(double v)
@@ -70,57 +69,23 @@ TypeRecord* elementary(int number)
     double x = numberArgument();
     double r;
     switch (number) {
-        case BUILTIN_SIN:
-            r = sin(x);
-            break;
-        case BUILTIN_COS:
-            r = cos(x);
-            break;
-        case BUILTIN_TAN:
-            r = tan(x);
-            break;
-        case BUILTIN_COT:
-            r = 1.0 / tan(x);
-            break;
-        case BUILTIN_SINH:
-            r = sinh(x);
-            break;
-        case BUILTIN_COSH:
-            r = cosh(x);
-            break;
-        case BUILTIN_TANH:
-            r = tanh(x);
-            break;
-        case BUILTIN_COTH:
-            r = 1.0 / tanh(x);
-            break;
-        case BUILTIN_ASIN:
-            r = asin(x);
-            break;
-        case BUILTIN_ACOS:
-            r = acos(x);
-            break;
-        case BUILTIN_ATAN:
-            r = atan(x);
-            break;
-        case BUILTIN_ACOT:
-            r = 1.5707963267948966 - atan(x);
-            break;
-        case BUILTIN_ABS:
-            r = fabs(x);
-            break;
-        case BUILTIN_EXP:
-            r = exp(x);
-            break;
-        case BUILTIN_LOG:
-            r = log(x);
-            break;
-        case BUILTIN_SQRT:
-            r = sqrt(x);
-            break;
-        default:
-            r = pow(x, numberArgument());
-            break;
+    case BUILTIN_SIN: r = sin(x); break;
+    case BUILTIN_COS: r = cos(x); break;
+    case BUILTIN_TAN: r = tan(x); break;
+    case BUILTIN_COT: r = 1.0 / tan(x); break;
+    case BUILTIN_SINH: r = sinh(x); break;
+    case BUILTIN_COSH: r = cosh(x); break;
+    case BUILTIN_TANH: r = tanh(x); break;
+    case BUILTIN_COTH: r = 1.0 / tanh(x); break;
+    case BUILTIN_ASIN: r = asin(x); break;
+    case BUILTIN_ACOS: r = acos(x); break;
+    case BUILTIN_ATAN: r = atan(x); break;
+    case BUILTIN_ACOT: r = 1.5707963267948966 - atan(x); break;
+    case BUILTIN_ABS: r = fabs(x); break;
+    case BUILTIN_EXP: r = exp(x); break;
+    case BUILTIN_LOG: r = log(x); break;
+    case BUILTIN_SQRT: r = sqrt(x); break;
+    default: r = pow(x, numberArgument()); break;
     }
     return floatResult(r);
 }
@@ -136,60 +101,24 @@ TypeRecord* special(int number)
     } while (RunToken == TOKEN_COMMA);
     double r;
     switch (number) {
-        case BUILTIN_BINOMIAL_COEFF:
-            r = BinomialCoeffFnc(TruncateToInt(a[0]), TruncateToInt(a[1]));
-            break;
-        case BUILTIN_FACTORIAL:
-            r = FactorialFnc(TruncateToInt(a[0]));
-            break;
-        case BUILTIN_GAMMAFNC:
-            r = GammaFnc(a[0]);
-            break;
-        case BUILTIN_IGAMMAFNC:
-            r = IncompleteGammaFnc(a[0], a[1]);
-            break;
-        case BUILTIN_BETAFNC:
-            r = BetaFnc(a[0], a[1]);
-            break;
-        case BUILTIN_IBETAFNC:
-            r = IncompleteBetaFnc(a[0], a[1], a[2]);
-            break;
-        case BUILTIN_ERF:
-            r = ErfFnc(a[0]);
-            break;
-        case BUILTIN_AERF:
-            r = arg_erf(a[0]);
-            break;
-        case BUILTIN_ERFC:
-            r = ErfcFnc(a[0]);
-            break;
-        case BUILTIN_AERFC:
-            r = arg_erfc(a[0]);
-            break;
-        case BUILTIN_BESSELJ0:
-            r = BesselJ0Fnc(a[0]);
-            break;
-        case BUILTIN_BESSELJ1:
-            r = BesselJ1Fnc(a[0]);
-            break;
-        case BUILTIN_BESSELY0:
-            r = BesselY0Fnc(a[0]);
-            break;
-        case BUILTIN_BESSELY1:
-            r = BesselY1Fnc(a[0]);
-            break;
-        case BUILTIN_BESSELYN:
-            r = bessy(TruncateToInt(a[1]), a[0]);
-            break;
-        case BUILTIN_DNORMAL:
-            r = NormalPDF(a[0]);
-            break;
-        case BUILTIN_PNORMAL:
-            r = NormalCDF(a[0]);
-            break;
-        default:
-            r = NormalQuantile(a[0]);
-            break;
+    case BUILTIN_BINOMIAL_COEFF: r = BinomialCoeffFnc(TruncateToInt(a[0]), TruncateToInt(a[1])); break;
+    case BUILTIN_FACTORIAL: r = FactorialFnc(TruncateToInt(a[0])); break;
+    case BUILTIN_GAMMAFNC: r = GammaFnc(a[0]); break;
+    case BUILTIN_IGAMMAFNC: r = IncompleteGammaFnc(a[0], a[1]); break;
+    case BUILTIN_BETAFNC: r = BetaFnc(a[0], a[1]); break;
+    case BUILTIN_IBETAFNC: r = IncompleteBetaFnc(a[0], a[1], a[2]); break;
+    case BUILTIN_ERF: r = ErfFnc(a[0]); break;
+    case BUILTIN_AERF: r = arg_erf(a[0]); break;
+    case BUILTIN_ERFC: r = ErfcFnc(a[0]); break;
+    case BUILTIN_AERFC: r = arg_erfc(a[0]); break;
+    case BUILTIN_BESSELJ0: r = BesselJ0Fnc(a[0]); break;
+    case BUILTIN_BESSELJ1: r = BesselJ1Fnc(a[0]); break;
+    case BUILTIN_BESSELY0: r = BesselY0Fnc(a[0]); break;
+    case BUILTIN_BESSELY1: r = BesselY1Fnc(a[0]); break;
+    case BUILTIN_BESSELYN: r = bessy(TruncateToInt(a[1]), a[0]); break;
+    case BUILTIN_DNORMAL: r = NormalPDF(a[0]); break;
+    case BUILTIN_PNORMAL: r = NormalCDF(a[0]); break;
+    default: r = NormalQuantile(a[0]); break;
     }
     return floatResult(r);
 }
@@ -267,7 +196,9 @@ TypeRecord* dotProduct()
     if (a) {
         int count = a->rows * a->cols;
         int countB = b ? b->rows * b->cols : 0;
-        if (count != countB) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+        if (count != countB)
+            RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: dot of %d and %d elements", count,
+                                  countB);
         for (int k = 0; k < count; ++k) sum += elementAsFloat(a, k) * elementAsFloat(b, k);
     }
     PopValue(tb);
@@ -299,8 +230,7 @@ TypeRecord* transpose()
         for (int i = 0; i < b->rows; ++i)
             for (int j = 0; j < b->cols; ++j)
                 memcpy(ArrayData(r) + (static_cast<int64_t>(j) * b->rows + i) * size,
-                       ArrayData(b) + (static_cast<int64_t>(i) * b->cols + j) * size,
-                       static_cast<size_t>(size));
+                       ArrayData(b) + (static_cast<int64_t>(i) * b->cols + j) * size, static_cast<size_t>(size));
     }
     PopValue(t);
     while (RunToken == TOKEN_COMMA) PopValue(arrayArgument());
@@ -331,7 +261,9 @@ TypeRecord* pushFloatArray(Handle* cell)
 // square (or a right side of another length) is an inconsistent size.
 void requireSquare(const dMatrix& a)
 {
-    if (a.rows != a.cols) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (a.rows != a.cols)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x %d is not square", a.rows,
+                              a.cols);
 }
 
 TypeRecord* eigenOf(int number)
@@ -373,7 +305,9 @@ TypeRecord* linearEquations()
     if (tb->form == FormArray && !IsStringType(tb)) ArrayToDVector(StackTop->cell, b);
     PopValue(tb);
     int n = a.rows;
-    if (b.size != n) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (b.size != n)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x %d with a right side of %d",
+                              n, n, b.size);
     dMatrix inv(n, n);
     if (n > 0) invertMatrix(n, a.data, inv.data);
     dVector x(n);
@@ -403,46 +337,41 @@ TypeRecord* determinant()
 
 }  // namespace
 
+TypeRecord* RunNew(int) { return callNew(); }
+TypeRecord* RunElementary(int number) { return elementary(number); }
+TypeRecord* RunSpecial(int number) { return special(number); }
+TypeRecord* RunAllocArray(int) { return allocArray(); }
+TypeRecord* RunShape(int number) { return shapeOf(number); }
+TypeRecord* RunDot(int) { return dotProduct(); }
+TypeRecord* RunNorm2(int) { return norm(); }
+TypeRecord* RunTranspose(int) { return transpose(); }
+TypeRecord* RunEigen(int number) { return eigenOf(number); }
+TypeRecord* RunInverse(int) { return inverseOf(); }
+TypeRecord* RunLinearEq(int) { return linearEquations(); }
+TypeRecord* RunDet(int) { return determinant(); }
+
+TypeRecord* RunRead(int number)
+{
+    ReadValues(nullptr, number == BUILTIN_READLN);
+    return TypeVoid;
+}
+
+TypeRecord* RunWrite(int number)
+{
+    WriteValues(nullptr, number == BUILTIN_WRITELN);
+    return TypeVoid;
+}
+
+static const BuiltinRoutine* runTable = nullptr;
+
+void InstallBuiltinRoutines(const BuiltinRoutine* routines) { runTable = routines; }
+
 TypeRecord* CallBuiltin(Symbol* f)
 {
     int number = f->kind.functionId;
-    if (number >= BUILTIN_SIN && number <= BUILTIN_POW) return elementary(number);
-    if (number >= BUILTIN_BINOMIAL_COEFF && number <= BUILTIN_QNORMAL) return special(number);
-    switch (number) {
-        case BUILTIN_NEW:
-            return callNew();
-        case BUILTIN_ALLOC_ARRAY:
-            return allocArray();
-        case BUILTIN_ROWS:
-        case BUILTIN_COLS:
-        case BUILTIN_SIZE:
-            return shapeOf(number);
-        case BUILTIN_DOT:
-            return dotProduct();
-        case BUILTIN_NORM2:
-            return norm();
-        case BUILTIN_TRANSPOSE:
-            return transpose();
-        case BUILTIN_EIGENVALUE:
-        case BUILTIN_EIGENVECTOR:
-            return eigenOf(number);
-        case BUILTIN_INVERSE:
-            return inverseOf();
-        case BUILTIN_LINEAREQ:
-            return linearEquations();
-        case BUILTIN_DET:
-            return determinant();
-        case BUILTIN_READ:
-        case BUILTIN_READLN:
-            ReadValues(nullptr, number == BUILTIN_READLN);
-            return TypeVoid;
-        case BUILTIN_WRITE:
-        case BUILTIN_WRITELN:
-            WriteValues(nullptr, number == BUILTIN_WRITELN);
-            return TypeVoid;
-        default:
-            if (number >= BUILTIN_PLOT2D && number <= BUILTIN_SYSTEM) return CallLibraryBridge(f);
-            PushInt(0);
-            return TypeVoid;
-    }
+    BuiltinRoutine run =
+        runTable && number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT ? runTable[number] : nullptr;
+    if (run) return run(number);
+    PushInt(0);
+    return TypeVoid;
 }

@@ -5,19 +5,16 @@
 
 #include "base/Console.h"
 #include "base/Errors.h"
-#include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
-#include "objects/LibraryObjects.h"
+#include "engine/RunHeap.h"
 
 Slot* StackBase = nullptr;
 Slot* StackTop = nullptr;
 Slot* FrameBase = nullptr;
 Slot* StackLimit = nullptr;
 
-static void* allocateZeroed(size_t bytes)
-{
-    return RunAllocate(bytes);
-}
+static void* allocateZeroed(size_t bytes) { return RunAllocate(bytes); }
+
 
 TypeRecord* ArrayTypeOf(TypeRecord* element)
 {
@@ -32,10 +29,7 @@ Handle* NewCell()
 }
 
 // Element size as the block stores it: the element type's size.
-static int32_t elementSizeOf(const TypeRecord* element)
-{
-    return element ? element->size : 0;
-}
+static int32_t elementSizeOf(const TypeRecord* element) { return element ? element->size : 0; }
 
 ArrayBlock* NewArrayBlock(Handle* cell, TypeRecord* element, int32_t rows, int32_t cols)
 {
@@ -44,7 +38,8 @@ ArrayBlock* NewArrayBlock(Handle* cell, TypeRecord* element, int32_t rows, int32
     if (rows <= 0 || cols <= 0) return nullptr;
     int64_t count = static_cast<int64_t>(rows) * cols;
     int64_t bytes = count * elementSizeOf(element) + 16;
-    if (bytes > static_cast<int64_t>(MAX_RUN_BLOCK)) RuntimeError(RUNTIME_OUT_OF_MEMORY);
+    // Blocks record their size in 32 bits: a larger one can never be made.
+    if (bytes > INT32_MAX) RuntimeErrorText(VALUE_OUT_OF_RANGE, "out of memory");
     ArrayBlock* block = static_cast<ArrayBlock*>(allocateZeroed(static_cast<size_t>(bytes)));
     block->blockBytes = static_cast<int32_t>(bytes);
     block->rows = rows;
@@ -80,29 +75,29 @@ char* NewStruct(TypeRecord* t)
 void AllocateSlot(TypeRecord* t)
 {
     switch (t->form) {
-        case FormBasic:
-        case FormVoid: {
-            Slot* s = PushSlot();
-            s->d = 0.0;  // clears all 8 bytes: int 0, float 0.0, zero char, false
-            return;
+    case FormBasic:
+    case FormVoid: {
+        Slot* s = PushSlot();
+        s->d = 0.0;  // clears all 8 bytes: int 0, float 0.0, zero char, false
+        return;
+    }
+    case FormArray: {
+        Handle* cell = NewCell();
+        if (!IsStringType(t) && t->count > 0) {
+            // A declared block that cannot be had is reported at its declaration.
+            if (t->line > 0) CurrentLine = t->line;
+            NewArrayBlock(cell, t->element, t->rows, t->cols);
         }
-        case FormArray: {
-            Handle* cell = NewCell();
-            if (!IsStringType(t) && t->count > 0) {
-                // A declared block that cannot be had is reported at its declaration.
-                if (t->line > 0) CurrentLine = t->line;
-                NewArrayBlock(cell, t->element, t->rows, t->cols);
-            }
-            PushSlot()->cell = cell;
-            return;
-        }
-        case FormStruct:
-            PushSlot()->block = t->size > 0 ? NewStruct(t) : nullptr;
-            return;
-        default:
-            TheConsole.PrintLine("Error (alloc_local): unknown form");
-            PushSlot()->d = 0.0;
-            return;
+        PushSlot()->cell = cell;
+        return;
+    }
+    case FormStruct:
+        PushSlot()->block = t->size > 0 ? NewStruct(t) : nullptr;
+        return;
+    default:
+        TheConsole.PrintLine("Error (alloc_local): unknown form");
+        PushSlot()->d = 0.0;
+        return;
     }
 }
 
@@ -139,7 +134,7 @@ static void releaseMembers(TypeRecord* t, char* block)
         else if (mt->form == FormStruct)
             releaseMembers(mt, block + m->address);
     }
-    DestroyLibraryObject(t, block);
+    if (t->releaseHook) t->releaseHook(t, block);
 }
 
 void ReleaseStruct(TypeRecord* t, char* block)
@@ -172,14 +167,8 @@ void ReleaseValue(Symbol* symbol, Slot* frame)
 }
 
 // Element readers for copies between arrays of different element types.
-static bool isFloatElement(const TypeRecord* e)
-{
-    return e == TypeFloat;
-}
-static bool isNumberElement(const TypeRecord* e)
-{
-    return e && e->form == FormBasic;
-}
+static bool isFloatElement(const TypeRecord* e) { return e == TypeFloat; }
+static bool isNumberElement(const TypeRecord* e) { return e && e->form == FormBasic; }
 
 static void copyString(Handle* destination, const char* text, size_t length)
 {
@@ -197,8 +186,7 @@ static void copyStringIntoChars(Handle* destination, TypeRecord* destinationType
     Handle fresh = 0;
     if (length > 0) {
         ArrayBlock* block = NewArrayBlock(&fresh, destinationType->element, static_cast<int32_t>(length), 1);
-        for (size_t k = 0; k < length; ++k)
-            ArrayData(block)[k * static_cast<size_t>(block->elementSize)] = text[k];
+        for (size_t k = 0; k < length; ++k) ArrayData(block)[k * static_cast<size_t>(block->elementSize)] = text[k];
     }
     ReleaseArray(destinationType, destination);
     *destination = fresh;
@@ -209,8 +197,7 @@ static void copyCharsIntoString(Handle* destination, const Handle* source)
     ArrayBlock* block = CellBlock(source);
     int32_t count = block->rows * block->cols;
     char* copy = static_cast<char*>(allocateZeroed(static_cast<size_t>(count) + 1));
-    for (int32_t k = 0; k < count; ++k)
-        copy[k] = *(ArrayData(block) + static_cast<int64_t>(k) * block->elementSize);
+    for (int32_t k = 0; k < count; ++k) copy[k] = *(ArrayData(block) + static_cast<int64_t>(k) * block->elementSize);
     ReleaseArray(TypeString, destination);
     *destination = NewHandle(copy);
 }
@@ -265,8 +252,7 @@ void CopyArray(Handle* destination, TypeRecord* destinationType, const Handle* s
                 reinterpret_cast<double*>(dst)[k] = reinterpret_cast<const int32_t*>(src)[k];
         } else {
             for (int32_t k = 0; k < count; ++k)
-                reinterpret_cast<int32_t*>(dst)[k] =
-                    static_cast<int32_t>(reinterpret_cast<const double*>(src)[k]);
+                reinterpret_cast<int32_t*>(dst)[k] = static_cast<int32_t>(reinterpret_cast<const double*>(src)[k]);
         }
     } else if (toElement->size == from->elementSize && toElement->form == fromElement->form) {
         memcpy(dst, src, static_cast<size_t>(count) * static_cast<size_t>(from->elementSize));

@@ -339,6 +339,12 @@ InputChannel* SourceAt(int depth)
     return depth >= 1 && depth <= fileStackTop ? fileStack[depth] : nullptr;
 }
 
+const char* LookaheadText()
+{
+    // The lookahead character sits just before the read position.
+    return LineBuffer.c_str() + (readOffset > 0 ? readOffset - 1 : 0);
+}
+
 void NextChar()
 {
     if (readOffset >= LineBuffer.size() && !readLine()) {

@@ -18,6 +18,8 @@ enum NumberKindValue : int32_t { NUMBER_INTEGER = 1, NUMBER_FLOAT = 2, NUMBER_CH
 // The line last read, whole however long it is, with its line end (a line
 // ends at LF, CR LF or a lone CR, all read as LF).
 extern std::string LineBuffer;
+// The rest of the line from the lookahead character (CurrentChar) on.
+const char* LookaheadText();
 extern int32_t LineNumber;  // lines read from the current file
 extern int32_t Column;      // columns consumed on the current line
 extern char CurrentChar;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "base/Console.h"
+#include "base/Errors.h"
 
 Scope* ScopeStack[SCOPE_LEVELS] = {};
 int ScopeLevel = 0;
@@ -37,7 +39,7 @@ TypeRecord* voidType()
 void* ModelAllocate(unsigned long bytes)
 {
     void* block = calloc(1, bytes ? bytes : 1);
-    if (!block) abort();
+    if (!block) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
     blocks.push_back(block);
     return block;
 }
@@ -89,18 +91,15 @@ Symbol* LookUp(const char* name)
     return nullptr;
 }
 
-Symbol* LookUpCurrent(const char* name)
-{
-    return LookUpIn(ScopeStack[ScopeLevel], name);
-}
+Symbol* LookUpCurrent(const char* name) { return LookUpIn(ScopeStack[ScopeLevel], name); }
 
 void EnterScope(Scope* scope)
 {
     int level = ScopeLevel + 1;
     if (level >= SCOPE_LEVELS) {
-        TheConsole.PrintLine("Error (enter_scope): nesting level is %d. too deep.", level);
-        fflush(stdout);
-        exit(-16);
+        char message[64];
+        snprintf(message, sizeof message, "Error (enter_scope): nesting level is %d. too deep.", level);
+        throw InterpreterError(ErrorKind::NestingLimit, 0, CurrentLine, message);
     }
     ScopeLevel = level;
     ScopeStack[level] = scope;
@@ -223,10 +222,7 @@ TypeRecord* MakeArrayType(TypeRecord* element, int rows, int cols)
     return t;
 }
 
-TypeRecord* MakeHandleType()
-{
-    return NewTypeRecord(FormBasic, 4);
-}
+TypeRecord* MakeHandleType() { return NewTypeRecord(FormBasic, 4); }
 
 TypeRecord* MakeMethodType(Symbol* ownerType, TypeRecord* result, int methodNumber, RunHook runHook,
                            CompileHook compileHook)

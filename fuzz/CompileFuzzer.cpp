@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzing::SetUpProcess();
     std::string name = fuzzing::WriteInput(data, size);
-    CompileOnly(name.c_str());
+    CheckMain(name.c_str());
     return 0;
 }

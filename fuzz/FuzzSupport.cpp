@@ -5,18 +5,12 @@
 #include <cstdio>
 
 #include "base/Console.h"
-#include "engine/BuiltinCalls.h"
-#include "numeric/MathFuns.h"
+#include "objects/ObjectLayer.h"
 
 namespace fuzzing {
 
 namespace {
 NullHost host;
-
-[[noreturn]] void throwLibraryEnded()
-{
-    throw LibraryEnded{};
-}
 }  // namespace
 
 void SetUpProcess()
@@ -27,7 +21,6 @@ void SetUpProcess()
     TheConsole.SetHost(&host);
     TheInputChannel.SetHost(&host);
     SetSystemCommandsEnabled(false);
-    SetMathFunsEnding(throwLibraryEnded);
 }
 
 std::string WriteInput(const uint8_t* data, size_t size)

@@ -1,7 +1,7 @@
 // libFuzzer target: one whole invocation (compile and run) of the input as a
 // script, in this process, through a host that shows nothing. system() is
-// off; a process-ending library error is caught and the invocation released,
-// so the next input starts from a clean interpreter, as a new process would.
+// off; every invocation releases what it made, so the next input starts from
+// a clean interpreter, as a new process would.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,10 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string name = fuzzing::WriteInput(data, size);
     char program[] = "tolvane";
     char* argv[] = {program, name.data(), nullptr};
-    try {
-        InterpreterMain(2, argv);
-    } catch (const fuzzing::LibraryEnded&) {
-        ReleaseAbandonedInvocation();
-    }
+    InterpreterMain(2, argv);
     return 0;
 }

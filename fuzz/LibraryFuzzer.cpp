@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/Errors.h"
 #include "fuzz/FuzzSupport.h"
 #include "numeric/Vector.h"
 #include "prob/RNGenerator.h"
@@ -114,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Reader in(data, size);
     try {
         call(in);
-    } catch (const fuzzing::LibraryEnded&) {
+    } catch (const InterpreterError&) {
+        // A domain error the numerical library ends the run with: a report, not a fault.
     }
     return 0;
 }

@@ -7,31 +7,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/Errors.h"
+
 using MathFuns::fsign;
 using MathFuns::ftrunc;
 
 static const double PI = 3.14159265358979323846;
 
-static void (*mathFunsEnding)() = nullptr;
-
-void SetMathFunsEnding(void (*handler)())
-{
-    mathFunsEnding = handler;
-}
-
 void MathFunsErrorReport(const char* function, const char* message)
 {
-    fprintf(stderr, "MathFuns error report: function <<%s>>\n", function);
-    fprintf(stderr, "%s\n", message);
-    fprintf(stderr, "now exit...\n");
-    if (mathFunsEnding) mathFunsEnding();
-    exit(1);
+    InterpreterError error(ErrorKind::LibraryFatal, 0, 0, message);
+    error.where = function;
+    throw error;
 }
 
-double MathFuns::ftrunc(double x)
-{
-    return x < 0 ? std::ceil(x) : std::floor(x);
-}
+double MathFuns::ftrunc(double x) { return x < 0 ? std::ceil(x) : std::floor(x); }
 
 // ---------------------------------------------------------------- inverse error functions
 
@@ -100,15 +90,9 @@ double arg_erfc(double q)
 
 // ---------------------------------------------------------------- normal law
 
-double NormalPDF(double x)
-{
-    return std::exp(-x * x / 2.0) / std::sqrt(6.283185307179586);
-}
+double NormalPDF(double x) { return std::exp(-x * x / 2.0) / std::sqrt(6.283185307179586); }
 
-double NormalCDF(double x)
-{
-    return 0.5 * ErfcFnc(-0.7071067811865475 * x);
-}
+double NormalCDF(double x) { return 0.5 * ErfcFnc(-0.7071067811865475 * x); }
 
 // The factor is the single-precision value of sqrt(2), kept because every
 // quantile depends on it.
@@ -125,10 +109,7 @@ double argNormalCDF(double p, int* status)
     return -SQRT2_SINGLE * arg_erf(1.0 - 2.0 * p);
 }
 
-double NormalQuantile(double p)
-{
-    return argNormalCDF(p);
-}
+double NormalQuantile(double p) { return argNormalCDF(p); }
 
 // ---------------------------------------------------------------- error function
 
@@ -216,6 +197,16 @@ double ErfcFnc(double x)
     return x < 0 ? 2.0 - e : e;
 }
 
+// Cody's third set holds for every a > 4; ErfcFnc stops at 13.3 (where
+// erfc is below 1e-78) for its own callers, the far tail goes on to the
+// underflow of exp(-a^2).
+double NormalLowerTail(double z)
+{
+    if (z > -18.8) return NormalCDF(z);
+    double a = -0.7071067811865475 * z;
+    return 0.5 * std::exp(-a * a) * erfcLarge(a);
+}
+
 // ---------------------------------------------------------------- Bessel functions of the first kind
 
 // W. J. Cody's rational approximations for J0 and J1 (the J parts of his
@@ -232,9 +223,9 @@ static const double J0_P1[8] = {4.4176707025325087628e+03,  1.172504627975710357
                                 1.0341910641583726701e+04,  -7.2879702464464618998e+03,
                                 -1.2254078161378989535e+04, -1.8319397969392084011e+03,
                                 4.8591703355916499363e+01,  7.4321196680624245801e+02};
-static const double J0_Q1[7] = {3.3307310774649071172e+02, -2.9458766545509337327e+03,
-                                1.8680990008359188352e+04, -8.4055062591169562211e+04,
-                                2.4599102262586308984e+05, -3.5783478026152301072e+05,
+static const double J0_Q1[7] = {3.3307310774649071172e+02,  -2.9458766545509337327e+03,
+                                1.8680990008359188352e+04,  -8.4055062591169562211e+04,
+                                2.4599102262586308984e+05,  -3.5783478026152301072e+05,
                                 -2.5258076240801555057e+01};
 static const double J0_PA[6] = {3.4806486443249270347e+03, 2.1170523380864944322e+04,
                                 4.1345386639580765797e+04, 2.2779090197304684302e+04,
@@ -256,10 +247,10 @@ static const double J1_P0[7] = {9.8062904098958257677e+05,  -1.15486967648412767
 static const double J1_Q0[5] = {5.9117614494174794095e+05, 2.0228375140097033958e+08,
                                 4.2091902282580133541e+10, 4.1868604460820175290e+12,
                                 1.0742272239517380498e+03};
-static const double J1_P1[8] = {4.6179191852758252280e+00, -7.1329006872560947377e+03,
-                                4.5039658105749078904e+06, -1.4437717718363239107e+09,
-                                2.3569285397217157313e+11, -1.6324168293282543629e+13,
-                                1.1357022719979468624e+14, 1.0051899717115285432e+15};
+static const double J1_P1[8] = {4.6179191852758252280e+00,  -7.1329006872560947377e+03,
+                                4.5039658105749078904e+06,  -1.4437717718363239107e+09,
+                                2.3569285397217157313e+11,  -1.6324168293282543629e+13,
+                                1.1357022719979468624e+14,  1.0051899717115285432e+15};
 static const double J1_Q1[7] = {1.1267125065029138050e+06, 6.4872502899596389593e+08,
                                 2.7622777286244082666e+11, 8.4899346165481429307e+13,
                                 1.7128800897135812012e+16, 1.7253905888447681194e+18,
@@ -369,8 +360,7 @@ double BesselJ1Fnc(double x)
         up = up * zsq + J1_PB[i];
         down = down * zsq + J1_QB[i];
     }
-    double j =
-        (0.7978845608028654 / std::sqrt(ax)) * (num / den * std::cos(w) - z * (up / down) * std::sin(w));
+    double j = (0.7978845608028654 / std::sqrt(ax)) * (num / den * std::cos(w) - z * (up / down) * std::sin(w));
     return x < 0 ? -j : j;
 }
 
@@ -382,9 +372,8 @@ double BesselJ1Fnc(double x)
 static double recipesJ0(double x)
 {
     double y = x * x;
-    double num =
-        57568490574.0 +
-        y * (-13362590354.0 + y * (651619640.7 + y * (-11214424.18 + y * (77392.33017 + y * -184.9052456))));
+    double num = 57568490574.0 +
+                 y * (-13362590354.0 + y * (651619640.7 + y * (-11214424.18 + y * (77392.33017 + y * -184.9052456))));
     double den =
         57568490411.0 + y * (1029532985.0 + y * (9494680.718 + y * (59272.64853 + y * (267.8532712 + y))));
     return num / den;
@@ -393,10 +382,8 @@ static double recipesJ0(double x)
 static double recipesJ1(double x)
 {
     double y = x * x;
-    double num =
-        x *
-        (72362614232.0 +
-         y * (-7895059235.0 + y * (242396853.1 + y * (-2972611.439 + y * (15704.48260 + y * -30.16036606)))));
+    double num = x * (72362614232.0 +
+                      y * (-7895059235.0 + y * (242396853.1 + y * (-2972611.439 + y * (15704.48260 + y * -30.16036606)))));
     double den =
         144725228442.0 + y * (2300535178.0 + y * (18583304.74 + y * (99447.43394 + y * (376.9991397 + y))));
     return num / den;
@@ -407,15 +394,13 @@ double BesselY0Fnc(double x)
     if (x < 8.0) {
         double y = x * x;
         double num = -2957821389.0 +
-                     y * (7062834065.0 +
-                          y * (-512359803.6 + y * (10879881.29 + y * (-86327.92757 + y * 228.4622733))));
+                     y * (7062834065.0 + y * (-512359803.6 + y * (10879881.29 + y * (-86327.92757 + y * 228.4622733))));
         double den =
             40076544269.0 + y * (745249964.8 + y * (7189466.438 + y * (47447.26470 + y * (226.1030244 + y))));
         return num / den + 0.636619772 * recipesJ0(x) * std::log(x);
     }
     double z = 8.0 / x, y = z * z, xx = x - 0.785398164;
-    double p =
-        1.0 + y * (-0.1098628627e-2 + y * (0.2734510407e-4 + y * (-0.2073370639e-5 + y * 0.2093887211e-6)));
+    double p = 1.0 + y * (-0.1098628627e-2 + y * (0.2734510407e-4 + y * (-0.2073370639e-5 + y * 0.2093887211e-6)));
     double q = -0.1562499995e-1 +
                y * (0.1430488765e-3 + y * (-0.6911147651e-5 + y * (0.7621095161e-6 + y * -0.934945152e-7)));
     return std::sqrt(0.636619772 / x) * (std::sin(xx) * p + z * std::cos(xx) * q);
@@ -426,20 +411,16 @@ double BesselY1Fnc(double x)
     if (x < 8.0) {
         double y = x * x;
         double num =
-            x *
-            (-0.4900604943e13 +
-             y * (0.1275274390e13 + y * (-0.5153438139e11 +
-                                         y * (0.7349264551e9 + y * (-0.4237922726e7 + y * 0.8511937935e4)))));
-        double den = 0.2499580570e14 +
-                     y * (0.4244419664e12 +
-                          y * (0.3733650367e10 +
-                               y * (0.2245904002e8 + y * (0.1020426050e6 + y * (0.3549632885e3 + y)))));
+            x * (-0.4900604943e13 +
+                 y * (0.1275274390e13 + y * (-0.5153438139e11 + y * (0.7349264551e9 + y * (-0.4237922726e7 + y * 0.8511937935e4)))));
+        double den =
+            0.2499580570e14 +
+            y * (0.4244419664e12 + y * (0.3733650367e10 + y * (0.2245904002e8 + y * (0.1020426050e6 + y * (0.3549632885e3 + y)))));
         return num / den + 0.636619772 * (recipesJ1(x) * std::log(x) - 1.0 / x);
     }
     double z = 8.0 / x, y = z * z, xx = x - 2.356194491;
     double p = 1.0 + y * (0.183105e-2 + y * (-0.3516396496e-4 + y * (0.2457520174e-5 + y * -0.240337019e-6)));
-    double q = 0.04687499995 +
-               y * (-0.2002690873e-3 + y * (0.8449199096e-5 + y * (-0.88228987e-6 + y * 0.105787412e-6)));
+    double q = 0.04687499995 + y * (-0.2002690873e-3 + y * (0.8449199096e-5 + y * (-0.88228987e-6 + y * 0.105787412e-6)));
     return std::sqrt(0.636619772 / x) * (std::sin(xx) * p + z * std::cos(xx) * q);
 }
 
@@ -577,18 +558,9 @@ static double logGammaRational(double u, double d, const double* P, const double
     return d + u * (num / den);
 }
 
-static double R1(double y)
-{
-    return logGammaRational(y - 1.0, LG_D1, LG_P1, LG_Q1, 1.0);
-}
-static double R2(double y)
-{
-    return logGammaRational(y - 2.0, LG_D2, LG_P2, LG_Q2, 1.0);
-}
-static double R3(double y)
-{
-    return logGammaRational(y - 4.0, LG_D4, LG_P4, LG_Q4, -1.0);
-}
+static double R1(double y) { return logGammaRational(y - 1.0, LG_D1, LG_P1, LG_Q1, 1.0); }
+static double R2(double y) { return logGammaRational(y - 2.0, LG_D2, LG_P2, LG_Q2, 1.0); }
+static double R3(double y) { return logGammaRational(y - 4.0, LG_D4, LG_P4, LG_Q4, -1.0); }
 
 // ln Gamma(y) for y > 0.
 static double logGammaPositive(double y)

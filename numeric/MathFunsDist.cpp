@@ -103,8 +103,8 @@ double BetaCDF(double x, double p, double q, int* status)
         }
         double finsum = 0.0;
         if (q > 1.0) {
-            xb = p * std::log(y) + q * std::log(1.0 - y) - logGammaFnc(p) - logGammaFnc(q) +
-                 logGammaFnc(p + q) - std::log(q);
+            xb = p * std::log(y) + q * std::log(1.0 - y) - logGammaFnc(p) - logGammaFnc(q) + logGammaFnc(p + q) -
+                 std::log(q);
             double ib = MathFuns::fmax(ftrunc(xb / ALNSML), 0.0);
             double term = std::exp(xb - ib * ALNSML);
             double c = 1.0 / (1.0 - y);
@@ -331,16 +331,12 @@ double argChiSquareCDF(double p, double df, int* status)
 
 // ---------------------------------------------------------------- F law
 
-static double logScaledExp(double lz)
-{
-    return std::fabs(lz) > 88.0199966430664 ? 0.0 : std::exp(lz);
-}
+static double logScaledExp(double lz) { return std::fabs(lz) > 88.0199966430664 ? 0.0 : std::exp(lz); }
 
 double F_CDF(double x, int m, int n, int* status)
 {
     setStatus(status, 0);
-    if (MathFuns::fmin(m, n) < 1 || MathFuns::fmax(m, n) > 20000 - MathFuns::fmin(m, n) || x < 0)
-        fail(status, "F_CDF", "error");
+    if (MathFuns::fmin(m, n) < 1 || MathFuns::fmax(m, n) > 20000 - MathFuns::fmin(m, n) || x < 0) fail(status, "F_CDF", "error");
     if (x == 0) return 0.0;
     double ax = m * x, xx = n / (ax + n), yy = 1 - xx;
     if (yy == 0) return 0.0;
@@ -566,10 +562,7 @@ double Student_tCDF(double t, double df, int* status)
     return s;
 }
 
-static constexpr double single(float v)
-{
-    return v;
-}
+static constexpr double single(float v) { return v; }
 
 // The t whose two-tailed probability is P, by a search on Student_tCDF.
 static double studentSearch(double P, double df)
@@ -616,8 +609,7 @@ double argStudent_tCDF(double P, double df, int* status)
         y = a * y * y;
         y = y > single(0.002f) ? std::exp(y) - 1 : single(0.5f) * y * y + y;
     } else {
-        y = ((1 / (((n + 6) / (n * y) - single(0.089f) * d - single(0.822f)) * (n + 2) * 3) +
-              single(0.5f) / (n + 4)) *
+        y = ((1 / (((n + 6) / (n * y) - single(0.089f) * d - single(0.822f)) * (n + 2) * 3) + single(0.5f) / (n + 4)) *
                  y -
              1) *
                 (n + 1) / (n + 2) +
@@ -650,16 +642,15 @@ double ChiSquarePDF(double x, double k)
     if (x <= 0) return 0.0;
     double h = k / 2;
     double value = h <= 171.0 ? std::exp(-x / 2) * std::pow(x, h - 1) * std::pow(0.5, h) / GammaFnc(h) : 0.0;
-    if (needsLogForm(value, h))
-        value = std::exp(-x / 2 + (h - 1) * std::log(x) - h * std::log(2.0) - logGammaFnc(h));
+    if (needsLogForm(value, h)) value = std::exp(-x / 2 + (h - 1) * std::log(x) - h * std::log(2.0) - logGammaFnc(h));
     return value;
 }
 
 double FPDF(double x, double m, double n)
 {
     double s = (m + n) / 2, r = m * x / n;
-    double value = s <= 171.0 ? GammaFnc(s) / (GammaFnc(m / 2) * GammaFnc(n / 2)) * (m / n) *
-                                    std::pow(r, m / 2 - 1) * std::pow(1 + r, -s)
+    double value = s <= 171.0 ? GammaFnc(s) / (GammaFnc(m / 2) * GammaFnc(n / 2)) * (m / n) * std::pow(r, m / 2 - 1) *
+                                    std::pow(1 + r, -s)
                               : 0.0;
     if (needsLogForm(value, s) && r > 0)
         value = std::exp(logGammaFnc(s) - logGammaFnc(m / 2) - logGammaFnc(n / 2) + std::log(m / n) +
@@ -678,19 +669,14 @@ double GammaPDF(double x, double a)
 double Student_tPDF(double x, double nu)
 {
     double h = (nu + 1) / 2;
-    double value =
-        h <= 171.0 ? GammaFnc(h) / (std::sqrt(nu * M_PI) * GammaFnc(nu / 2)) * std::pow(1 + x * x / nu, -h)
-                   : 0.0;
+    double value = h <= 171.0 ? GammaFnc(h) / (std::sqrt(nu * M_PI) * GammaFnc(nu / 2)) * std::pow(1 + x * x / nu, -h)
+                              : 0.0;
     if (needsLogForm(value, h))
-        value = std::exp(logGammaFnc(h) - logGammaFnc(nu / 2) - 0.5 * std::log(nu * M_PI) -
-                         h * std::log1p(x * x / nu));
+        value = std::exp(logGammaFnc(h) - logGammaFnc(nu / 2) - 0.5 * std::log(nu * M_PI) - h * std::log1p(x * x / nu));
     return value;
 }
 
-double WeibullMean(double k, double lambda)
-{
-    return lambda * GammaFnc(1 + 1 / k);
-}
+double WeibullMean(double k, double lambda) { return lambda * GammaFnc(1 + 1 / k); }
 
 double WeibullStdv(double k, double lambda)
 {
@@ -710,10 +696,7 @@ double WeibullPDF(double x, double k, double lambda)
     return (k / lambda) * std::pow(x / lambda, k - 1) * std::exp(-std::pow(x / lambda, k));
 }
 
-double WeibullQuantile(double p, double k, double lambda)
-{
-    return lambda * std::pow(std::log(1 / (1 - p)), 1 / k);
-}
+double WeibullQuantile(double p, double k, double lambda) { return lambda * std::pow(std::log(1 / (1 - p)), 1 / k); }
 
 // b^e by repeated squaring; the reciprocal for negative e.
 static double integerPower(double b, int e)
@@ -740,15 +723,9 @@ double BinomialPMF(double x, double p, double n)
     return BinomialCoeffFnc(nn, k) * integerPower(p, k) * integerPower(1 - p, nn - k);
 }
 
-double HypergeometricMean(double N, double K, double n)
-{
-    return n * K / N;
-}
+double HypergeometricMean(double N, double K, double n) { return n * K / N; }
 
-double HypergeometricStdv(double N, double K, double n)
-{
-    return std::sqrt(n * K * (N - K) * (N - n) / (N - 1)) / N;
-}
+double HypergeometricStdv(double N, double K, double n) { return std::sqrt(n * K * (N - K) * (N - n) / (N - 1)) / N; }
 
 // Outside the support (k < 0, k > K, n - k < 0 or n - k > N - K) the
 // probability is 0.
@@ -769,8 +746,7 @@ double PoissonPMF(double x, double lambda)
     int k = static_cast<int>(x + 0.5);
     if (k < 0) return 0.0;
     double value = std::exp(-lambda) * integerPower(lambda, k) / FactorialFnc(k);
-    if (!std::isfinite(value) || value == 0.0)
-        value = std::exp(-lambda + k * std::log(lambda) - logFactorialFnc(k));
+    if (!std::isfinite(value) || value == 0.0) value = std::exp(-lambda + k * std::log(lambda) - logFactorialFnc(k));
     return value;
 }
 
@@ -798,25 +774,18 @@ double ChiSquareQuantile(double p, double k)
     double x = argChiSquareCDF(p, k);
     double start = x;
     auto cdf = [k](double t) { return chiSquareUnreported(t, k); };
-    if (x > 0 && newtonRefine(
-                     cdf, [k](double t) { return ChiSquarePDF(t, k); }, p, &x))
-        return x;
+    if (x > 0 && newtonRefine(cdf, [k](double t) { return ChiSquarePDF(t, k); }, p, &x)) return x;
     return chiSquareSearch(p, k, start);
 }
 
-double FDistCDF(double x, double m, double n)
-{
-    return F_CDF(x, static_cast<int>(m), static_cast<int>(n));
-}
+double FDistCDF(double x, double m, double n) { return F_CDF(x, static_cast<int>(m), static_cast<int>(n)); }
 
 double FQuantile(double p, double m, double n)
 {
     double x = argF_CDF(p, m, n);
     double start = x;
     auto cdf = [m, n](double t) { return FDistCDF(t, m, n); };
-    if (x > 0 && newtonRefine(
-                     cdf, [m, n](double t) { return FPDF(t, m, n); }, p, &x))
-        return x;
+    if (x > 0 && newtonRefine(cdf, [m, n](double t) { return FPDF(t, m, n); }, p, &x)) return x;
     return bracketedQuantile(cdf, p, 0.0, 0.0, start > 0 && std::isfinite(start) ? start : 1.0);
 }
 

@@ -4,34 +4,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-namespace {
-// A process can end inside the library (a fatal numerical error calls exit);
-// the pending line must still reach standard output then.
-TerminalHost* liveHost = nullptr;
-void flushAtExit()
-{
-    if (liveHost) liveHost->Flush();
-}
-}  // namespace
+#include "base/Errors.h"
 
-TerminalHost::TerminalHost() : inputIsTerminal_(isatty(STDIN_FILENO) != 0)
-{
-    liveHost = this;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        atexit(flushAtExit);
-    }
-}
+TerminalHost::TerminalHost() : inputIsTerminal_(isatty(STDIN_FILENO) != 0) {}
 
-TerminalHost::~TerminalHost()
-{
-    Flush();
-    if (liveHost == this) liveHost = nullptr;
-}
+TerminalHost::~TerminalHost() { Flush(); }
 
 void TerminalHost::writeLine()
 {
@@ -40,32 +19,29 @@ void TerminalHost::writeLine()
     current_.clear();
 }
 
-// A transcript that cannot be written is lost: the run ends at once with the
-// reason on standard error (a run-time error's status), rather than run on
-// and report success.
 void TerminalHost::write(const char* data, size_t size)
 {
-    if (size > 0 && fwrite(data, 1, size, stdout) != size) outputFailed();
+    if (!outputFailed_ && size > 0 && fwrite(data, 1, size, stdout) != size) outputFailed();
 }
 
 void TerminalHost::flushOutput()
 {
-    if (fflush(stdout) != 0 || ferror(stdout)) outputFailed();
+    if (!outputFailed_ && (fflush(stdout) != 0 || ferror(stdout))) outputFailed();
 }
 
+// A transcript that cannot be written is lost: the reason goes to standard
+// error at once and the run ends as a run-time error, rather than run on and
+// report success. Nothing more is written after that.
 void TerminalHost::outputFailed()
 {
     int reason = errno;
-    if (liveHost == this) liveHost = nullptr;  // nothing more to flush at exit
+    outputFailed_ = true;
     current_.clear();
     fprintf(stderr, "tolvane: cannot write to standard output: %s\n", strerror(reason));
-    exit(OUTPUT_FAILED_STATUS);
+    throw InterpreterError(ErrorKind::Runtime, 0, CurrentLine, "cannot write to standard output");
 }
 
-void TerminalHost::AppendToLine(const char* text)
-{
-    current_.append(text);
-}
+void TerminalHost::AppendToLine(const char* text) { current_.append(text); }
 
 void TerminalHost::AppendLine(const char* text)
 {
@@ -74,10 +50,7 @@ void TerminalHost::AppendLine(const char* text)
     writeLine();
 }
 
-void TerminalHost::EndLine()
-{
-    writeLine();
-}
+void TerminalHost::EndLine() { writeLine(); }
 
 void TerminalHost::ReadLine(char* buffer)
 {
@@ -103,9 +76,21 @@ void TerminalHost::ReadLine(char* buffer)
 
 void TerminalHost::Flush()
 {
-    if (!current_.empty()) {
-        write(current_.data(), current_.size());
-        current_.clear();
+    // Called between runs and from the destructor: a failure is noted and
+    // reported, never thrown.
+    try {
+        if (!current_.empty()) {
+            write(current_.data(), current_.size());
+            current_.clear();
+        }
+        flushOutput();
+    } catch (const InterpreterError&) {
     }
-    flushOutput();
+}
+
+void TerminalHost::WriteError(const char* text)
+{
+    // A piped transcript and its error lines keep their order.
+    Flush();
+    fputs(text, stderr);
 }

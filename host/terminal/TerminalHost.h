@@ -15,10 +15,14 @@ public:
     void AppendLine(const char* text) override;
     void EndLine() override;
     void ReadLine(char* buffer) override;
+    void WriteError(const char* text) override;
     // Writes an unfinished current line without a line end, so nothing is lost.
     void Flush();
+    // Standard output could not be written (a full device, a closed stream):
+    // the reason is on standard error, and the run has ended with a run-time error.
+    bool OutputFailed() const { return outputFailed_; }
 
-    // The status a run ends with when standard output cannot be written.
+    // The status of a run whose standard output could not be written.
     static constexpr int OUTPUT_FAILED_STATUS = 2;
 
 private:
@@ -29,4 +33,5 @@ private:
 
     std::string current_;
     bool inputIsTerminal_;
+    bool outputFailed_ = false;
 };
