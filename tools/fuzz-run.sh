@@ -45,14 +45,20 @@ run_target() {
       -artifact_prefix="$dir/" -print_final_stats=1 "$@" "$dir/corpus" >"$dir/log" 2>&1)
 }
 
+# A campaign (TOLVANE_FUZZ_CAMPAIGN=1) goes on after a finding, keeping
+# each one; a bounded run stops at the first.
+campaign=${TOLVANE_FUZZ_CAMPAIGN:-0}
 status=0
 pids=()
-for spec in "invocation scripts 10 -fork=$jobs -ignore_timeouts=1 -ignore_ooms=0 -ignore_crashes=0" \
-            "compile scripts 10" "library library 5"; do
-  read -r target corpus limit extra <<<"$spec"
-  # shellcheck disable=SC2086
-  if [ "$target" != invocation ] && [ "$jobs" -gt 1 ]; then extra="-fork=$jobs"; fi
-  run_target "$target" "$corpus" "$limit" $extra &
+for target in invocation compile library; do
+  corpus=scripts limit=10 timeouts=0
+  [ "$target" = library ] && corpus=library limit=5
+  [ "$target" = invocation ] && timeouts=1
+  extra=()
+  if [ "$target" = invocation ] || [ "$jobs" -gt 1 ] || [ "$campaign" = 1 ]; then
+    extra=(-fork="$jobs" -ignore_timeouts="$timeouts" -ignore_ooms=0 -ignore_crashes="$campaign")
+  fi
+  run_target "$target" "$corpus" "$limit" "${extra[@]}" &
   pids+=($!)
 done
 targets=(invocation compile library)
@@ -61,7 +67,8 @@ for i in "${!pids[@]}"; do
   code=0
   wait "${pids[$i]}" || code=$?
   dir=$scratch/$target
-  runs=$(grep -h -o -E 'stat::number_of_executed_units: *[0-9]+|#[0-9]+.*DONE' "$dir/log" | grep -o -E '[0-9]+' | head -1 || true)
+  # The last status line's count: "#N ..." in-process, "#N: ..." in fork mode.
+  runs=$(grep -o -E '^#[0-9]+' "$dir/log" | tail -1 | tr -d '#' || true)
   found=$(ls "$dir" | grep -E '^(crash|leak|timeout|oom|slow-unit)-' || true)
   if [ "$code" != 0 ] || [ -n "$found" ] || grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$dir/log"; then
     echo "fuzz_$target: FAILED (status $code)"
