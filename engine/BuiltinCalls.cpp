@@ -11,7 +11,7 @@
 #include "frontend/Builtins.h"
 #include "numeric/LinearAlgebra.h"
 #include "numeric/MathFuns.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 
 namespace {
 
@@ -359,24 +359,15 @@ TypeRecord* RunWrite(int number)
     return TypeVoid;
 }
 
-namespace {
+static const BuiltinRoutine* runTable = nullptr;
 
-constexpr std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> makeRunTable()
-{
-    std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> routines{};
-#define TOLVANE_BUILTIN_ROUTINE(e, name, number, rule, result, run) routines[number] = run;
-    TOLVANE_BUILTINS(TOLVANE_BUILTIN_ROUTINE)
-#undef TOLVANE_BUILTIN_ROUTINE
-    return routines;
-}
-constexpr std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> runTable = makeRunTable();
-
-}  // namespace
+void InstallBuiltinRoutines(const BuiltinRoutine* routines) { runTable = routines; }
 
 TypeRecord* CallBuiltin(Symbol* f)
 {
     int number = f->kind.functionId;
-    BuiltinRoutine run = number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT ? runTable[number] : nullptr;
+    BuiltinRoutine run =
+        runTable && number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT ? runTable[number] : nullptr;
     if (run) return run(number);
     PushInt(0);
     return TypeVoid;

@@ -8,7 +8,6 @@
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
-#include "objects/ObjectTypes.h"
 
 TypeRecord* TypeBoolean = nullptr;
 TypeRecord* TypeChar = nullptr;
@@ -25,6 +24,7 @@ TypeRecord* TypeContainer = nullptr;
 TypeRecord* TypeRNGenerator = nullptr;
 TypeRecord* TypeFORMsol = nullptr;
 TypeRecord* TypeSimulationSol = nullptr;
+TypeRecord* TypeSORMsol = nullptr;
 TypeRecord* TypeDataContainer = nullptr;
 Symbol* MainSymbol = nullptr;
 Symbol* GlobalDataSymbol = nullptr;
@@ -89,9 +89,11 @@ enum ArgRule : int8_t {
     ArgsKStest,
     ArgsOptionalNumber,
     ArgsRandom,
+    ArgsChiSquareTest,
+    ArgsLilliefors,
 };
 
-enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol };
+enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol };
 
 struct BuiltinRow {
     const char* name;
@@ -140,6 +142,19 @@ TypeRecord* makeSimulationSol()
     return t;
 }
 
+TypeRecord* makeSORMsol()
+{
+    TypeRecord* t = structName("SORMsol")->type;
+    AddMember(t, "size", Variable, TypeInt);
+    AddMember(t, "beta", Variable, TypeFloat);
+    AddMember(t, "pf_breitung", Variable, TypeFloat);
+    AddMember(t, "pf_hohenbichler", Variable, TypeFloat);
+    AddMember(t, "pf_tvedt", Variable, TypeFloat);
+    AddMember(t, "curvatures", Variable, MakeArrayType(TypeFloat, 0, 0));
+    AddMember(t, "evaluations", Variable, TypeInt);
+    return t;
+}
+
 // A result's type; a predefined structure is made the first time a row asks for it.
 TypeRecord* resultType(ResultKind kind)
 {
@@ -150,6 +165,7 @@ TypeRecord* resultType(ResultKind kind)
         case Array: return TypeArray;
         case FORMsol: return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
         case SimulationSol: return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
+        case SORMsol: return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
     }
     return TypeVoid;
 }
@@ -365,11 +381,47 @@ void compileKStest()
     closeCall();
 }
 
+// "(" number "," array "," FncWrapper-variable "," number "," number "," float-variable ")"
+void compileChiSquareTest()
+{
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    arrayExpression();
+    stepOver();
+    typedVariable(TypeFncWrapper);
+    for (int k = 0; k < 2; ++k) {
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+    }
+    stepOver();
+    typedVariable(TypeFloat);
+    closeCall();
+}
+
+// "(" number "," array "," float-variable ")"
+void compileLilliefors()
+{
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    arrayExpression();
+    stepOver();
+    typedVariable(TypeFloat);
+    closeCall();
+}
+
 }  // namespace
+
+static const ObjectTypeRegistry* objectTypes = nullptr;
+
+void InstallObjectTypes(const ObjectTypeRegistry* registry) { objectTypes = registry; }
+
+const ObjectTypeRegistry* ObjectTypes() { return objectTypes; }
 
 Symbol* RegisterBuiltins()
 {
-    ResetContainerTypes();
+    if (objectTypes) objectTypes->resetContainerTypes();
     ScopeLevel = 0;
     MainSymbol = MakeSymbol("main");
     ResetKindForm(&MainSymbol->kind, Program);
@@ -397,16 +449,19 @@ Symbol* RegisterBuiltins()
     TypeVjar = jar->type;
     TypeContainer = container->type;
     TypeRNGenerator = generator->type;
-    RegisterFileMembers(file);
-    RegisterVarMembers(var);
-    RegisterVarsMembers(vars);
-    RegisterFncWrapperMembers(wrapper);
-    RegisterVjarMembers(jar);
-    RegisterContainerMembers(container);
-    RegisterRNGeneratorMembers(generator);
+    if (objectTypes) {
+        objectTypes->fileMembers(file);
+        objectTypes->varMembers(var);
+        objectTypes->varsMembers(vars);
+        objectTypes->fncWrapperMembers(wrapper);
+        objectTypes->vjarMembers(jar);
+        objectTypes->containerMembers(container);
+        objectTypes->rnGeneratorMembers(generator);
+    }
 
     TypeFORMsol = nullptr;
     TypeSimulationSol = nullptr;
+    TypeSORMsol = nullptr;
     for (const BuiltinRow& row : builtinRows) function(row.name, row.number, resultType(row.result));
 
     predefined("pi", TypeFloat, 4);
@@ -510,6 +565,12 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
             break;
         case ArgsKStest:
             compileKStest();
+            break;
+        case ArgsChiSquareTest:
+            compileChiSquareTest();
+            break;
+        case ArgsLilliefors:
+            compileLilliefors();
             break;
         case ArgsOptionalNumber:
             compileOptionalNumber();

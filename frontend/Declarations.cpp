@@ -12,7 +12,6 @@
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
-#include "objects/ObjectTypes.h"
 
 namespace {
 
@@ -329,7 +328,7 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
                     std::string hidden = std::string(s->name) + "Container";
                     Symbol* containerType = Declare(hidden.c_str());
                     SetKindForm(containerType, TypeName);
-                    RegisterContainerType(containerType, !inStruct);
+                    if (ObjectTypes()) ObjectTypes()->containerType(containerType, !inStruct);
                     s->type = containerType->type;
                 } else {
                     s->type = type;

@@ -136,8 +136,18 @@ function checkExamples(grammar, builtins) {
     return counts;
 }
 
+// Every registered built-in is coloured as one where it is called.
+function checkAllBuiltins(grammar, builtins) {
+    for (const name of builtins) {
+        const t = tokenise(grammar, `x = ${name}(y);`)[0].find((k) => k.text === name);
+        check(t && has(t, 'support.function.builtin'),
+            `built-in ${name} is not in the grammar's built-in pattern (editors/vscode/syntaxes/tvl.tmLanguage.json)`);
+    }
+}
+
 loadGrammar().then((grammar) => {
     checkFixtures(grammar);
+    checkAllBuiltins(grammar, builtinNames());
     const counts = checkExamples(grammar, builtinNames());
     if (failures.length) {
         console.log(failures.join('\n'));
@@ -145,7 +155,7 @@ loadGrammar().then((grammar) => {
         process.exit(1);
     }
     console.log(`examples: ${JSON.stringify(counts)}`);
-    console.log(`${fixtures.length + 1} passed, 0 failed`);
+    console.log(`${fixtures.length + 2} passed, 0 failed`);
 }).catch((e) => {
     console.log(e.stack || String(e));
     process.exit(1);
