@@ -42,20 +42,17 @@ std::vector<std::string> registeredNames()
 #undef TOLVANE_NAME_OF_BUILTIN
     std::string type;
 #define TOLVANE_NAME_OF_METHOD(e, name, number, result, compile) names.push_back(type + "." + name);
-    type = "RNGenerator";
-    TOLVANE_RNGENERATOR_METHODS(TOLVANE_NAME_OF_METHOD)
-    type = "Var";
-    TOLVANE_VAR_METHODS(TOLVANE_NAME_OF_METHOD)
-    type = "Vars";
-    TOLVANE_VARS_METHODS(TOLVANE_NAME_OF_METHOD)
-    type = "FncWrapper";
-    TOLVANE_FNCWRAPPER_METHODS(TOLVANE_NAME_OF_METHOD)
-    type = "Vjar";
-    TOLVANE_VJAR_METHODS(TOLVANE_NAME_OF_METHOD)
-    type = "File";
-    TOLVANE_FILE_METHODS(TOLVANE_NAME_OF_METHOD)
-    type = "Container";
-    TOLVANE_CONTAINER_METHODS(TOLVANE_NAME_OF_METHOD)
+#define TOLVANE_METHODS_OF(typeName, rows) \
+    type = typeName;                       \
+    rows(TOLVANE_NAME_OF_METHOD)
+    TOLVANE_METHODS_OF("RNGenerator", TOLVANE_RNGENERATOR_METHODS);
+    TOLVANE_METHODS_OF("Var", TOLVANE_VAR_METHODS);
+    TOLVANE_METHODS_OF("Vars", TOLVANE_VARS_METHODS);
+    TOLVANE_METHODS_OF("FncWrapper", TOLVANE_FNCWRAPPER_METHODS);
+    TOLVANE_METHODS_OF("Vjar", TOLVANE_VJAR_METHODS);
+    TOLVANE_METHODS_OF("File", TOLVANE_FILE_METHODS);
+    TOLVANE_METHODS_OF("Container", TOLVANE_CONTAINER_METHODS);
+#undef TOLVANE_METHODS_OF
 #undef TOLVANE_NAME_OF_METHOD
     for (const VarTypeEntry* e = VarTypeTable; e->name; ++e) names.push_back(e->name);
     return names;
