@@ -73,9 +73,18 @@ TypeRecord* runAgainstLaw(DistributionTest test)
 
 }  // namespace
 
-TypeRecord* RunADtest(int) { return runAgainstLaw(ADtest); }
-TypeRecord* RunCvMtest(int) { return runAgainstLaw(CvMtest); }
-TypeRecord* RunKSexact(int) { return runAgainstLaw(KSexact); }
+TypeRecord* RunADtest(int)
+{
+    return runAgainstLaw(ADtest);
+}
+TypeRecord* RunCvMtest(int)
+{
+    return runAgainstLaw(CvMtest);
+}
+TypeRecord* RunKSexact(int)
+{
+    return runAgainstLaw(KSexact);
+}
 
 // ChiSquareTest(n, data, F, k, m, x2)
 TypeRecord* RunChiSquareTest(int)
