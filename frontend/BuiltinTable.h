@@ -78,6 +78,9 @@
     X(LATINHYPERCUBE, "LatinHypercube", 63, ArgsLatinHypercube, SimulationSol, RunLatinHypercube) \
     X(KSTEST, "KStest", 65, ArgsKStest, Float, RunKStest)                               \
     X(SYSTEM, "system", 68, ArgsExpressions, Int, RunSystem)                            \
+    X(SORM, "SORM", 69, ArgsExpressions, SORMsol, RunSORM)                              \
+    X(IMPORTANCE, "Importance", 70, ArgsExpressions, Array, RunImportance)              \
+    X(IMPORTANCESAMPLING, "ImportanceSampling", 71, ArgsExpressions, SimulationSol, RunImportanceSampling) \
     X(ADTEST, "ADtest", 74, ArgsKStest, Float, RunADtest)                               \
     X(CVMTEST, "CvMtest", 75, ArgsKStest, Float, RunCvMtest)                            \
     X(CHISQUARETEST, "ChiSquareTest", 76, ArgsChiSquareTest, Float, RunChiSquareTest)   \

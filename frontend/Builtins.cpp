@@ -1,3 +1,4 @@
+#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 
 #include <array>
@@ -7,7 +8,6 @@
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
-#include "objects/ObjectTypes.h"
 
 TypeRecord* TypeBoolean = nullptr;
 TypeRecord* TypeChar = nullptr;
@@ -24,6 +24,7 @@ TypeRecord* TypeContainer = nullptr;
 TypeRecord* TypeRNGenerator = nullptr;
 TypeRecord* TypeFORMsol = nullptr;
 TypeRecord* TypeSimulationSol = nullptr;
+TypeRecord* TypeSORMsol = nullptr;
 TypeRecord* TypeDataContainer = nullptr;
 Symbol* MainSymbol = nullptr;
 Symbol* GlobalDataSymbol = nullptr;
@@ -92,7 +93,7 @@ enum ArgRule : int8_t {
     ArgsLilliefors,
 };
 
-enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol };
+enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol };
 
 struct BuiltinRow {
     const char* name;
@@ -141,6 +142,19 @@ TypeRecord* makeSimulationSol()
     return t;
 }
 
+TypeRecord* makeSORMsol()
+{
+    TypeRecord* t = structName("SORMsol")->type;
+    AddMember(t, "size", Variable, TypeInt);
+    AddMember(t, "beta", Variable, TypeFloat);
+    AddMember(t, "pf_breitung", Variable, TypeFloat);
+    AddMember(t, "pf_hohenbichler", Variable, TypeFloat);
+    AddMember(t, "pf_tvedt", Variable, TypeFloat);
+    AddMember(t, "curvatures", Variable, MakeArrayType(TypeFloat, 0, 0));
+    AddMember(t, "evaluations", Variable, TypeInt);
+    return t;
+}
+
 // A result's type; a predefined structure is made the first time a row asks for it.
 TypeRecord* resultType(ResultKind kind)
 {
@@ -151,6 +165,7 @@ TypeRecord* resultType(ResultKind kind)
         case Array: return TypeArray;
         case FORMsol: return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
         case SimulationSol: return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
+        case SORMsol: return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
     }
     return TypeVoid;
 }
@@ -183,7 +198,7 @@ TypeRecord* variableArgument(int notVariable)
 {
     if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(notVariable);
     Symbol* s = LookUp(TokenText);
-    if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    if (!s) ReportUndefinedName();
     return CompileVariable(s, MODE_ARGUMENT);
 }
 
@@ -398,9 +413,15 @@ void compileLilliefors()
 
 }  // namespace
 
+static const ObjectTypeRegistry* objectTypes = nullptr;
+
+void InstallObjectTypes(const ObjectTypeRegistry* registry) { objectTypes = registry; }
+
+const ObjectTypeRegistry* ObjectTypes() { return objectTypes; }
+
 Symbol* RegisterBuiltins()
 {
-    ResetContainerTypes();
+    if (objectTypes) objectTypes->resetContainerTypes();
     ScopeLevel = 0;
     MainSymbol = MakeSymbol("main");
     ResetKindForm(&MainSymbol->kind, Program);
@@ -428,16 +449,19 @@ Symbol* RegisterBuiltins()
     TypeVjar = jar->type;
     TypeContainer = container->type;
     TypeRNGenerator = generator->type;
-    RegisterFileMembers(file);
-    RegisterVarMembers(var);
-    RegisterVarsMembers(vars);
-    RegisterFncWrapperMembers(wrapper);
-    RegisterVjarMembers(jar);
-    RegisterContainerMembers(container);
-    RegisterRNGeneratorMembers(generator);
+    if (objectTypes) {
+        objectTypes->fileMembers(file);
+        objectTypes->varMembers(var);
+        objectTypes->varsMembers(vars);
+        objectTypes->fncWrapperMembers(wrapper);
+        objectTypes->vjarMembers(jar);
+        objectTypes->containerMembers(container);
+        objectTypes->rnGeneratorMembers(generator);
+    }
 
     TypeFORMsol = nullptr;
     TypeSimulationSol = nullptr;
+    TypeSORMsol = nullptr;
     for (const BuiltinRow& row : builtinRows) function(row.name, row.number, resultType(row.result));
 
     predefined("pi", TypeFloat, 4);

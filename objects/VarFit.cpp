@@ -5,7 +5,7 @@
 #include "engine/CodeReader.h"
 #include "engine/OperandStack.h"
 #include "frontend/Builtins.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 #include "objects/LibraryObjects.h"
 #include "prob/Fit.h"
 #include "prob/Var.h"
