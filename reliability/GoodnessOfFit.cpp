@@ -7,6 +7,7 @@
 
 #include "base/Diagnostics.h"
 #include "numeric/MathFuns.h"
+#include "numeric/TailFunctions.h"
 #include "reliability/Simulation.h"
 
 namespace {
@@ -210,37 +211,20 @@ double cvmFiniteCorrection(double x)
 
 // ---------------------------------------------------------------- chi-square
 
-// The regularised lower series and the upper continued fraction (modified
-// Lentz) of the incomplete gamma function, each on the side where it
-// converges fast; the prefactor x^a e^-x / Gamma(a) in logarithms.
+// Q(a, x): the upper continued fraction of the tail functions where it
+// converges fast (x > a + 1), else 1 minus the lower series, summed here to
+// the rounding level (the library's series stops at 3e-7).
 double upperGamma(double a, double x)
 {
     if (x <= 0) return 1.0;
-    double lnPrefactor = a * std::log(x) - x - logGammaFnc(a);
-    if (x < a + 1) {
-        double term = 1.0 / a, sum = term;
-        for (int k = 1; k < 100000; ++k) {
-            term *= x / (a + k);
-            sum += term;
-            if (term < sum * 1e-17) break;
-        }
-        return 1.0 - sum * std::exp(lnPrefactor);
+    if (x > a + 1) return std::exp(logGammaUpperTail(a, x));
+    double term = 1.0 / a, sum = term;
+    for (int k = 1; k < 100000; ++k) {
+        term *= x / (a + k);
+        sum += term;
+        if (term < sum * 1e-17) break;
     }
-    const double tiny = 1e-300;
-    double b = x + 1 - a, c = 1 / tiny, d = 1 / b, f = d;
-    for (int i = 1; i < 100000; ++i) {
-        double an = -i * (i - a);
-        b += 2;
-        d = an * d + b;
-        if (std::fabs(d) < tiny) d = tiny;
-        c = b + an / c;
-        if (std::fabs(c) < tiny) c = tiny;
-        d = 1 / d;
-        double delta = d * c;
-        f *= delta;
-        if (std::fabs(delta - 1) < 1e-16) break;
-    }
-    return std::exp(lnPrefactor) * f;
+    return 1.0 - sum * std::exp(a * std::log(x) - x - logGammaFnc(a));
 }
 
 // ---------------------------------------------------------------- exact Kolmogorov-Smirnov
