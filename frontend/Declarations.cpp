@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "base/Console.h"
-#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
+#include "frontend/Explanations.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
@@ -76,6 +76,15 @@ Word* emptyBody()
     code[1] = TOKEN_RIGHT_BRACE;
     code[2] = TOKEN_END_OF_FILE;
     return code;
+}
+
+// A name after a function body without ";" is one more declarator of the
+// function's declaration.
+std::string continuedList(const char* name)
+{
+    return "\"" + std::string(name) +
+           "\" is read as one more name of the function's declaration: put \";\" after the function "
+           "body's \"}\".";
 }
 
 // True when a body was compiled.
@@ -167,6 +176,7 @@ void skipSemicolon()
 void CompileProgram(Symbol* owner)
 {
     inStatementPart = false;  // also after a compilation that ended in an error
+    ForgetExpectedError();
     for (;;) {
         if (CurrentToken == TOKEN_END_OF_FILE || CurrentToken == TOKEN_QUIT) return;
         if (InTokenSet(DeclarationStart, CurrentToken)) {
@@ -263,7 +273,10 @@ TypeRecord* ParseType()
     return arraySuffix(type);
 }
 
-TypeRecord* ParseType(Symbol* typeName) { return arraySuffix(typeName->type); }
+TypeRecord* ParseType(Symbol* typeName)
+{
+    return arraySuffix(typeName->type);
+}
 
 // declarators: { name [parameter-list [body] | dimension-list] [","] }
 void CompileDeclarators(Symbol* owner, TypeRecord* type)
@@ -303,16 +316,23 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
                                                "\" begins a new declaration, but the one before has not "
                                                "ended: put \";\" after the function body's \"}\".");
             }
+            if (afterBody && found->kind.form != Function)
+                ReportSyntaxErrorExplained(FW_REDEFINE_IDENTIFIER, continuedList(found->name));
             // A function may be declared again, to give it its parameters and body.
             if (found->kind.form != Function) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
             NextToken();
             if (CurrentToken != TOKEN_LEFT_PAREN) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
             afterBody = compileFunction(found);
         } else {
+            bool continuesAfterBody = afterBody;
             Symbol* s = Declare(TokenText);
             if (list) AppendSymbol(list, s);
             s->address = base + n;
             NextToken();
+            // "name =" or "name." after a body was meant as a statement; the
+            // error shows a little later, where the declaration part ends.
+            if (continuesAfterBody && (CurrentToken == TOKEN_ASSIGN || CurrentToken == TOKEN_PERIOD))
+                ExpectErrorBecause(continuedList(s->name));
             if (CurrentToken == TOKEN_LEFT_PAREN) {
                 s->type = type == TypeArray ? ownArrayType(type, 0, 0) : type;
                 afterBody = compileFunction(s);

@@ -1,9 +1,9 @@
 #include "objects/CompileHooks.h"
 
 #include "base/Console.h"
-#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
+#include "frontend/Explanations.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"

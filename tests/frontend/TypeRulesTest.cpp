@@ -202,6 +202,16 @@ TEST(TypeRules, BuiltinArguments)
         {"form = iHLRF(j, f, 0.001, 100, x)", FW_EXPECT_DOUBLE_ARRAY},
         {"x = KStest(1, v, f, x)", COMPILED},
         {"x = KStest(1, v, f, i)", FW_INVALID_VARIABLE_ARGUMENT},
+        {"x = ADtest(i, v, f, x) + CvMtest(1, v, f, x) + KSexact(2, v, f, x)", COMPILED},
+        {"x = ADtest(1, v, j, x)", FW_INVALID_VARIABLE_ARGUMENT},
+        {"x = CvMtest(1, b, f, x)", FW_EXPECT_DOUBLE_ARRAY},
+        {"x = KSexact(1, v, f, 2.0)", FW_INCOMPATIBLE_TYPES},
+        {"x = ChiSquareTest(10, v, f, 4, 1, x)", COMPILED},
+        {"x = ChiSquareTest(10, v, f, 4, x)", FW_INCOMPATIBLE_TYPES},
+        {"x = ChiSquareTest(10, v, f, b, 1, x)", FW_INVALID_NUMBER},
+        {"x = Lilliefors(10, v, x)", COMPILED},
+        {"x = Lilliefors(10, v, f, x)", FW_INVALID_VARIABLE_ARGUMENT},
+        {"x = Lilliefors(10, v, i)", FW_INVALID_VARIABLE_ARGUMENT},
         {"i = system(\"true\")", COMPILED},
     };
     check(std::begin(cases), std::end(cases));
