@@ -23,6 +23,11 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_invocation fuzz_compile fuzz_
 
 scratch=$(mktemp -d /tmp/tolvane-fuzz.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
+# The unprivileged user may not see the source tree (a clone in root's home):
+# what the targets read is copied beside them.
+cp "$root/fuzz/tolvane.dict" "$scratch/"
+cp "$root/tests/lsan.supp" "$scratch/"
+export LSAN_OPTIONS="suppressions=$scratch/lsan.supp"
 # Root runs the targets as nobody: a made-up script can name any file.
 as_user=()
 if [ "$(id -u)" = 0 ]; then
@@ -40,7 +45,8 @@ run_target() {
   cp "$build/fuzz/fuzz_$target" "$dir/"
   chmod -R a+rwX "$dir"
   chmod a+rx "$scratch"
-  (cd "$dir/work" && "${as_user[@]}" "$dir/fuzz_$target" -dict="$root/fuzz/tolvane.dict" \
+  chmod a+r "$scratch/tolvane.dict" "$scratch/lsan.supp"
+  (cd "$dir/work" && "${as_user[@]}" "$dir/fuzz_$target" -dict="$scratch/tolvane.dict" \
       -max_total_time="$seconds" -timeout="$limit" -rss_limit_mb=2560 -max_len=8192 \
       -artifact_prefix="$dir/" -print_final_stats=1 "$@" "$dir/corpus" >"$dir/log" 2>&1)
 }
