@@ -35,8 +35,9 @@ if [ "$(id -u)" = 0 ]; then
 fi
 
 # target, corpus, per-input seconds, extra flags. A script can loop forever
-# on purpose, so the whole-invocation target ignores timeouts (each input
-# runs in a child); the compile phase and the library must always end.
+# or ask for gigabytes on purpose, so the whole-invocation target ignores
+# timeouts and running out of memory (each input runs in a child); the compile
+# phase and the library must always end, within bounded memory.
 run_target() {
   local target=$1 corpus=$2 limit=$3; shift 3
   local dir=$scratch/$target
@@ -57,12 +58,12 @@ campaign=${TOLVANE_FUZZ_CAMPAIGN:-0}
 status=0
 pids=()
 for target in invocation compile library; do
-  corpus=scripts limit=10 timeouts=0
+  corpus=scripts limit=10 lenient=0
   [ "$target" = library ] && corpus=library limit=5
-  [ "$target" = invocation ] && timeouts=1
+  [ "$target" = invocation ] && lenient=1
   extra=()
   if [ "$target" = invocation ] || [ "$jobs" -gt 1 ] || [ "$campaign" = 1 ]; then
-    extra=(-fork="$jobs" -ignore_timeouts="$timeouts" -ignore_ooms=0 -ignore_crashes="$campaign")
+    extra=(-fork="$jobs" -ignore_timeouts="$lenient" -ignore_ooms="$lenient" -ignore_crashes="$campaign")
   fi
   run_target "$target" "$corpus" "$limit" "${extra[@]}" &
   pids+=($!)
@@ -75,7 +76,11 @@ for i in "${!pids[@]}"; do
   dir=$scratch/$target
   # The last status line's count: "#N ..." in-process, "#N: ..." in fork mode.
   runs=$(grep -o -E '^#[0-9]+' "$dir/log" | tail -1 | tr -d '#' || true)
-  found=$(ls "$dir" | grep -E '^(crash|leak|timeout|oom|slow-unit)-' || true)
+  # What counts: any crash or leak; a timeout or running out of memory except
+  # where the target allows them (a slow unit is never a fault).
+  faults='crash|leak|timeout|oom'
+  [ "$target" = invocation ] && faults='crash|leak'
+  found=$(ls "$dir" | grep -E "^($faults)-" || true)
   if [ "$code" != 0 ] || [ -n "$found" ] || grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$dir/log"; then
     echo "fuzz_$target: FAILED (status $code)"
     grep -E -A30 'ERROR: |runtime error:' "$dir/log" | head -60 || true
