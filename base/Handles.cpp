@@ -75,10 +75,22 @@ HandleTable* BindHandleTable(HandleTable* table)
     return before == &processTable ? nullptr : before;
 }
 
-Handle NewHandle(void* target, HandleRelease release) { return bound->add(target, release); }
+Handle NewHandle(void* target, HandleRelease release)
+{
+    return bound->add(target, release);
+}
 
-void FreeHandle(Handle handle) { bound->remove(handle); }
+void FreeHandle(Handle handle)
+{
+    bound->remove(handle);
+}
 
-void ReleaseAllHandles() { bound->releaseAll(); }
+void ReleaseAllHandles()
+{
+    bound->releaseAll();
+}
 
-int HandlesInUse() { return bound->inUse(); }
+int HandlesInUse()
+{
+    return bound->inUse();
+}

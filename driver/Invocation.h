@@ -16,10 +16,10 @@
 #include "base/Handles.h"
 #include "driver/Interpreter.h"
 #include "engine/RunHeap.h"
-
-struct Symbol;
+#include "frontend/Symbols.h"
 
 struct CompileState {
+    ProgramModel model;      // symbols, types, scopes and their texts
     Symbol* main = nullptr;  // the program's root symbol, once the built-ins are registered
     bool compiled = false;   // the whole program compiled
 };
@@ -56,6 +56,7 @@ public:
     Services services;
 
 private:
+    ProgramModel* outerModel_;
     HandleTable* outerHandles_;
     RunHeap* outerHeap_;
     Invocation* outer_;

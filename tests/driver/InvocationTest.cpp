@@ -1,8 +1,7 @@
 // Invocations one after another in one process, as the desktop window runs
 // them: whichever way one ends, it leaves nothing behind for the next.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -215,9 +214,11 @@ TEST(Invocations, AnInvocationBindsItsOwnTablesAndGivesThemBack)
     int outerHandles = HandlesInUse();
     size_t outerBlocks = RunBlocksInUse();
     Handle outer = NewHandle(&outerHandles);
+    Symbol* outerSymbol = MakeSymbol("outer");
     {
         Invocation invocation;
         EXPECT_EQ(CurrentInvocation(), &invocation);
+        EXPECT_EQ(MakeSymbol("inner")->handle, 1);
         EXPECT_EQ(HandlesInUse(), 0);
         void* block = RunAllocate(32);
         NewHandle(block);
@@ -228,5 +229,7 @@ TEST(Invocations, AnInvocationBindsItsOwnTablesAndGivesThemBack)
     EXPECT_EQ(HandlesInUse(), outerHandles + 1);
     EXPECT_EQ(RunBlocksInUse(), outerBlocks);
     EXPECT_EQ(HandleTarget(outer), &outerHandles);
+    EXPECT_EQ(SymbolAt(outerSymbol->handle), outerSymbol);
     FreeHandle(outer);
+    ReleaseProgramModel();
 }

@@ -80,12 +80,15 @@ protected:
 
 TEST_F(EvaluatorTest, ScalarAndArrayRules)
 {
-    const struct { const char* function; double x, expected; } cases[] = {
-        {"quotient", 0.0, 3.5},    {"precedence", 1.0, 5.0}, {"precedence", 0.5, 6.0},
-        {"integers", 0.0, 1.0},    {"negation", 1.5, -3.0},  {"elementwise", 1.0, 4.0},
-        {"product", 1.0, 7.0},     {"product", 2.0, 10.0},
+    const struct {
+        const char* function;
+        double x, expected;
+    } cases[] = {
+        {"quotient", 0.0, 3.5},  {"precedence", 1.0, 5.0},  {"precedence", 0.5, 6.0}, {"integers", 0.0, 1.0},
+        {"negation", 1.5, -3.0}, {"elementwise", 1.0, 4.0}, {"product", 1.0, 7.0},    {"product", 2.0, 10.0},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(call(c.function, c.x), c.expected) << c.function << "(" << c.x << ")";
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(call(c.function, c.x), c.expected) << c.function << "(" << c.x << ")";
 }
 
 TEST_F(EvaluatorTest, AnIndexOutsideTheArrayIsARuntimeError)
