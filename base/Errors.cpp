@@ -1,5 +1,8 @@
 #include "base/Errors.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "base/Console.h"
 
 int CurrentLine = 0;
@@ -112,6 +115,7 @@ void ShowError(const InterpreterError& error, SyntaxReportStyle style)
     case ErrorKind::Runtime:
         TheConsole.NewLine();
         TheConsole.PrintLine(":-( Run time error in line %d: %s", error.line, error.message.c_str());
+        if (!error.explanation.empty()) TheConsole.PrintLine("%s", error.explanation.c_str());
         break;
     case ErrorKind::NestingLimit:
         TheConsole.PrintLine("%s", error.message.c_str());
@@ -125,4 +129,31 @@ void ShowError(const InterpreterError& error, SyntaxReportStyle style)
         TheConsole.WriteError("tolvane: out of memory\n");
         break;
     }
+}
+
+static std::string explanationOf(const char* format, va_list args)
+{
+    char line[512];
+    vsnprintf(line, sizeof line, format, args);
+    return line;
+}
+
+void RuntimeErrorExplained(RuntimeErrorCode code, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    InterpreterError error(ErrorKind::Runtime, code, CurrentLine, SyntaxErrorTable[RUNTIME_MESSAGE_BASE + code]);
+    error.explanation = explanationOf(format, args);
+    va_end(args);
+    throw error;
+}
+
+void RuntimeErrorWithMessageExplained(FWErrorCode code, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    InterpreterError error(ErrorKind::Runtime, UNIMPLEMENTED_RUNTIME_FEATURE, CurrentLine, SyntaxErrorTable[code]);
+    error.explanation = explanationOf(format, args);
+    va_end(args);
+    throw error;
 }

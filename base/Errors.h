@@ -10,6 +10,8 @@
 #include <exception>
 #include <string>
 
+#include "base/Printf.h"
+
 enum FWErrorCode : int32_t {
     FW_NO_ERROR = 0,
     FW_UNKNOWN_ERROR = 1,
@@ -110,7 +112,7 @@ public:
     std::string excerpt;  // Syntax: the source line as it is echoed
     int column = 0;       // Syntax: where the caret goes below the excerpt
     int characterColumn = 0;  // Syntax: the 1-based character column (tabs count one)
-    std::string explanation;  // Syntax: what was found and what was expected, or empty
+    std::string explanation;  // what was found and what was expected, or the shapes or values involved; or empty
 };
 
 // How a syntax error is written: the transcript's block (header, the line, a
@@ -130,3 +132,8 @@ enum class SyntaxReportStyle { Transcript, OneLine };
 // the console, the library's and the heap's lines to the host's error stream
 // (standard error behind the terminal), after the output so far.
 void ShowError(const InterpreterError& error, SyntaxReportStyle style = SyntaxReportStyle::Transcript);
+// Each report followed by a line that names the shapes or values involved
+// ("Inconsistent array sizes: 2 x 3 times 2 x 3"), formatted as printf does.
+[[noreturn]] void RuntimeErrorExplained(RuntimeErrorCode code, const char* format, ...) TOLVANE_PRINTF(2, 3);
+[[noreturn]] void RuntimeErrorWithMessageExplained(FWErrorCode code, const char* format, ...)
+    TOLVANE_PRINTF(2, 3);

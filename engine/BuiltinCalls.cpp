@@ -193,7 +193,9 @@ TypeRecord* dotProduct()
     if (a) {
         int count = a->rows * a->cols;
         int countB = b ? b->rows * b->cols : 0;
-        if (count != countB) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+        if (count != countB)
+            RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: dot of %d and %d elements", count,
+                                  countB);
         for (int k = 0; k < count; ++k) sum += elementAsFloat(a, k) * elementAsFloat(b, k);
     }
     PopValue(tb);
@@ -256,7 +258,9 @@ TypeRecord* pushFloatArray(Handle* cell)
 // square (or a right side of another length) is an inconsistent size.
 void requireSquare(const dMatrix& a)
 {
-    if (a.rows != a.cols) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (a.rows != a.cols)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x %d is not square", a.rows,
+                              a.cols);
 }
 
 TypeRecord* eigenOf(int number)
@@ -298,7 +302,9 @@ TypeRecord* linearEquations()
     if (tb->form == FormArray && !IsStringType(tb)) ArrayToDVector(StackTop->cell, b);
     PopValue(tb);
     int n = a.rows;
-    if (b.size != n) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (b.size != n)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x %d with a right side of %d",
+                              n, n, b.size);
     dMatrix inv(n, n);
     if (n > 0) invertMatrix(n, a.data, inv.data);
     dVector x(n);

@@ -40,3 +40,16 @@ TypeRecord* RunMonteCarlo(int number);
 TypeRecord* RunLatinHypercube(int number);
 TypeRecord* RunIHLRF(int number);
 TypeRecord* RunKStest(int number);
+
+// objects/ReliabilityMethodsBridges.cpp: SORM, importance factors, importance
+// sampling, subset simulation.
+TypeRecord* RunSORM(int number);
+TypeRecord* RunImportance(int number);
+TypeRecord* RunImportanceSampling(int number);
+
+// objects/GoodnessOfFitBridges.cpp: the tests of a sample against a law.
+TypeRecord* RunADtest(int number);
+TypeRecord* RunCvMtest(int number);
+TypeRecord* RunChiSquareTest(int number);
+TypeRecord* RunLilliefors(int number);
+TypeRecord* RunKSexact(int number);

@@ -1,3 +1,4 @@
+#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 
 #include <array>
@@ -23,6 +24,7 @@ TypeRecord* TypeContainer = nullptr;
 TypeRecord* TypeRNGenerator = nullptr;
 TypeRecord* TypeFORMsol = nullptr;
 TypeRecord* TypeSimulationSol = nullptr;
+TypeRecord* TypeSORMsol = nullptr;
 TypeRecord* TypeDataContainer = nullptr;
 Symbol* MainSymbol = nullptr;
 Symbol* GlobalDataSymbol = nullptr;
@@ -87,9 +89,11 @@ enum ArgRule : int8_t {
     ArgsKStest,
     ArgsOptionalNumber,
     ArgsRandom,
+    ArgsChiSquareTest,
+    ArgsLilliefors,
 };
 
-enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol };
+enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol };
 
 struct BuiltinRow {
     const char* name;
@@ -138,6 +142,19 @@ TypeRecord* makeSimulationSol()
     return t;
 }
 
+TypeRecord* makeSORMsol()
+{
+    TypeRecord* t = structName("SORMsol")->type;
+    AddMember(t, "size", Variable, TypeInt);
+    AddMember(t, "beta", Variable, TypeFloat);
+    AddMember(t, "pf_breitung", Variable, TypeFloat);
+    AddMember(t, "pf_hohenbichler", Variable, TypeFloat);
+    AddMember(t, "pf_tvedt", Variable, TypeFloat);
+    AddMember(t, "curvatures", Variable, MakeArrayType(TypeFloat, 0, 0));
+    AddMember(t, "evaluations", Variable, TypeInt);
+    return t;
+}
+
 // A result's type; a predefined structure is made the first time a row asks for it.
 TypeRecord* resultType(ResultKind kind)
 {
@@ -148,6 +165,7 @@ TypeRecord* resultType(ResultKind kind)
         case Array: return TypeArray;
         case FORMsol: return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
         case SimulationSol: return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
+        case SORMsol: return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
     }
     return TypeVoid;
 }
@@ -180,7 +198,7 @@ TypeRecord* variableArgument(int notVariable)
 {
     if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(notVariable);
     Symbol* s = LookUp(TokenText);
-    if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    if (!s) ReportUndefinedName();
     return CompileVariable(s, MODE_ARGUMENT);
 }
 
@@ -363,6 +381,36 @@ void compileKStest()
     closeCall();
 }
 
+// "(" number "," array "," FncWrapper-variable "," number "," number "," float-variable ")"
+void compileChiSquareTest()
+{
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    arrayExpression();
+    stepOver();
+    typedVariable(TypeFncWrapper);
+    for (int k = 0; k < 2; ++k) {
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+    }
+    stepOver();
+    typedVariable(TypeFloat);
+    closeCall();
+}
+
+// "(" number "," array "," float-variable ")"
+void compileLilliefors()
+{
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    arrayExpression();
+    stepOver();
+    typedVariable(TypeFloat);
+    closeCall();
+}
+
 }  // namespace
 
 static const ObjectTypeRegistry* objectTypes = nullptr;
@@ -413,6 +461,7 @@ Symbol* RegisterBuiltins()
 
     TypeFORMsol = nullptr;
     TypeSimulationSol = nullptr;
+    TypeSORMsol = nullptr;
     for (const BuiltinRow& row : builtinRows) function(row.name, row.number, resultType(row.result));
 
     predefined("pi", TypeFloat, 4);
@@ -516,6 +565,12 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
             break;
         case ArgsKStest:
             compileKStest();
+            break;
+        case ArgsChiSquareTest:
+            compileChiSquareTest();
+            break;
+        case ArgsLilliefors:
+            compileLilliefors();
             break;
         case ArgsOptionalNumber:
             compileOptionalNumber();

@@ -55,6 +55,7 @@ extern TypeRecord* TypeContainer;
 extern TypeRecord* TypeRNGenerator;
 extern TypeRecord* TypeFORMsol;
 extern TypeRecord* TypeSimulationSol;
+extern TypeRecord* TypeSORMsol;
 extern TypeRecord* TypeDataContainer;
 
 // The root symbol of the current invocation, and the predefined global that

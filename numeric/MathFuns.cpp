@@ -197,6 +197,16 @@ double ErfcFnc(double x)
     return x < 0 ? 2.0 - e : e;
 }
 
+// Cody's third set holds for every a > 4; ErfcFnc stops at 13.3 (where
+// erfc is below 1e-78) for its own callers, the far tail goes on to the
+// underflow of exp(-a^2).
+double NormalLowerTail(double z)
+{
+    if (z > -18.8) return NormalCDF(z);
+    double a = -0.7071067811865475 * z;
+    return 0.5 * std::exp(-a * a) * erfcLarge(a);
+}
+
 // ---------------------------------------------------------------- Bessel functions of the first kind
 
 // W. J. Cody's rational approximations for J0 and J1 (the J parts of his

@@ -35,6 +35,9 @@ double ftrunc(double x);
 
 double NormalPDF(double x);
 double NormalCDF(double x);
+// NormalCDF(z) for z <= 0 to full precision in the far lower tail, where
+// NormalCDF rounds to 0 (z below -18.8), down to the underflow near -38.5.
+double NormalLowerTail(double z);
 // Standard normal quantile for p in (0, 1), to about single precision.
 double argNormalCDF(double p, int* status = nullptr);
 double NormalQuantile(double p);

@@ -18,92 +18,11 @@
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/ReliabilityArguments.h"
 #include "reliability/FORM.h"
 #include "reliability/Simulation.h"
 
 namespace {
-
-// A variable named in the code, in the given mode, stepping over the "(" or
-// "," before it; its value stays on the top. (The number and array readers
-// are those of the object methods.)
-TypeRecord* variableArgument(int mode)
-{
-    NextToken();
-    Symbol* s = ReadSymbol();
-    return EvaluateVariable(s, mode);
-}
-
-// The library object behind an object argument on the top of the stack; a
-// jar never filled or a wrapper never wrapped has none, and the method cannot
-// run without it.
-LibraryObject* objectOnTop(TypeRecord* t, TypeRecord* expected, int kind)
-{
-    LibraryObject* r = t == expected ? ObjectRecord(t, StackTop->block) : nullptr;
-    if (!ObjectOfKind(r, kind)) RuntimeError(INVALID_STANDARD_FUNCTION_ARGUMENT);
-    return r;
-}
-
-// An object argument whose library object is kept alive from its reading to
-// the end of the call: the library runs script code that might re-fill or
-// re-wrap it, and a temporary value would let go of it when popped.
-class KeptArgument {
-public:
-    // A variable (reference mode) or an expression, as the code holds it.
-    KeptArgument(bool asVariable, TypeRecord* expected, int kind)
-    {
-        TypeRecord* t = asVariable ? variableArgument(MODE_REFERENCE) : (NextToken(), EvaluateRelation());
-        record = objectOnTop(t, expected, kind);
-        KeepObject(record);
-        PopValue(t);
-    }
-    ~KeptArgument() { DropObject(record); }
-    KeptArgument(const KeptArgument&) = delete;
-    KeptArgument& operator=(const KeptArgument&) = delete;
-
-    LibraryObject* record;
-};
-
-// The jar and the limit state of a call, read in this order.
-struct JarAndFunction {
-    KeptArgument jarArgument, wrapperArgument;
-    explicit JarAndFunction(bool asVariables)
-        : jarArgument(asVariables, TypeVjar, LIBRARY_VJAR),
-          wrapperArgument(asVariables, TypeFncWrapper, LIBRARY_WRAPPER)
-    {
-    }
-    Vjar& jar() const { return *static_cast<Vjar*>(jarArgument.record->object); }
-    Fnc& function() const { return *static_cast<FncWrapper*>(wrapperArgument.record->object); }
-};
-
-char* newResultBlock(TypeRecord* t)
-{
-    NextToken();  // the ")"
-    char* block = NewStruct(t);
-    PushSlot()->block = block;
-    MarkTopOwned();
-    return block;
-}
-
-void storeIntMember(TypeRecord* t, char* block, const char* name, int32_t v)
-{
-    StoreInt(block + MemberOffset(t, name), v);
-}
-
-void storeFloatMember(TypeRecord* t, char* block, const char* name, double v)
-{
-    StoreFloat(block + MemberOffset(t, name), v);
-}
-
-TypeRecord* simulationResult(int count, double mean, double stdv, double cov)
-{
-    TypeRecord* t = TypeSimulationSol;
-    char* block = newResultBlock(t);
-    storeIntMember(t, block, "simulations", count);
-    storeFloatMember(t, block, "mean", mean);
-    storeFloatMember(t, block, "stdv", stdv);
-    storeFloatMember(t, block, "cov", cov);
-    return t;
-}
 
 // MonteCarlo(V, G [, cov [, N]])
 TypeRecord* callMonteCarlo()
@@ -115,7 +34,7 @@ TypeRecord* callMonteCarlo()
     if (RunToken == TOKEN_COMMA) n = IntArgument();
     double mean = 0.0, stdv = 0.0;
     int count = MonteCarlo(a.function(), a.jar(), *InvocationGenerator(), n, cov, mean, stdv);
-    return simulationResult(count, mean, stdv, cov);
+    return SimulationResult(count, mean, stdv, cov);
 }
 
 // LatinHypercube(V, G, N)
@@ -125,7 +44,7 @@ TypeRecord* callLatinHypercube()
     int n = IntArgument();
     double cov = 0.0, mean = 0.0, stdv = 0.0;
     int count = LatinHypercube(a.function(), a.jar(), *InvocationGenerator(), n, cov, mean, stdv);
-    return simulationResult(count, mean, stdv, cov);
+    return SimulationResult(count, mean, stdv, cov);
 }
 
 // iHLRF(V, G, tol, maxit, x0): the design point goes back into x0 as well.
@@ -151,10 +70,10 @@ TypeRecord* callIHLRF()
     PopValue(tx);
 
     TypeRecord* t = TypeFORMsol;
-    char* block = newResultBlock(t);
-    storeIntMember(t, block, "size", total);
-    storeFloatMember(t, block, "beta", beta);
-    storeIntMember(t, block, "iterations", iterations);
+    char* block = NewResultBlock(t);
+    StoreIntMember(t, block, "size", total);
+    StoreFloatMember(t, block, "beta", beta);
+    StoreIntMember(t, block, "iterations", iterations);
     DVectorToArray(x, reinterpret_cast<Handle*>(block + MemberOffset(t, "x")));
     DVectorToArray(y, reinterpret_cast<Handle*>(block + MemberOffset(t, "y")));
     return t;
@@ -167,7 +86,7 @@ TypeRecord* callKStest()
     dVector data;
     VectorArgument(data);
     KeptArgument wrapper(true, TypeFncWrapper, LIBRARY_WRAPPER);
-    TypeRecord* td = variableArgument(MODE_REFERENCE);
+    TypeRecord* td = VariableArgument(MODE_REFERENCE);
     void* target = StackTop->p;
     Pop();
     double d = 0.0, prob = 0.0;
@@ -184,7 +103,9 @@ TypeRecord* callPlot2D()
     dVector xs, ys;
     VectorArgument(xs);
     VectorArgument(ys);
-    if (xs.size != ys.size) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (xs.size != ys.size)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x values and %d y values",
+                              xs.size, ys.size);
     plot2D(xs.size, xs.data, ys.data);
     NextToken();
     PushInt(0);

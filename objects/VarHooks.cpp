@@ -17,6 +17,7 @@
 #include "objects/MethodCalls.h"
 #include "objects/Methods.h"
 #include "objects/RunHooks.h"
+#include "objects/VarFit.h"
 #include "prob/MomentModels.h"
 #include "prob/Var.h"
 #include "prob/Vars.h"
@@ -218,6 +219,7 @@ TypeRecord* RunVarMethod(Symbol* member)
     MethodCall call = BeginMethod(member);
     if (call.number == VAR_INIT) return initVar(call);
     if (call.number == VAR_INIT_MOMENTS) return initVarFromMoments(call);
+    if (call.number == VAR_FIT) return RunVarFit(call);
     if (call.number < VAR_PDF || call.number > VAR_SET_PARLINK) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
