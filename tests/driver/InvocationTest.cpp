@@ -161,7 +161,7 @@ TEST(Invocations, EachEndLeavesNothingBehind)
         const char* source;
         bool strict;
         int status;
-        const char* lastLine;
+        const char* line;  // a line the transcript shows
     } cases[] = {
         {"domain error inside FORM", DomainErrorInsideFORM, false, INVOCATION_SYNTAX_ERROR, "before"},
         {"run-time error", RuntimeErrorInFunction, false, INVOCATION_RUNTIME_ERROR,
@@ -175,8 +175,8 @@ TEST(Invocations, EachEndLeavesNothingBehind)
     for (const auto& c : cases) {
         Outcome r = runScript(folder, c.source, c.strict);
         EXPECT_EQ(r.status, c.status) << c.name;
-        ASSERT_FALSE(r.lines.empty()) << c.name;
-        EXPECT_EQ(r.lines.back(), c.lastLine) << c.name;
+        EXPECT_TRUE(contains(r.lines, c.line)) << c.name;
+        EXPECT_EQ(contains(r.lines, ";-) bye."), c.status == INVOCATION_OK) << c.name;
         EXPECT_EQ(HandlesInUse(), 0) << c.name;
         EXPECT_EQ(RunBlocksInUse(), 0u) << c.name;
         EXPECT_EQ(openDescriptors(), descriptors) << c.name;
