@@ -101,7 +101,7 @@ void Invocation::StartRun()
     ScopeLevel = 0;
     run.started = true;  // tearing down checks what exists
     SetUpRunPhase(compile.main);
-    StartInvocationObjects();
+    StartInvocationObjects(&run.objects);
     storePredefined(compile.main);
 }
 

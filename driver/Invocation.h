@@ -17,6 +17,7 @@
 #include "driver/Interpreter.h"
 #include "engine/RunHeap.h"
 #include "frontend/Symbols.h"
+#include "objects/Invocation.h"
 
 struct CompileState {
     ProgramModel model;      // symbols, types, scopes and their texts
@@ -27,6 +28,7 @@ struct CompileState {
 struct RunState {
     RunHeap heap;
     HandleTable handles;
+    InvocationObjects objects;  // the generator
     bool started = false;  // the operand stack exists
 };
 
