@@ -27,7 +27,7 @@ struct ProgramModel::Storage {
     TypeRecord* typeVoid = nullptr;
 };
 
-ProgramModel::ProgramModel() : storage_(new Storage) {}
+ProgramModel::ProgramModel() : storage_(std::make_unique<Storage>()) {}
 
 void ProgramModel::clear()
 {
@@ -43,10 +43,20 @@ void ProgramModel::clear()
 }
 
 namespace {
-ProgramModel processModel;
-ProgramModel* bound = &processModel;
+// Made on first use and never destroyed, like the process's handle table.
+ProgramModel& processModel()
+{
+    static ProgramModel* model = new ProgramModel;
+    return *model;
+}
 
-ProgramModel::Storage& model() { return bound->storage(); }
+ProgramModel* bound = nullptr;
+
+ProgramModel::Storage& model()
+{
+    if (!bound) bound = &processModel();
+    return bound->storage();
+}
 
 TypeRecord* voidType()
 {
@@ -62,16 +72,15 @@ ProgramModel::~ProgramModel()
 {
     if (bound == this) BindProgramModel(nullptr);
     clear();
-    delete storage_;
 }
 
 ProgramModel* BindProgramModel(ProgramModel* next)
 {
     ProgramModel* before = bound;
-    bound = next ? next : &processModel;
+    bound = next ? next : &processModel();
     SymbolTable = model().symbolTable.data();
     TypeVoid = model().typeVoid;
-    return before == &processModel ? nullptr : before;
+    return before == &processModel() ? nullptr : before;
 }
 
 void* ModelAllocate(unsigned long bytes)
@@ -281,6 +290,7 @@ TypeRecord* MakeMethodType(Symbol* ownerType, TypeRecord* result, int methodNumb
 
 void ReleaseProgramModel()
 {
+    model();  // binds the process's model when none is
     bound->clear();
     SymbolTable = model().symbolTable.data();
     TypeVoid = nullptr;

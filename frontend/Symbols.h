@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/Handles.h"
 
@@ -178,7 +179,7 @@ public:
     Storage& storage() { return *storage_; }
 
 private:
-    Storage* storage_;
+    std::unique_ptr<Storage> storage_;
 };
 
 // Binds model (null: the process's); returns the model bound before (null
