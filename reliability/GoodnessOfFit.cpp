@@ -412,16 +412,17 @@ double KSExactDistribution(int n, double d)
     if (n < 1 || !(d > 0.5 / n)) return 0.0;
     if (d >= 1) return 1.0;
     double s = n * d * d;
-    // Beyond these the p-value is below 2e-16: the tail approximation of
-    // Marsaglia, Tsang and Wang.
-    if (s > 18 || (s > 7.24 && n > 99))
-        return 1 - 2 * std::exp(-(2.000071 + 0.331 / std::sqrt(double(n)) + 1.409 / n) * s);
-    // A matrix above order 1001 (n beyond about 14000) costs more than a
-    // test should: the limit law with Stephens' (1970) argument serves, within
-    // about 1e-3 there (measured against the matrix at n = 10000).
+    // Beyond this the p-value is below 2e-15: the tail approximation of
+    // Marsaglia, Tsang and Wang serves to far better than 1e-8.
+    if (s > 18) return 1 - 2 * std::exp(-(2.000071 + 0.331 / std::sqrt(double(n)) + 1.409 / n) * s);
+    // A matrix above order 1001 costs more than a test should; there n is
+    // above 14000 (above 62500 for p-values over 1e-3), and the limit law at
+    // sqrt(n) d + 1/(6 sqrt n), the shift that removes the 1/sqrt(n) term of
+    // its expansion, is within 1.4e-5 already at n = 10000 (measured against
+    // the matrix), the error falling like 1/n.
     if (n * d > 500) {
         double rn = std::sqrt(double(n));
-        return 1 - KSProbability((rn + 0.12 + 0.11 / rn) * d);
+        return 1 - KSProbability(rn * d + 1 / (6 * rn));
     }
     return std::clamp(mtwDistribution(n, d), 0.0, 1.0);
 }

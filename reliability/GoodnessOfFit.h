@@ -47,7 +47,7 @@ double ChiSquareUpperTail(double x, double df);
 double KSexact(dVector data, int n, Fnc& F, double& d);
 // P(D_n < d) by the matrix method of Marsaglia, Tsang and Wang (2003), to
 // about 1e-13 absolute; beyond n d = 500 (n above about 14000) the limit law
-// with Stephens' argument, within about 1e-3 (see the .cpp).
+// with the 1/(6 sqrt n) shift of its argument, within 1e-5 (see the .cpp).
 double KSExactDistribution(int n, double d);
 
 // Lilliefors: the KS distance from the normal law with the sample's mean
