@@ -196,7 +196,9 @@ const double CvMPsi1[500] = {
     0.000023733,  0.000023230,  0.000022737,
 };
 
-// Four-point Lagrange interpolation in the table (psi1(0) = 0).
+// The Catmull-Rom cubic through the four nearest nodes (psi1(0) = 0); at a
+// step of 0.005 it follows the tabulated curve far inside the O(1/n^2) error
+// of the expansion.
 double cvmFiniteCorrection(double x)
 {
     const double h = 0.005;
