@@ -196,9 +196,10 @@ const double CvMPsi1[500] = {
     0.000023733,  0.000023230,  0.000022737,
 };
 
-// The Catmull-Rom cubic through the four nearest nodes (psi1(0) = 0); at a
-// step of 0.005 it follows the tabulated curve far inside the O(1/n^2) error
-// of the expansion.
+// The Catmull-Rom cubic through the four nearest nodes (psi1(0) = 0). At a
+// step of 0.005 it misses psi1 by about 1e-4 (2e-5 in P at n = 5) where the
+// curve is steepest, near x = 0.015, and by far less elsewhere: inside the
+// O(1/n^2) error of the expansion.
 double cvmFiniteCorrection(double x)
 {
     const double h = 0.005;
