@@ -168,7 +168,7 @@ const Law Laws[] = {
     {VAR_LARGESTVALUE, 2, Support::Real, lnLargest},
     {VAR_LOGNORMAL, 2, Support::Positive, lnLognormal},
     {VAR_NORMAL, 2, Support::Real, lnNormal},
-    {VAR_RAYLEIGH, 1, Support::NonNegative, lnRayleigh},
+    {VAR_RAYLEIGH, 1, Support::Positive, lnRayleigh},
     {VAR_SMALLESTVALUE, 2, Support::Real, lnSmallest},
     {VAR_T_DIST, 1, Support::Real, lnT},
     {VAR_UNIFORM, 2, Support::Real, lnUniform},
