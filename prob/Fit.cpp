@@ -626,7 +626,16 @@ double FitLaw(const char* name, const double* x, int n, int& number, dVector& pa
         LibraryError("fit Error: the likelihood of %s has no finite maximum for these data.\n", name);
         return NaN;
     }
+    double lnL = sumOf(x, n, law->term, p);
+    bool finite = std::isfinite(lnL);
+    for (int k = 0; k < law->parameters; ++k) finite = finite && std::isfinite(p[k]);
+    if (!finite) {
+        // Values near the ends of the doubles: a moment, a power or the
+        // likelihood itself overflows.
+        LibraryError("fit Error: %s cannot be fitted to these data in double precision.\n", name);
+        return NaN;
+    }
     par.init(law->parameters);
     for (int k = 0; k < law->parameters; ++k) par[k] = p[k];
-    return sumOf(x, n, law->term, p);
+    return lnL;
 }

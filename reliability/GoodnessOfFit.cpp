@@ -415,15 +415,18 @@ double KSExactDistribution(int n, double d)
     if (n < 1 || !(d > 0.5 / n)) return 0.0;
     if (d >= 1) return 1.0;
     double s = n * d * d;
-    // Beyond this the p-value is below 2e-15: the tail approximation of
-    // Marsaglia, Tsang and Wang serves to far better than 1e-8.
-    if (s > 18) return 1 - 2 * std::exp(-(2.000071 + 0.331 / std::sqrt(double(n)) + 1.409 / n) * s);
-    // A matrix above order 1001 costs more than a test should; there n is
-    // above 14000 (above 62500 for p-values over 1e-3), and the limit law at
+    // Where the p-value is below 2e-15, or below 3e-8 for n above 99, the
+    // tail approximation of Marsaglia, Tsang and Wang is within 3e-9 of it
+    // (at n d^2 = 9: 2.2e-9 at n = 100 against exact rational arithmetic,
+    // 3e-10 at n = 1000 against the matrix).
+    if (s > 18 || (s > 9 && n > 99))
+        return 1 - 2 * std::exp(-(2.000071 + 0.331 / std::sqrt(double(n)) + 1.409 / n) * s);
+    // A matrix above order 501 costs more than a second; there n is above
+    // 6900 (above 97000 for p-values over 0.1), and the limit law at
     // sqrt(n) d + 1/(6 sqrt n), the shift that removes the 1/sqrt(n) term of
     // its expansion, is within 1.4e-5 already at n = 10000 (measured against
     // the matrix), the error falling like 1/n.
-    if (n * d > 500) {
+    if (n * d > 250) {
         double rn = std::sqrt(double(n));
         return 1 - KSProbability(rn * d + 1 / (6 * rn));
     }

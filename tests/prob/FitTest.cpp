@@ -209,6 +209,10 @@ TEST(FitLaw, DataTheLawCannotFitAreReportedOnOneLine)
         {"t_dist",
          {-1, 1, -1, 1},
          "fit Error: the likelihood of t_dist has no finite maximum for these data.\n"},
+        // Beyond the doubles: the sample variance overflows.
+        {"Normal",
+         {1e308, -1.7e308},
+         "fit Error: Normal cannot be fitted to these data in double precision.\n"},
     };
     ConsoleRecorder console;
     for (const auto& c : cases) {
