@@ -388,7 +388,9 @@ void readFromConsole(bool wholeLine)
         if (IsStringType(t)) {
             const char* start = scan;
             while (*scan && (wholeLine || !isBlank(*scan))) ++scan;
-            storeString(target, std::string(start, scan));
+            // A word that is not there leaves the string as it is, as an
+            // empty number token does; the rest of a line may be empty.
+            if (wholeLine || scan > start) storeString(target, std::string(start, scan));
             if (RunToken != TOKEN_COMMA) break;
             continue;
         }
