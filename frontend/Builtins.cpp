@@ -210,9 +210,20 @@ TypeRecord* variableArgument(int notVariable)
     return CompileVariable(s, MODE_ARGUMENT);
 }
 
+// A variable argument that must stand alone: the run evaluates the whole
+// argument, so a variable with an operator after it ("a < 2") would be run as
+// an expression of a type the call never checked.
+TypeRecord* soleVariableArgument()
+{
+    TypeRecord* type = variableArgument(FW_INCOMPATIBLE_TYPES);
+    if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
+        ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    return type;
+}
+
 void typedVariable(const TypeRecord* type)
 {
-    if (variableArgument(FW_INCOMPATIBLE_TYPES) != type) ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
+    if (soleVariableArgument() != type) ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
 }
 
 void typedExpression(const TypeRecord* type, int code)
@@ -293,7 +304,7 @@ void compileAllocArray()
 {
     stepOver();
     // The shape is given to the variable's own array type.
-    TypeRecord* type = variableArgument(FW_INCOMPATIBLE_TYPES);
+    TypeRecord* type = soleVariableArgument();
     if (type->form != FormArray || !type->element || type == TypeArray)
         ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
     stepOver();
@@ -616,7 +627,7 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
             break;
         case ArgsVariable:
             stepOver();
-            variableArgument(FW_INCOMPATIBLE_TYPES);
+            soleVariableArgument();
             closeCall();
             break;
         case ArgsVectors:

@@ -171,7 +171,7 @@ void skipSemicolon()
 
 }  // namespace
 
-// program: ["start"] { item [";"] } ("quit" | end of file | a token that begins no item)
+// program: ["start"] { item [";"] } ("quit" | end of file)
 // item: declaration | include | type-name declarators
 void CompileProgram(Symbol* owner)
 {
@@ -186,7 +186,9 @@ void CompileProgram(Symbol* owner)
         } else if (Symbol* typeName = lookUpTypeName()) {
             CompileDeclarators(owner, ParseType(typeName));
         } else {
-            return;  // the rest of the file is not read
+            // A word that starts nothing (a misspelt type, stray bytes) would
+            // otherwise end the program there and drop all that follows unread.
+            ReportSyntaxError(FW_UNEXPECTED_TOKEN);
         }
         skipSemicolon();
     }
@@ -341,6 +343,7 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
                     int32_t rows = 0, cols = 1;
                     CompileDimensions(&rows, &cols);
                     s->type = ownArrayType(type, rows, cols);
+                    s->type->line = LineNumber;
                 } else if (type == TypeArray) {
                     s->type = ownArrayType(type, 0, 0);
                 } else if (type == TypeContainer) {
@@ -484,7 +487,15 @@ void CompileStruct(Symbol* owner)
     EnterScope(type->members);
     do {
         NextToken();
-        if (CurrentToken != TOKEN_RIGHT_BRACE) CompileDeclarators(s, ParseType());
+        if (CurrentToken == TOKEN_RIGHT_BRACE) break;
+        // A structure cannot hold itself: a member of its own type would make
+        // it infinitely large, and so would an array of it, whose elements are
+        // made with the structure (a shapeless array takes the shape of its
+        // first allocation for every later one).
+        TypeRecord* memberType = ParseType();
+        if (memberType == type || (memberType == TypeArray && TypeArray->element == type))
+            ReportSyntaxError(FW_INVALID_TYPE);
+        CompileDeclarators(s, memberType);
     } while (CurrentToken == TOKEN_SEMICOLON);
     if (CurrentToken != TOKEN_RIGHT_BRACE) ReportSyntaxError(FW_MISSING_RIGHT_BRACE);
     NextToken();

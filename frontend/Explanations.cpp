@@ -206,8 +206,7 @@ void ReportTypeMismatch(int code, const char* what, const TypeRecord* expected, 
 
 int ArgumentsAhead(bool* closed)
 {
-    // The lookahead character sits just before the read position.
-    const char* p = ReadPosition && ReadPosition > LineBuffer ? ReadPosition - 1 : ReadPosition;
+    const char* p = LookaheadText();
     int depth = CurrentToken == TOKEN_LEFT_PAREN || CurrentToken == TOKEN_LEFT_BRACKET ? 1 : 0;
     int commas = 0;
     bool inText = false;

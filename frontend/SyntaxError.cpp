@@ -30,7 +30,7 @@ void ForgetExpectedError()
 static std::string echoedLine()
 {
     std::string line;
-    for (const char* p = LineBuffer; *p != '\0' && *p != '\n'; ++p) {
+    for (const char* p = LineBuffer.c_str(); *p != '\0' && *p != '\n'; ++p) {
         if (*p == '\t')
             line.append(8 - line.size() % 8, ' ');
         else

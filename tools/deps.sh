@@ -2,7 +2,8 @@
 # Installs, with apt-get, what building and testing Tolvane needs and this
 # machine lacks. Sourced by the other tools; does nothing when all is there.
 set -e
-needed=(g++ cmake ninja-build libgtest-dev libgmock-dev)
+# clang and its runtimes (sanitizers, libFuzzer) build the fuzz targets.
+needed=(g++ cmake ninja-build libgtest-dev libgmock-dev clang libclang-rt-dev)
 if [ "${TOLVANE_NO_GUI:-0}" != 1 ]; then
   needed+=(qt6-base-dev xvfb)
 fi
