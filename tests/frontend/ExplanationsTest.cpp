@@ -27,12 +27,20 @@ std::string explanation(const std::string& statement)
     return "";
 }
 
+struct Case {
+    const char* statement;
+    const char* line;  // the explaining line it must get
+};
+
+template <size_t N>
+void expectExplanations(const Case (&cases)[N])
+{
+    for (const Case& c : cases) EXPECT_EQ(explanation(c.statement), c.line) << c.statement;
+}
+
 TEST(Explanations, NearestDeclaredNames)
 {
-    const struct {
-        const char* statement;
-        const char* line;
-    } cases[] = {
+    const Case cases[] = {
         // A transposition is one edit; only the nearest distance is named.
         {"n = totla", "\"totla\" is not declared; did you mean \"total\"?"},
         {"n = tota", "\"tota\" is not declared; did you mean \"total\"?"},
@@ -47,21 +55,18 @@ TEST(Explanations, NearestDeclaredNames)
         // Built-ins are declared names too.
         {"n = Sqrt(2)", "\"Sqrt\" is not declared; did you mean \"sqrt\"?"},
     };
-    for (const auto& c : cases) EXPECT_EQ(explanation(c.statement), c.line) << c.statement;
+    expectExplanations(cases);
 }
 
 TEST(Explanations, TypesAsTheReportWordsThem)
 {
-    const struct {
-        const char* statement;
-        const char* line;
-    } cases[] = {
+    const Case cases[] = {
         {"n = m", "The assignment to \"n\" needs an int; it is given a float array 2 x 3."},
         {"n = \"text\"", "The assignment to \"n\" needs an int; it is given a string."},
         {"if n writeln(n)", "A condition needs a boolean; it is given an int."},
         {"n = m[1.5, 1]", "An index needs an int; it is given a float."},
     };
-    for (const auto& c : cases) EXPECT_EQ(explanation(c.statement), c.line) << c.statement;
+    expectExplanations(cases);
 }
 
 }  // namespace
