@@ -46,3 +46,4 @@ TypeRecord* RunKStest(int number);
 TypeRecord* RunSORM(int number);
 TypeRecord* RunImportance(int number);
 TypeRecord* RunImportanceSampling(int number);
+TypeRecord* RunSubsetSimulation(int number);

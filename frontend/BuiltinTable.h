@@ -80,7 +80,8 @@
     X(SYSTEM, "system", 68, ArgsExpressions, Int, RunSystem)                            \
     X(SORM, "SORM", 69, ArgsExpressions, SORMsol, RunSORM)                              \
     X(IMPORTANCE, "Importance", 70, ArgsExpressions, Array, RunImportance)              \
-    X(IMPORTANCESAMPLING, "ImportanceSampling", 71, ArgsExpressions, SimulationSol, RunImportanceSampling)
+    X(IMPORTANCESAMPLING, "ImportanceSampling", 71, ArgsExpressions, SimulationSol, RunImportanceSampling) \
+    X(SUBSETSIMULATION, "SubsetSimulation", 72, ArgsExpressions, SimulationSol, RunSubsetSimulation)
 
 // The highest number any row may take, so that tables by number have a fixed room.
 constexpr int BUILTIN_NUMBER_LIMIT = 128;
