@@ -1,3 +1,4 @@
+#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 
 #include <array>
@@ -7,7 +8,6 @@
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
-#include "objects/ObjectTypes.h"
 
 TypeRecord* TypeBoolean = nullptr;
 TypeRecord* TypeChar = nullptr;
@@ -89,6 +89,8 @@ enum ArgRule : int8_t {
     ArgsKStest,
     ArgsOptionalNumber,
     ArgsRandom,
+    ArgsChiSquareTest,
+    ArgsLilliefors,
 };
 
 enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol };
@@ -196,7 +198,7 @@ TypeRecord* variableArgument(int notVariable)
 {
     if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(notVariable);
     Symbol* s = LookUp(TokenText);
-    if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    if (!s) ReportUndefinedName();
     return CompileVariable(s, MODE_ARGUMENT);
 }
 
@@ -379,11 +381,47 @@ void compileKStest()
     closeCall();
 }
 
+// "(" number "," array "," FncWrapper-variable "," number "," number "," float-variable ")"
+void compileChiSquareTest()
+{
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    arrayExpression();
+    stepOver();
+    typedVariable(TypeFncWrapper);
+    for (int k = 0; k < 2; ++k) {
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+    }
+    stepOver();
+    typedVariable(TypeFloat);
+    closeCall();
+}
+
+// "(" number "," array "," float-variable ")"
+void compileLilliefors()
+{
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    arrayExpression();
+    stepOver();
+    typedVariable(TypeFloat);
+    closeCall();
+}
+
 }  // namespace
+
+static const ObjectTypeRegistry* objectTypes = nullptr;
+
+void InstallObjectTypes(const ObjectTypeRegistry* registry) { objectTypes = registry; }
+
+const ObjectTypeRegistry* ObjectTypes() { return objectTypes; }
 
 Symbol* RegisterBuiltins()
 {
-    ResetContainerTypes();
+    if (objectTypes) objectTypes->resetContainerTypes();
     ScopeLevel = 0;
     MainSymbol = MakeSymbol("main");
     ResetKindForm(&MainSymbol->kind, Program);
@@ -411,13 +449,15 @@ Symbol* RegisterBuiltins()
     TypeVjar = jar->type;
     TypeContainer = container->type;
     TypeRNGenerator = generator->type;
-    RegisterFileMembers(file);
-    RegisterVarMembers(var);
-    RegisterVarsMembers(vars);
-    RegisterFncWrapperMembers(wrapper);
-    RegisterVjarMembers(jar);
-    RegisterContainerMembers(container);
-    RegisterRNGeneratorMembers(generator);
+    if (objectTypes) {
+        objectTypes->fileMembers(file);
+        objectTypes->varMembers(var);
+        objectTypes->varsMembers(vars);
+        objectTypes->fncWrapperMembers(wrapper);
+        objectTypes->vjarMembers(jar);
+        objectTypes->containerMembers(container);
+        objectTypes->rnGeneratorMembers(generator);
+    }
 
     TypeFORMsol = nullptr;
     TypeSimulationSol = nullptr;
@@ -525,6 +565,12 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
             break;
         case ArgsKStest:
             compileKStest();
+            break;
+        case ArgsChiSquareTest:
+            compileChiSquareTest();
+            break;
+        case ArgsLilliefors:
+            compileLilliefors();
             break;
         case ArgsOptionalNumber:
             compileOptionalNumber();

@@ -6,7 +6,6 @@
 #include "frontend/Lexer.h"
 
 int32_t SyntaxErrorCount = 0;
-SyntaxReportStyle SyntaxReportForm = SyntaxReportStyle::Transcript;
 
 // The line being read, as the columns count it: tabs move to the next
 // multiple of 8, and the line end is left off.
@@ -43,29 +42,15 @@ static int characterColumn(int offset)
 void ReportSyntaxErrorText(int code, const char* message, const std::string& explanation)
 {
     InputChannel* source = TopSource();
-    const char* file = source ? source->FileName() : "";
-    int w = caretOffset(code);
-    if (SyntaxReportForm == SyntaxReportStyle::OneLine) {
-        TheConsole.PrintLine("%s:%d:%d: error: %s", file, LineNumber, characterColumn(w), message);
-        if (!explanation.empty()) TheConsole.PrintLine("%s", explanation.c_str());
-    } else {
-        TheConsole.NewLine();
-        TheConsole.PrintLine("Syntax error in file <%s> line %d:", file, LineNumber);
-        TheConsole.PrintLine("%s", echoedLine().c_str());
-        if (w <= 0)
-            TheConsole.PrintLine("^");
-        else
-            TheConsole.PrintLine("%*s^", w, " ");
-        TheConsole.PrintLine("Error message: %s.", message);
-        if (!explanation.empty()) TheConsole.PrintLine("%s", explanation.c_str());
-    }
+    InterpreterError error(ErrorKind::Syntax, code, LineNumber, message);
+    error.where = source ? source->FileName() : "";
+    error.excerpt = echoedLine();
+    error.column = caretOffset(code);
+    error.characterColumn = characterColumn(error.column);
+    error.explanation = explanation;
     ClearTokenText();
     ++SyntaxErrorCount;
-    if (SyntaxReportForm == SyntaxReportStyle::Transcript) {
-        TheConsole.NewLine();
-        TheConsole.PrintLine(":-( abort.");
-    }
-    throw static_cast<FWErrorCode>(code);
+    throw error;
 }
 
 static const char* tableMessage(int code)

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/Errors.h"
+
 using MathFuns::fsign;
 using MathFuns::ftrunc;
 
@@ -14,10 +16,9 @@ static const double PI = 3.14159265358979323846;
 
 void MathFunsErrorReport(const char* function, const char* message)
 {
-    fprintf(stderr, "MathFuns error report: function <<%s>>\n", function);
-    fprintf(stderr, "%s\n", message);
-    fprintf(stderr, "now exit...\n");
-    exit(1);
+    InterpreterError error(ErrorKind::LibraryFatal, 0, 0, message);
+    error.where = function;
+    throw error;
 }
 
 double MathFuns::ftrunc(double x) { return x < 0 ? std::ceil(x) : std::floor(x); }

@@ -22,7 +22,8 @@
     X(VAR_DX_DY, "dx_dy", 10, TypeFloat, nullptr)             \
     X(VAR_SET_PAR, "set_par", 11, TypeInt, nullptr)           \
     X(VAR_SET_PARLINK, "set_parlink", 12, TypeInt, nullptr)  \
-    X(VAR_INIT_MOMENTS, "init_moments", 13, TypeInt, nullptr)
+    X(VAR_INIT_MOMENTS, "init_moments", 13, TypeInt, nullptr) \
+    X(VAR_FIT, "fit", 14, TypeFloat, nullptr)
 
 #define TOLVANE_VARS_METHODS(X)                               \
     X(VARS_INIT, "init", 1, TypeInt, nullptr)                 \

@@ -13,12 +13,12 @@
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "frontend/Builtins.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 #include "objects/FncWrapper.h"
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
-#include "engine/ReliabilityArguments.h"
+#include "objects/ReliabilityArguments.h"
 #include "reliability/FORM.h"
 #include "reliability/Simulation.h"
 
@@ -103,7 +103,9 @@ TypeRecord* callPlot2D()
     dVector xs, ys;
     VectorArgument(xs);
     VectorArgument(ys);
-    if (xs.size != ys.size) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (xs.size != ys.size)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x values and %d y values",
+                              xs.size, ys.size);
     plot2D(xs.size, xs.data, ys.data);
     NextToken();
     PushInt(0);

@@ -1,4 +1,4 @@
-#include "engine/ReliabilityArguments.h"
+#include "objects/ReliabilityArguments.h"
 
 #include "base/Errors.h"
 #include "engine/CodeReader.h"
