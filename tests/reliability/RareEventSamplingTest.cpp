@@ -48,6 +48,33 @@ struct Spread {
     double observedCov() const { return sd / mean; }
 };
 
+// The estimates of runs independent calls, the generator seeded apart by
+// seedStep for each.
+Spread OverSeeds(int runs, double seedStep, const std::function<SimulationEstimate(RNGenerator&)>& method)
+{
+    std::vector<double> estimates, covs;
+    RNGenerator R;
+    for (int seed = 1; seed <= runs; ++seed) {
+        R.init(seed * seedStep);
+        SimulationEstimate e = method(R);
+        estimates.push_back(e.mean);
+        covs.push_back(e.cov);
+    }
+    Spread s;
+    s.of(estimates, covs);
+    return s;
+}
+
+// The mean within three standard errors of pf; the mean reported c.o.v.
+// within factor of the observed one, when factor is given.
+void ExpectAgreement(const Spread& s, int runs, double pf, double factor, const char* name)
+{
+    EXPECT_NEAR(s.mean, pf, 3 * s.standardError(static_cast<size_t>(runs))) << name;
+    if (factor <= 0) return;
+    EXPECT_GT(s.meanReportedCov / s.observedCov(), 1 / factor) << name;
+    EXPECT_LT(s.meanReportedCov / s.observedCov(), factor) << name;
+}
+
 }  // namespace
 
 // G = beta - y1 over two standard normals has pf = Phi(-beta) exactly; the
@@ -93,20 +120,12 @@ TEST(ImportanceSampling, UnbiasedWithHonestCov)
         CountingLimitState G(c.g);
         dVector y0(c.n);
         for (int i = 0; i < c.n; ++i) y0[i] = c.centre[i];
-        std::vector<double> estimates, covs;
-        RNGenerator R;
-        for (int seed = 1; seed <= runs; ++seed) {
-            R.init(seed * 7919.0);
+        Spread s = OverSeeds(runs, 7919.0, [&](RNGenerator& R) {
             SimulationEstimate e = ImportanceSampling(G, v.jar, R, y0, 0.0, draws);
-            ASSERT_EQ(e.simulations, draws);
-            estimates.push_back(e.mean);
-            covs.push_back(e.cov);
-        }
-        Spread s;
-        s.of(estimates, covs);
-        EXPECT_NEAR(s.mean, c.pf, 3 * s.standardError(runs)) << c.name;
-        EXPECT_GT(s.meanReportedCov / s.observedCov(), 1 / 1.5) << c.name;
-        EXPECT_LT(s.meanReportedCov / s.observedCov(), 1.5) << c.name;
+            EXPECT_EQ(e.simulations, draws);
+            return e;
+        });
+        ExpectAgreement(s, runs, c.pf, 1.5, c.name);
     }
 }
 
@@ -178,23 +197,14 @@ TEST(SubsetSimulation, UnbiasedWithinTheAuBeckCov)
                                {"Exponential", {1}},
                                {"Exponential", {1}}};
         CountingLimitState G(c.g);
-        std::vector<double> estimates, covs;
-        RNGenerator R;
-        for (int seed = 1; seed <= runs; ++seed) {
-            R.init(seed * 104729.0);
+        Spread s = OverSeeds(runs, 104729.0, [&](RNGenerator& R) {
             long long before = G.calls;
             SimulationEstimate e = SubsetSimulation(G, v.jar, R, 500, 0.1);
-            ASSERT_EQ(G.calls - before, e.simulations);
+            EXPECT_EQ(G.calls - before, e.simulations);
             EXPECT_DOUBLE_EQ(e.stdv, e.mean * e.cov);
-            estimates.push_back(e.mean);
-            covs.push_back(e.cov);
-        }
-        Spread s;
-        s.of(estimates, covs);
-        EXPECT_NEAR(s.mean, c.pf, 3 * s.standardError(runs)) << c.name;
-        if (!c.covAsked) continue;
-        EXPECT_GT(s.meanReportedCov / s.observedCov(), 0.5) << c.name;
-        EXPECT_LT(s.meanReportedCov / s.observedCov(), 2.0) << c.name;
+            return e;
+        });
+        ExpectAgreement(s, runs, c.pf, c.covAsked ? 2.0 : 0.0, c.name);
     }
 }
 
