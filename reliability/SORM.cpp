@@ -172,9 +172,8 @@ SORMResult SORM(Vjar& V, Fnc& G, const dVector& y, double beta)
     }
     LimitStateInY g{V, G};
     double g0 = g(y);
-    dVector origin(n);
-    origin.zero();
-    double gMean = g(origin);
+    ++g.calls;
+    double gMean = G.fnc(V.mean());
     if (std::fabs(g0) > 1e-3 * std::fabs(gMean))
         LibraryWarning("SORM Warning: the design point is not on the limit state (G = %g)\n", g0);
 

@@ -161,3 +161,19 @@ TEST(Nataf, FormOnACorrelatedJarMatchesTheClosedForm)
     EXPECT_NEAR(beta, (lR - lS) / std::sqrt(zR * zR + zS * zS - 2 * rho0 * zR * zS), 1e-4);
     EXPECT_EQ(console.take(), "");
 }
+
+// The jar's mean point takes each entry's means, a set's as a whole.
+TEST(Nataf, MeanPointOfAJar)
+{
+    ConsoleRecorder console;
+    NatafCase c({{"Lognormal", {1.0, 0.4}}, {"Gamma", {2.0, 1.5}}}, {{1, 0.5}, {0.5, 1}});
+    auto w = MakeVar("Weibull", {2.0, 3.0});
+    Vjar V;
+    V.addVar(w.get());
+    V.addVars(c.set.get());
+    dVector m = V.mean();
+    EXPECT_DOUBLE_EQ(m[0], w->mean());
+    EXPECT_DOUBLE_EQ(m[1], std::exp(1.0 + 0.08));
+    EXPECT_DOUBLE_EQ(m[2], 3.0);
+    EXPECT_EQ(console.take(), "");
+}
