@@ -55,56 +55,66 @@ private:
     Level& level;
 };
 
-// One step of every chain: candidate c from chain c's current state by the
-// modified Metropolis rule (Au and Beck, section 3), with a unit normal
-// proposal per component accepted with probability phi(xi)/phi(y).
-class ChainStep final : public SampleDraw {
+// One step of every chain, drawn before any of its points is evaluated:
+// candidate c from chain c's current state by the modified Metropolis rule
+// (Au and Beck, section 3), a normal proposal of spread sigma per component
+// accepted with probability phi(xi)/phi(y). Every component draws its two
+// deviates, accepted or not. Returns the chains whose candidate differs from
+// their state: only those need G.
+std::vector<int> proposeStep(RNGenerator& R, const std::vector<dVector>& current,
+                             std::vector<dVector>& candidate, double sigma)
+{
+    std::vector<int> movers;
+    for (size_t c = 0; c < current.size(); ++c) {
+        const dVector& y = current[c];
+        dVector& t = candidate[c];
+        bool moved = false;
+        for (int i = 0; i < y.size; ++i) {
+            double xi = y.data[i] + sigma * NormalQuantile(R.random());
+            double u = R.random();
+            bool accepted = u < std::exp(-0.5 * (xi * xi - y.data[i] * y.data[i]));
+            t.data[i] = accepted ? xi : y.data[i];
+            moved = moved || (accepted && xi != y.data[i]);
+        }
+        if (moved) movers.push_back(static_cast<int>(c));
+    }
+    return movers;
+}
+
+// The points of the chains that moved, in chain order; no deviate is drawn
+// here.
+class MoverDraw final : public SampleDraw {
 public:
-    ChainStep(Vjar& v, RNGenerator& r, std::vector<dVector>& states, std::vector<dVector>& candidates,
-              const dVector& spread)
-        : V(v), R(r), current(states), candidate(candidates), sigma(spread)
+    MoverDraw(Vjar& v, const std::vector<dVector>& candidates, const std::vector<int>& chains)
+        : V(v), candidate(candidates), movers(chains)
     {
     }
-    void draw(int c, dVector& x) override
+    void draw(int k, dVector& x) override
     {
-        const dVector& y = current[static_cast<size_t>(c)];
-        dVector& t = candidate[static_cast<size_t>(c)];
-        for (int i = 0; i < y.size; ++i) {
-            double xi = y.data[i] + sigma.data[i] * NormalQuantile(R.random());
-            double u = R.random();
-            t.data[i] = u < std::exp(-0.5 * (xi * xi - y.data[i] * y.data[i])) ? xi : y.data[i];
-        }
-        x = V.x_from_y(t);
+        x = V.x_from_y(candidate[static_cast<size_t>(movers[static_cast<size_t>(k)])]);
     }
 
 private:
     Vjar& V;
-    RNGenerator& R;
-    std::vector<dVector>& current;
-    std::vector<dVector>& candidate;
-    const dVector& sigma;
+    const std::vector<dVector>& candidate;
+    const std::vector<int>& movers;
 };
 
-// A candidate inside the current subset replaces the state; the chain's
-// state, new or repeated, is the level's next sample.
+// A candidate inside the current subset replaces its chain's state.
 class ChainAccept final : public SampleSink {
 public:
-    ChainAccept(std::vector<dVector>& states, std::vector<double>& values, std::vector<dVector>& candidates,
-                double threshold)
-        : current(states), currentG(values), candidate(candidates), b(threshold)
+    ChainAccept(std::vector<dVector>& states, std::vector<double>& values,
+                const std::vector<dVector>& candidates, const std::vector<int>& chains, double threshold)
+        : current(states), currentG(values), candidate(candidates), movers(chains), b(threshold)
     {
     }
     bool add(double g) override
     {
-        size_t c = static_cast<size_t>(count++);
+        size_t c = static_cast<size_t>(movers[static_cast<size_t>(count++)]);
         if (g <= b) {
-            for (int i = 0; i < current[c].size; ++i)
-                if (current[c].data[i] != candidate[c].data[i]) {
-                    ++moved;
-                    break;
-                }
             current[c] = candidate[c];
             currentG[c] = g;
+            ++moved;
         }
         return true;
     }
@@ -116,7 +126,8 @@ public:
 private:
     std::vector<dVector>& current;
     std::vector<double>& currentG;
-    std::vector<dVector>& candidate;
+    const std::vector<dVector>& candidate;
+    const std::vector<int>& movers;
     double b;
 };
 
@@ -214,16 +225,14 @@ SimulationEstimate SubsetSimulation(Fnc& G, Vjar& V, RNGenerator& R, int N, doub
         // a unit step is nearly always refused and the chains stand still.
         // Set from whole steps only, it is the same however the step's
         // points are evaluated.
-        dVector sigma(n);
         double lambda = 1.0;
         for (int l = 1; l < Ns; ++l) {
-            for (int i = 0; i < n; ++i) sigma[i] = lambda;
-            ChainStep step(V, R, states, candidates, sigma);
-            ChainAccept accept(states, values, candidates, b);
-            run = SampleInOrder(G, n, Nc, R, step, accept);
+            std::vector<int> movers = proposeStep(R, states, candidates, lambda);
+            MoverDraw draw(V, candidates, movers);
+            ChainAccept accept(states, values, candidates, movers, b);
+            run = SampleInOrder(G, n, static_cast<int>(movers.size()), R, draw, accept);
             lambda =
                 std::fmin(1.0, lambda * std::exp(static_cast<double>(accept.moved) / Nc - TARGET_ACCEPTANCE));
-
             e.simulations += run.done;
             if (run.interrupted) {
                 SimulationInterrupted(e.simulations);

@@ -210,8 +210,10 @@ TEST(SubsetSimulation, UnbiasedWithinTheAuBeckCov)
 
 // The levels' bookkeeping on a case with a known course: G = 2.575829 - y1
 // (pf 0.005) has its thresholds near the 10% and 1% quantiles, 1.28 and 2.33,
-// before the third level reaches 0: 1000 + 2 x 100 chains x 9 steps calls.
-// The same seed repeats the run; p0 outside (0, 0.5) is 0.1.
+// before the third level reaches 0: at most 1000 + 2 x 100 chains x 9 steps
+// calls, fewer by the steps whose every component was refused (in two
+// dimensions about one in ten), which need no call. The same seed repeats
+// the run; p0 outside (0, 0.5) is 0.1.
 TEST(SubsetSimulation, CallsSeedsAndDefaults)
 {
     ConsoleRecorder console;
@@ -220,7 +222,9 @@ TEST(SubsetSimulation, CallsSeedsAndDefaults)
     RNGenerator R;
     R.init(3);
     SimulationEstimate a = SubsetSimulation(G, v.jar, R, 1000, 0.1);
-    EXPECT_EQ(a.simulations, 2800);
+    EXPECT_LE(a.simulations, 2800);
+    EXPECT_GT(a.simulations, 2400);
+    EXPECT_EQ(G.calls, a.simulations);
     EXPECT_NEAR(a.mean, 0.005, 4 * a.cov * 0.005);
     R.init(3);
     SimulationEstimate b = SubsetSimulation(G, v.jar, R, 1000, 0.7);
