@@ -228,3 +228,31 @@ TEST(Importance, SquaredDirectionCosines)
     EXPECT_EQ(a[0], 0.0);
     EXPECT_EQ(a[1], 0.0);
 }
+
+// The lower tail of a sum of 20 unit exponentials, G = X1 + ... + X20 - 8
+// (exact pf P(20, 8) = 2.5294e-4): the curvatures are positive (0.2193) and
+// Tvedt's sum comes out negative, so that formula has no value. OpenTURNS
+// 1.20: beta 1.9713044, Breitung 8.01528e-4, Hohenbichler 4.70606e-4, and
+// Tvedt refused (-2.17e-4).
+TEST(SORM, TvedtsSumNegativeForTwentyExponentials)
+{
+    ConsoleRecorder console;
+    IndependentJar v{};
+    for (int i = 0; i < 20; ++i) v.vars.push_back(MakeVar("Exponential", {1.0}));
+    for (auto& var : v.vars) v.jar.addVar(var.get());
+    LimitState G([](const dVector& x) {
+        double s = 0;
+        for (int i = 0; i < x.size; ++i) s += x[i];
+        return s - 8.0;
+    });
+    dVector x0(20), x, y;
+    for (int i = 0; i < 20; ++i) x0[i] = 1.0;
+    double beta = 0;
+    iHLRF(v.jar, G, x0, 1e-5, 200, x, y, beta);
+    SORMResult r = SORM(v.jar, G, y, beta);
+    ExpectAgrees(r,
+                 {1.9713044336608978, 0.000801528073147979, 0.0004706058115809313, NaN,
+                  std::vector<double>(19, 0.21932455498524966), 0.000252939402091957},
+                 "20 exponentials, lower tail");
+    EXPECT_EQ(console.take(), "SORM Warning: Tvedt not evaluated (its sum is negative)\n");
+}
