@@ -188,6 +188,13 @@ SORMResult SORM(Vjar& V, Fnc& G, const dVector& y, double beta)
         r.evaluations = g.calls;
         return r;
     }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (!std::isfinite(H(i, j))) {
+                LibraryError("SORM Error: %s\n", "G is not a finite number near the design point.");
+                r.evaluations = g.calls;
+                return r;
+            }
     // alpha = y/beta points from the origin to the design point along -grad;
     // at beta = 0 only the gradient tells the direction.
     dVector alpha = beta != 0 ? y / beta : grad / -gn;

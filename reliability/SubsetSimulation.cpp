@@ -39,12 +39,14 @@ private:
     Level& level;
 };
 
+// A value that is not a number counts as far from failure, so that the
+// levels' ordering stays a strict one.
 class Collect final : public SampleSink {
 public:
     explicit Collect(Level& l) : level(l) {}
     bool add(double g) override
     {
-        level.g[static_cast<size_t>(count++)] = g;
+        level.g[static_cast<size_t>(count++)] = std::isnan(g) ? INFINITY : g;
         return true;
     }
     double currentCov() const override { return std::nan(""); }

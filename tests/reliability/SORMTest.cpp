@@ -216,6 +216,20 @@ TEST(SORM, UnusableFormResults)
     EXPECT_EQ(console.take(), "SORM Warning: the design point is not on the limit state (G = 0.999999)\n");
     EXPECT_NEAR(r.curvatures[0], 0.0, 1e-6);
     EXPECT_NEAR(r.pfBreitung, NormalCDF(-2.0), 1e-9);
+
+    // A flat G has no normal direction; a G that is not a number beside the
+    // point has no Hessian: reported, NaN values.
+    LimitState flat([](const dVector&) { return 1.0; });
+    r = SORM(v.jar, flat, Vec({1, 0}), 1.0);
+    EXPECT_TRUE(std::isnan(r.pfTvedt));
+    EXPECT_EQ(console.take(),
+              "SORM Warning: the design point is not on the limit state (G = 1)\n"
+              "SORM Error: gradient of G(y) is zero at the design point.\n");
+    LimitState holed([](const dVector& x) { return x[1] > 0.05 && x[0] > 3.05 ? std::nan("") : 3 - x[0]; });
+    r = SORM(v.jar, holed, Vec({3, 0}), 3.0);
+    EXPECT_TRUE(std::isnan(r.pfBreitung));
+    EXPECT_EQ(r.evaluations, 2 * 2 * 2 + 2);
+    EXPECT_EQ(console.take(), "SORM Error: G is not a finite number near the design point.\n");
 }
 
 TEST(Importance, SquaredDirectionCosines)
