@@ -1,0 +1,421 @@
+// The dispatch loop of the instruction form, and the per-invocation cache of
+// translated bodies. Each instruction does what the token path does at the
+// same step, with the same checks, messages and stack use.
+#include <cstdlib>
+
+#include "engine/CodeReader.h"
+#include "engine/Evaluator.h"
+#include "engine/Executor.h"
+#include "engine/Instructions.h"
+#include "engine/RunHeap.h"
+#include "frontend/Builtins.h"
+
+namespace {
+
+bool instructionsOn = true;
+std::vector<CompiledBody*> bodies;  // indexed by the function's handle
+
+inline Slot* frameOut(int hops)
+{
+    Slot* frame = FrameBase;
+    for (; hops > 0; --hops) frame = static_cast<Slot*>(frame[FRAME_STATIC_LINK].p);
+    return frame;
+}
+
+inline Slot* slotOf(const Operand& o)
+{
+    return (o.hops == 0 ? FrameBase : frameOut(o.hops)) + o.slot;
+}
+
+inline Slot valueOf(const Operand& o)
+{
+    if (o.hops < 0) {
+        Slot s;
+        if (o.kind == KIND_FLOAT)
+            s.d = o.value.d;
+        else
+            s.i = o.value.i;
+        return s;
+    }
+    return *slotOf(o);
+}
+
+template <typename T>
+inline bool compare(int op, T a, T b)
+{
+    switch (op) {
+        case TOKEN_EQUAL:
+            return a == b;
+        case TOKEN_NOT_EQUAL:
+            return a != b;
+        case TOKEN_LESS:
+            return a < b;
+        case TOKEN_LESS_EQUAL:
+            return a <= b;
+        case TOKEN_GREATER:
+            return a > b;
+        default:
+            return a >= b;
+    }
+}
+
+inline int32_t intOf(const Slot& s, int kind)
+{
+    return kind == KIND_FLOAT ? TruncateToInt(s.d) : s.i;
+}
+inline double floatOf(const Slot& s, int kind)
+{
+    return kind == KIND_FLOAT ? s.d : s.i;
+}
+
+[[noreturn]] void divisionByZero(double x)
+{
+    RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: %g / 0", x);
+}
+
+[[noreturn]] void outOfRange(int32_t i, int32_t j, bool two, const ArrayBlock* block)
+{
+    int32_t rows = block ? block->rows : 0, cols = block ? block->cols : 0;
+    if (two)
+        RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE,
+                              "Array index out of range: [%d, %d] of a %d x %d array", i, j, rows, cols);
+    RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: [%d] of a %d x %d array", i,
+                          rows, cols);
+}
+
+// "x op y" for two simple operands, as the token path's fused form computes it.
+inline void pushBinary(const Instruction& in)
+{
+    Slot a = valueOf(in.x), b = valueOf(in.y);
+    Slot r = a;
+    int op = in.a;
+    if (in.b == KIND_INT) {
+        switch (op) {
+            case TOKEN_PLUS:
+                r.i = WrapAdd(a.i, b.i);
+                break;
+            case TOKEN_MINUS:
+                r.i = WrapSubtract(a.i, b.i);
+                break;
+            case TOKEN_TIMES:
+                r.i = WrapMultiply(a.i, b.i);
+                break;
+            default:
+                r.i = compare(op, a.i, b.i);
+                break;
+        }
+    } else {
+        double x = floatOf(a, in.x.kind), y = floatOf(b, in.y.kind);
+        switch (op) {
+            case TOKEN_PLUS:
+                r.d = x + y;
+                break;
+            case TOKEN_MINUS:
+                r.d = x - y;
+                break;
+            case TOKEN_TIMES:
+                r.d = x * y;
+                break;
+            case TOKEN_SLASH:
+                if (y == 0.0) divisionByZero(x);
+                r.d = x / y;
+                break;
+            default:
+                r.i = compare(op, x, y);
+                break;
+        }
+    }
+    *PushSlot() = r;
+}
+
+// The storage address of an element, from the cell and the indices.
+inline char* elementAt(Handle* cell, int32_t i, int32_t j, bool two)
+{
+    ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
+    if (!block || i < 1 || i > block->rows || j < 1 || j > block->cols) outOfRange(i, j, two, block);
+    return ArrayData(block) + (static_cast<int64_t>(i - 1) * block->cols + (j - 1)) * block->elementSize;
+}
+
+inline void load(Slot* s, int kind)
+{
+    void* p = s->p;
+    if (kind == KIND_FLOAT)
+        s->d = LoadFloat(p);
+    else
+        s->i = LoadInt(p);
+}
+
+}  // namespace
+
+void ChooseExecutionPath()
+{
+    const char* reference = getenv("TOLVANE_REFERENCE");
+    instructionsOn = !(reference && *reference && *reference != '0');
+}
+
+void ReleaseInstructions()
+{
+    for (CompiledBody* b : bodies) delete b;
+    bodies.clear();
+}
+
+CompiledBody* InstructionsOf(Symbol* f)
+{
+    if (!instructionsOn) return nullptr;
+    size_t k = static_cast<size_t>(f->handle);
+    if (k >= bodies.size()) bodies.resize(k + 1, nullptr);
+    CompiledBody*& b = bodies[k];
+    if (!b) b = TranslateBody(f);
+    return b->code.empty() ? nullptr : b;
+}
+
+void RunInstructions(CompiledBody* body)
+{
+    Symbol* owner = body->owner;
+    const Instruction* code = body->code.data();
+    const Instruction* pc = code;
+    TypeRecord* dynamic = TypeVoid;  // the type of the last token expression
+    int32_t index[2] = {0, 0};
+    void* target = nullptr;
+    int64_t loops[3 * 16];
+    for (;;) {
+        const Instruction& in = *pc++;
+        switch (in.op) {
+            case OP_LINE:
+                CurrentLine = in.a;
+                break;
+            case OP_PUSH:
+                *PushSlot() = valueOf(in.x);
+                break;
+            case OP_PUSH_BINARY:
+                pushBinary(in);
+                break;
+            case OP_PUSH_ELEMENT: {
+                Slot k = valueOf(in.y);
+                int32_t i = intOf(k, in.y.kind);
+                Handle* cell = slotOf(in.x)->cell;
+                ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
+                if (!block || i < 1 || i > block->rows || block->cols < 1) outOfRange(i, 1, false, block);
+                const char* at =
+                    ArrayData(block) + static_cast<int64_t>(i - 1) * block->cols * block->elementSize;
+                Slot* v = PushSlot();
+                if (in.b == KIND_FLOAT)
+                    v->d = LoadFloat(at);
+                else
+                    v->i = LoadInt(at);
+                break;
+            }
+            case OP_PUSH_CELL:
+                PushPointer(slotOf(in.x)->p);
+                break;
+            case OP_PUSH_ADDRESS: {
+                Slot* s = slotOf(in.x);
+                PushPointer(in.b ? s->p : s);
+                break;
+            }
+            case OP_INDEX_VALUE:
+                index[in.a] = TopAsInt(in.t ? in.t : dynamic);
+                Pop();
+                break;
+            case OP_INDEX: {
+                int32_t i = in.a ? intOf(valueOf(in.x), in.x.kind) : index[0];
+                int32_t j = in.b ? index[1] : 1;
+                StackTop->p = elementAt(StackTop->cell, i, j, in.b != 0);
+                break;
+            }
+            case OP_LOAD:
+                load(StackTop, in.b);
+                break;
+            case OP_TO_FLOAT: {
+                Slot* s = StackTop - in.a;
+                s->d = s->i;
+                break;
+            }
+            case OP_TRUNCATE:
+                StackTop->i = TruncateToInt(StackTop->d);
+                break;
+            case OP_ADD_I:
+                StackTop[-1].i = WrapAdd(StackTop[-1].i, StackTop->i);
+                Pop();
+                break;
+            case OP_SUB_I:
+                StackTop[-1].i = WrapSubtract(StackTop[-1].i, StackTop->i);
+                Pop();
+                break;
+            case OP_MUL_I:
+                StackTop[-1].i = WrapMultiply(StackTop[-1].i, StackTop->i);
+                Pop();
+                break;
+            case OP_ADD_F:
+                StackTop[-1].d += StackTop->d;
+                Pop();
+                break;
+            case OP_SUB_F:
+                StackTop[-1].d -= StackTop->d;
+                Pop();
+                break;
+            case OP_MUL_F:
+                StackTop[-1].d *= StackTop->d;
+                Pop();
+                break;
+            case OP_DIV_F:
+                if (StackTop->d == 0.0) divisionByZero(StackTop[-1].d);
+                StackTop[-1].d /= StackTop->d;
+                Pop();
+                break;
+            case OP_COMPARE_I: {
+                bool r = compare(in.a, StackTop[-1].i, StackTop->i);
+                Pop();
+                StackTop->i = r ? 1 : 0;
+                break;
+            }
+            case OP_COMPARE_F: {
+                bool r = compare(in.a, StackTop[-1].d, StackTop->d);
+                Pop();
+                StackTop->i = r ? 1 : 0;
+                break;
+            }
+            case OP_AND:
+                StackTop[-1].i = (StackTop[-1].i != 0 && StackTop->i != 0) ? 1 : 0;
+                Pop();
+                break;
+            case OP_OR:
+                StackTop[-1].i = (StackTop[-1].i != 0 || StackTop->i != 0) ? 1 : 0;
+                Pop();
+                break;
+            case OP_NEGATE_I:
+                StackTop->i = WrapSubtract(0, StackTop->i);
+                break;
+            case OP_NEGATE_F:
+                StackTop->d = -StackTop->d;
+                break;
+            case OP_NOT_I:
+                StackTop->i = WrapSubtract(1, StackTop->i);
+                break;
+            case OP_NOT_F:
+                StackTop->d = 1.0 - StackTop->d;
+                break;
+            case OP_TOKEN_EXPRESSION:
+                JumpTo(in.code);
+                dynamic = EvaluateRelation();
+                break;
+            case OP_TOKEN_STATEMENT:
+                JumpTo(in.code);
+                ExecuteStatement();
+                if (RunToken == TOKEN_RETURN) {
+                    if (CodePosition < owner->kind.code + owner->kind.codeLength) ExecuteReturn(owner);
+                    return;
+                }
+                if (RunToken == TOKEN_BREAK) pc = code + in.a;
+                break;
+            case OP_STORE:
+                *slotOf(in.x) = *StackTop;
+                Pop();
+                break;
+            case OP_STORE_CONVERT: {
+                Slot* s = slotOf(in.x);
+                if (in.x.kind == KIND_FLOAT)
+                    StoreFloat(s, floatOf(*StackTop, in.b));
+                else
+                    StoreInt(s, intOf(*StackTop, in.b));
+                Pop();
+                break;
+            }
+            case OP_STORE_GENERIC: {
+                TypeRecord* v = in.t ? in.t : dynamic;
+                Slot* s = slotOf(in.x);
+                if (v == in.u)
+                    *s = *StackTop;
+                else
+                    StoreValue(s, in.u, v);
+                PopValue(v);
+                break;
+            }
+            case OP_TARGET:
+                target = StackTop->p;
+                Pop();
+                break;
+            case OP_STORE_TARGET: {
+                TypeRecord* v = in.t ? in.t : dynamic;
+                StoreValue(target, in.u, v);
+                PopValue(v);
+                break;
+            }
+            case OP_DEFER_BEGIN:
+                BeginDeferredFrees();
+                break;
+            case OP_DEFER_END:
+                EndDeferredFrees();
+                break;
+            case OP_POP_VALUE:
+                PopValue(in.t ? in.t : dynamic);
+                break;
+            case OP_JUMP:
+                pc = code + in.a;
+                break;
+            case OP_JUMP_FALSE: {
+                bool c = StackTop->i != 0;
+                Pop();
+                if (!c) pc = code + in.a;
+                break;
+            }
+            case OP_BREAK:
+                pc = code + in.a;
+                break;
+            case OP_RETURN: {
+                TypeRecord* v = in.t ? in.t : dynamic;
+                if (v == in.u)
+                    *FrameBase = *StackTop;
+                else
+                    StoreValue(FrameBase, in.u, v);
+                PopValue(v);
+                return;
+            }
+            case OP_CALL_BEGIN:
+                MakeLinkage(ScopeLevel, in.f->level + 1);
+                break;
+            case OP_BIND:
+                BindValueParameter(in.u, in.t ? in.t : dynamic);
+                break;
+            case OP_CALL: {
+                int callerLevel = ScopeLevel;
+                Symbol* f = in.f;
+                Slot* frame = StackTop - in.a - 3;
+                ScopeLevel = f->level + 1;
+                FrameBase = frame;
+                frame[FRAME_RETURN_ADDRESS].code = CodePosition;
+                ExecuteBody(f);
+                ScopeLevel = callerLevel;
+                break;
+            }
+            case OP_FOR_CHECK:
+                PushSlot();
+                Pop();
+                break;
+            case OP_FOR_BOUND: {
+                TypeRecord* t = in.t ? in.t : dynamic;
+                loops[in.a] = TopAsInt(t);
+                PopValue(t);
+                break;
+            }
+            case OP_FOR_TEST: {
+                int64_t* l = loops + 3 * in.a;
+                int64_t i = l[0], limit = l[1], step = l[2];
+                if ((step >= 0 && i <= limit) || (step < 0 && i >= limit)) {
+                    StoreInt(slotOf(in.x), static_cast<int32_t>(i));
+                } else {
+                    pc = code + in.c;
+                }
+                break;
+            }
+            case OP_FOR_STEP:
+                loops[3 * in.a] += loops[3 * in.a + 2];
+                pc = code + in.c;
+                break;
+            case OP_END:
+                return;
+            default:
+                RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
+        }
+    }
+}
