@@ -5,20 +5,18 @@
 
 #include "base/Console.h"
 #include "base/Errors.h"
-#include "engine/Instructions.h"
-#include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
 #include "frontend/Explanations.h"
+#include "engine/Instructions.h"
+#include "engine/RunHeap.h"
 
 Slot* StackBase = nullptr;
 Slot* StackTop = nullptr;
 Slot* FrameBase = nullptr;
 Slot* StackLimit = nullptr;
 
-static void* allocateZeroed(size_t bytes)
-{
-    return RunAllocate(bytes);
-}
+static void* allocateZeroed(size_t bytes) { return RunAllocate(bytes); }
+
 
 TypeRecord* ArrayTypeOf(TypeRecord* element)
 {
@@ -33,10 +31,7 @@ Handle* NewCell()
 }
 
 // Element size as the block stores it: the element type's size.
-static int32_t elementSizeOf(const TypeRecord* element)
-{
-    return element ? element->size : 0;
-}
+static int32_t elementSizeOf(const TypeRecord* element) { return element ? element->size : 0; }
 
 ArrayBlock* NewArrayBlock(Handle* cell, TypeRecord* element, int32_t rows, int32_t cols)
 {
@@ -82,29 +77,29 @@ char* NewStruct(TypeRecord* t)
 void AllocateSlot(TypeRecord* t)
 {
     switch (t->form) {
-        case FormBasic:
-        case FormVoid: {
-            Slot* s = PushSlot();
-            s->d = 0.0;  // clears all 8 bytes: int 0, float 0.0, zero char, false
-            return;
+    case FormBasic:
+    case FormVoid: {
+        Slot* s = PushSlot();
+        s->d = 0.0;  // clears all 8 bytes: int 0, float 0.0, zero char, false
+        return;
+    }
+    case FormArray: {
+        Handle* cell = NewCell();
+        if (!IsStringType(t) && t->count > 0) {
+            // A declared block that cannot be had is reported at its declaration.
+            if (t->line > 0) CurrentLine = t->line;
+            NewArrayBlock(cell, t->element, t->rows, t->cols);
         }
-        case FormArray: {
-            Handle* cell = NewCell();
-            if (!IsStringType(t) && t->count > 0) {
-                // A declared block that cannot be had is reported at its declaration.
-                if (t->line > 0) CurrentLine = t->line;
-                NewArrayBlock(cell, t->element, t->rows, t->cols);
-            }
-            PushSlot()->cell = cell;
-            return;
-        }
-        case FormStruct:
-            PushSlot()->block = t->size > 0 ? NewStruct(t) : nullptr;
-            return;
-        default:
-            TheConsole.PrintLine("Error (alloc_local): unknown form");
-            PushSlot()->d = 0.0;
-            return;
+        PushSlot()->cell = cell;
+        return;
+    }
+    case FormStruct:
+        PushSlot()->block = t->size > 0 ? NewStruct(t) : nullptr;
+        return;
+    default:
+        TheConsole.PrintLine("Error (alloc_local): unknown form");
+        PushSlot()->d = 0.0;
+        return;
     }
 }
 
@@ -174,14 +169,8 @@ void ReleaseValue(Symbol* symbol, Slot* frame)
 }
 
 // Element readers for copies between arrays of different element types.
-static bool isFloatElement(const TypeRecord* e)
-{
-    return e == TypeFloat;
-}
-static bool isNumberElement(const TypeRecord* e)
-{
-    return e && e->form == FormBasic;
-}
+static bool isFloatElement(const TypeRecord* e) { return e == TypeFloat; }
+static bool isNumberElement(const TypeRecord* e) { return e && e->form == FormBasic; }
 
 static void copyString(Handle* destination, const char* text, size_t length)
 {
@@ -199,8 +188,7 @@ static void copyStringIntoChars(Handle* destination, TypeRecord* destinationType
     Handle fresh = 0;
     if (length > 0) {
         ArrayBlock* block = NewArrayBlock(&fresh, destinationType->element, static_cast<int32_t>(length), 1);
-        for (size_t k = 0; k < length; ++k)
-            ArrayData(block)[k * static_cast<size_t>(block->elementSize)] = text[k];
+        for (size_t k = 0; k < length; ++k) ArrayData(block)[k * static_cast<size_t>(block->elementSize)] = text[k];
     }
     ReleaseArray(destinationType, destination);
     *destination = fresh;
@@ -211,8 +199,7 @@ static void copyCharsIntoString(Handle* destination, const Handle* source)
     ArrayBlock* block = CellBlock(source);
     int32_t count = block->rows * block->cols;
     char* copy = static_cast<char*>(allocateZeroed(static_cast<size_t>(count) + 1));
-    for (int32_t k = 0; k < count; ++k)
-        copy[k] = *(ArrayData(block) + static_cast<int64_t>(k) * block->elementSize);
+    for (int32_t k = 0; k < count; ++k) copy[k] = *(ArrayData(block) + static_cast<int64_t>(k) * block->elementSize);
     ReleaseArray(TypeString, destination);
     *destination = NewHandle(copy);
 }
@@ -267,16 +254,14 @@ void CopyArray(Handle* destination, TypeRecord* destinationType, const Handle* s
                 reinterpret_cast<double*>(dst)[k] = reinterpret_cast<const int32_t*>(src)[k];
         } else {
             for (int32_t k = 0; k < count; ++k)
-                reinterpret_cast<int32_t*>(dst)[k] =
-                    static_cast<int32_t>(reinterpret_cast<const double*>(src)[k]);
+                reinterpret_cast<int32_t*>(dst)[k] = static_cast<int32_t>(reinterpret_cast<const double*>(src)[k]);
         }
     } else if (toElement->size == from->elementSize && toElement->form == fromElement->form) {
         memcpy(dst, src, static_cast<size_t>(count) * static_cast<size_t>(from->elementSize));
     } else {
         RunFree(to);
-        RuntimeErrorWithMessageExplained(
-            FW_INCOMPATIBLE_TYPES, "Incompatible types: %s elements stored into %s elements",
-            TypeDescription(fromElement).c_str(), TypeDescription(toElement).c_str());
+        RuntimeErrorWithMessageExplained(FW_INCOMPATIBLE_TYPES, "Incompatible types: %s elements stored into %s elements",
+                                         TypeDescription(fromElement).c_str(), TypeDescription(toElement).c_str());
     }
     ReleaseArray(destinationType, destination);
     *destination = NewHandle(to);

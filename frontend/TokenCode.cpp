@@ -55,10 +55,7 @@ void EmitWord(Word word)
     CodeSegment[EmitPoint++] = word;
 }
 
-void EmitToken()
-{
-    EmitWord(CurrentToken);
-}
+void EmitToken() { EmitWord(CurrentToken); }
 
 static void markWith(Word marker, Word value)
 {
@@ -69,10 +66,7 @@ static void markWith(Word marker, Word value)
     CodeSegment[EmitPoint++] = token;  // the one check covers both: a marker may fill the last word
 }
 
-void MarkStatement()
-{
-    markWith(STATEMENT_MARKER, LineNumber);
-}
+void MarkStatement() { markWith(STATEMENT_MARKER, LineNumber); }
 
 int MarkAddress(Word link)
 {

@@ -12,8 +12,8 @@
 constexpr int CODE_SEGMENT_WORDS = 2048;
 
 extern Word* CodeSegment;
-extern int EmitPoint;    // index of the next free word
-extern bool EmissionOn;  // while on, NextToken appends every token it scans
+extern int EmitPoint;     // index of the next free word
+extern bool EmissionOn;   // while on, NextToken appends every token it scans
 
 void CreateCodeSegment();
 void ReleaseCodeSegment();
@@ -21,10 +21,7 @@ void ReleaseCodeSegment();
 // Each append is refused with "Code segment overflow" when EmitPoint is 2047 or more.
 void EmitToken();
 void EmitWord(Word word);
-inline void EmitSymbol(const Symbol* symbol)
-{
-    EmitWord(symbol->handle);
-}
+inline void EmitSymbol(const Symbol* symbol) { EmitWord(symbol->handle); }
 // Replaces the last word (the current token) by STATEMENT_MARKER, line, token.
 void MarkStatement();
 // Replaces the last word by ADDRESS_MARKER, link, token; returns the link's position.
