@@ -83,6 +83,7 @@ struct Operand {
         double d;
     } value = {0};
     int32_t kind = KIND_INT;
+    const Symbol* symbol = nullptr;  // the variable, for the disassembly
 };
 
 struct Instruction {

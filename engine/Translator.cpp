@@ -112,6 +112,7 @@ private:
         o.hops = hopsTo(s);
         o.slot = s->address;
         o.kind = kindOf(s->type);
+        o.symbol = s;
         return o;
     }
 

@@ -14,12 +14,15 @@ namespace {
 const char Usage[] =
     "usage: tolvane [--strict] [FILE]\n"
     "       tolvane --check FILE\n"
+    "       tolvane --dump-code FILE\n"
     "Compiles the Tolvane script FILE (input.tvl in the current directory when\n"
     "omitted) and runs its worksheets in declaration order.\n"
     "\n"
     "  --check FILE   compile only; print the first syntax error as\n"
     "                 FILE:LINE:COLUMN: error: message\n"
     "                 and exit 1 on an error, 0 otherwise\n"
+    "  --dump-code FILE  compile only; print the instructions each function\n"
+    "                 and worksheet body runs as\n"
     "  --strict       the first error the library reports ends the run\n"
     "                 as a run-time error (exit 2)\n"
     "  -h, --help     this text\n"
@@ -61,10 +64,15 @@ int main(int argc, char** argv)
         fputs("usage: tolvane --check FILE\n", stderr);
         return 1;
     }
+    bool dump = argc >= 2 && is(argv[1], "--dump-code");
+    if (dump && argc != 3) {
+        fputs("usage: tolvane --dump-code FILE\n", stderr);
+        return 1;
+    }
     TerminalHost host;
     TheConsole.SetHost(&host);
     TheInputChannel.SetHost(&host);
-    int code = check ? CheckMain(argv[2]) : InterpreterMain(argc, argv, options);
+    int code = check ? CheckMain(argv[2]) : dump ? DumpCodeMain(argv[2]) : InterpreterMain(argc, argv, options);
     host.Flush();
     if (host.OutputFailed() && (code == 0 || code == 4)) code = TerminalHost::OUTPUT_FAILED_STATUS;
     return code;

@@ -1,0 +1,150 @@
+// The disassembly of translated bodies: one line per instruction, with its
+// operands by name and frame position, for --dump-code and the layout tests.
+#include <string>
+
+#include "base/Console.h"
+#include "engine/Instructions.h"
+#include "frontend/Builtins.h"
+#include "frontend/Tokens.h"
+
+namespace {
+
+const char* const OpNames[OP_COUNT] = {
+    "line",          "push",         "push.binary",  "push.element", "push.cell",    "push.address",
+    "index.value",   "index",        "load",         "to.float",     "truncate",     "add.i",
+    "sub.i",         "mul.i",        "add.f",        "sub.f",        "mul.f",        "div.f",
+    "compare.i",     "compare.f",    "and",          "or",           "negate.i",     "negate.f",
+    "not.i",         "not.f",        "token.expr",   "token.stmt",   "store",        "store.convert",
+    "store.generic", "target",       "store.target", "defer.begin",  "defer.end",    "pop.value",
+    "jump",          "jump.false",   "break",        "return",       "token.return", "call.begin",
+    "bind",          "bind.convert", "call",         "for.check",    "for.bound",    "for.test",
+    "for.step",      "end",
+};
+
+const char* kindName(int kind)
+{
+    return kind == KIND_FLOAT ? "float" : kind == KIND_BOOLEAN ? "boolean" : "int";
+}
+
+std::string typeName(const TypeRecord* t)
+{
+    if (!t) return "dynamic";
+    if (t->form == FormArray) return t->element ? typeName(t->element) + "[]" : "string";
+    if (t->owner && t->owner->name) return t->owner->name;
+    return t->form == FormStruct ? "struct" : "void";
+}
+
+std::string operand(const Operand& o)
+{
+    char text[96];
+    if (o.hops < 0) {
+        if (o.kind == KIND_FLOAT)
+            snprintf(text, sizeof text, "%.17g", o.value.d);
+        else
+            snprintf(text, sizeof text, "%d", o.value.i);
+    } else {
+        snprintf(text, sizeof text, "%s(%d:%d)", o.symbol && o.symbol->name ? o.symbol->name : "?", o.hops,
+                 o.slot);
+    }
+    return text;
+}
+
+std::string describe(const Instruction& in, const Word* code)
+{
+    std::string s = OpNames[in.op];
+    s.resize(14, ' ');
+    char text[96];
+    switch (in.op) {
+        case OP_LINE:
+            snprintf(text, sizeof text, "%d", in.a);
+            return s + text;
+        case OP_PUSH:
+            return s + operand(in.x);
+        case OP_PUSH_BINARY:
+            return s + operand(in.x) + " " + TokenNames[in.a] + " " + operand(in.y) + " (" + kindName(in.b) +
+                   ")";
+        case OP_PUSH_ELEMENT:
+            return s + operand(in.x) + "[" + operand(in.y) + "] (" + kindName(in.b) + ")";
+        case OP_PUSH_CELL:
+        case OP_PUSH_ADDRESS:
+            return s + operand(in.x);
+        case OP_INDEX_VALUE:
+            return s + "r" + std::to_string(in.a) + " (" + typeName(in.t) + ")";
+        case OP_INDEX:
+            return s + (in.a ? operand(in.x) : "r0") + (in.b ? ", r1" : "");
+        case OP_LOAD:
+            return s + kindName(in.b);
+        case OP_TO_FLOAT:
+            return s + "top-" + std::to_string(in.a);
+        case OP_COMPARE_I:
+        case OP_COMPARE_F:
+            return s + TokenNames[in.a];
+        case OP_TOKEN_EXPRESSION:
+            return s + "@" + std::to_string(in.code - code);
+        case OP_TOKEN_STATEMENT:
+            return s + "@" + std::to_string(in.code - code) + " break -> " + std::to_string(in.a);
+        case OP_STORE:
+            return s + operand(in.x);
+        case OP_STORE_CONVERT:
+            return s + operand(in.x) + " from " + kindName(in.b);
+        case OP_STORE_GENERIC:
+            return s + operand(in.x) + " " + typeName(in.u) + " from " + typeName(in.t);
+        case OP_STORE_TARGET:
+            return s + typeName(in.u) + " from " + typeName(in.t);
+        case OP_POP_VALUE:
+            return s + typeName(in.t);
+        case OP_JUMP:
+        case OP_JUMP_FALSE:
+        case OP_BREAK:
+            return s + "-> " + std::to_string(in.a);
+        case OP_RETURN:
+            return s + typeName(in.u) + " from " + typeName(in.t);
+        case OP_CALL_BEGIN:
+            return s + in.f->name;
+        case OP_BIND:
+            return s + typeName(in.u) + " from " + typeName(in.t);
+        case OP_CALL:
+            return s + in.f->name + " (" + std::to_string(in.a) + " arguments)";
+        case OP_FOR_BOUND: {
+            static const char* const parts[] = {"start", "limit", "step"};
+            return s + "loop " + std::to_string(in.a / 3) + " " + parts[in.a % 3] + " (" + typeName(in.t) +
+                   ")";
+        }
+        case OP_FOR_TEST:
+            return s + "loop " + std::to_string(in.a) + " " + operand(in.x) + " else -> " +
+                   std::to_string(in.c);
+        case OP_FOR_STEP:
+            return s + "loop " + std::to_string(in.a) + " -> " + std::to_string(in.c);
+        default:
+            return s;
+    }
+}
+
+void dumpBody(Symbol* f)
+{
+    const char* what = f->kind.form == Worksheet ? "worksheet" : "function";
+    CompiledBody* body = TranslateBody(f);
+    if (body->code.empty()) {
+        TheConsole.PrintLine("%s %s: token code", what, f->name);
+    } else {
+        TheConsole.PrintLine("%s %s:", what, f->name);
+        for (size_t k = 0; k < body->code.size(); ++k)
+            TheConsole.PrintLine("%5zu  %s", k, describe(body->code[k], f->kind.code).c_str());
+    }
+    delete body;
+}
+
+}  // namespace
+
+void DumpInstructions(Symbol* main)
+{
+    bool first = true;
+    for (Symbol* s = main->kind.globals.first; s; s = s->next) {
+        bool body =
+            (s->kind.form == Function && s->kind.functionId < BUILTIN_NEW) || s->kind.form == Worksheet;
+        if (!body || !s->kind.code) continue;
+        if (!first) TheConsole.PrintLine("%s", "");
+        first = false;
+        dumpBody(s);
+    }
+}
