@@ -49,6 +49,18 @@ std::string operand(const Operand& o)
     return text;
 }
 
+// The first token of a construct run as token code, by name.
+std::string construct(const Word* p)
+{
+    if (*p == STATEMENT_MARKER) p += 2;
+    if (*p < 0 || *p >= TOKEN_COUNT) return "?";
+    if (*p == TOKEN_IDENTIFIER || *p == TOKEN_NUMBER || *p == TOKEN_CHARS) {
+        const Symbol* s = SymbolAt(p[1]);
+        return s && s->name ? s->name : TokenNames[*p];
+    }
+    return TokenNames[*p];
+}
+
 std::string describe(const Instruction& in, const Word* code)
 {
     std::string s = OpNames[in.op];
@@ -80,9 +92,10 @@ std::string describe(const Instruction& in, const Word* code)
         case OP_COMPARE_F:
             return s + TokenNames[in.a];
         case OP_TOKEN_EXPRESSION:
-            return s + "@" + std::to_string(in.code - code);
+            return s + "@" + std::to_string(in.code - code) + " " + construct(in.code);
         case OP_TOKEN_STATEMENT:
-            return s + "@" + std::to_string(in.code - code) + " break -> " + std::to_string(in.a);
+            return s + "@" + std::to_string(in.code - code) + " " + construct(in.code) + ", break -> " +
+                   std::to_string(in.a);
         case OP_STORE:
             return s + operand(in.x);
         case OP_STORE_CONVERT:
