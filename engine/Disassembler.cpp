@@ -10,15 +10,15 @@
 namespace {
 
 const char* const OpNames[OP_COUNT] = {
-    "line",          "push",         "push.binary",  "push.element", "push.cell",    "push.address",
-    "index.value",   "index",        "load",         "to.float",     "truncate",     "add.i",
-    "sub.i",         "mul.i",        "add.f",        "sub.f",        "mul.f",        "div.f",
-    "compare.i",     "compare.f",    "and",          "or",           "negate.i",     "negate.f",
-    "not.i",         "not.f",        "token.expr",   "token.stmt",   "store",        "store.convert",
-    "store.generic", "target",       "store.target", "defer.begin",  "defer.end",    "pop.value",
-    "jump",          "jump.false",   "break",        "return",       "token.return", "call.begin",
-    "bind",          "bind.convert", "call",         "for.check",    "for.bound",    "for.test",
-    "for.step",      "end",
+    "line",          "push",          "push.binary",  "push.element", "push.cell",   "push.address",
+    "index.value",   "index",         "load",         "to.float",     "truncate",    "add.i",
+    "sub.i",         "mul.i",         "add.f",        "sub.f",        "mul.f",       "div.f",
+    "compare.i",     "compare.f",     "and",          "or",           "negate.i",    "negate.f",
+    "not.i",         "not.f",         "token.expr",   "token.stmt",   "store",       "store.reference",
+    "store.convert", "store.generic", "target",       "store.target", "defer.begin", "defer.end",
+    "pop.value",     "jump",          "jump.false",   "break",        "return",      "token.return",
+    "call.begin",    "bind",          "bind.convert", "call",         "stack.check", "for.bound",
+    "for.test",      "for.step",      "end",
 };
 
 const char* kindName(int kind)
@@ -98,6 +98,8 @@ std::string describe(const Instruction& in, const Word* code)
                    std::to_string(in.a);
         case OP_STORE:
             return s + operand(in.x);
+        case OP_STORE_REFERENCE:
+            return s + operand(in.x) + " from " + typeName(in.t);
         case OP_STORE_CONVERT:
             return s + operand(in.x) + " from " + kindName(in.b);
         case OP_STORE_GENERIC:

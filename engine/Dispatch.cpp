@@ -37,7 +37,16 @@ inline Slot valueOf(const Operand& o)
             s.i = o.value.i;
         return s;
     }
-    return *slotOf(o);
+    Slot* s = slotOf(o);
+    if (o.indirect) {
+        Slot v = *s;
+        if (o.kind == KIND_FLOAT)
+            v.d = LoadFloat(s->p);
+        else
+            v.i = LoadInt(s->p);
+        return v;
+    }
+    return *s;
 }
 
 template <typename T>
@@ -388,7 +397,13 @@ void RunInstructions(CompiledBody* body)
                 ScopeLevel = callerLevel;
                 break;
             }
-            case OP_FOR_CHECK:
+            case OP_STORE_REFERENCE: {
+                TypeRecord* v = in.t ? in.t : dynamic;
+                StoreValue(slotOf(in.x)->p, in.u, v);
+                PopValue(v);
+                break;
+            }
+            case OP_STACK_CHECK:
                 PushSlot();
                 Pop();
                 break;

@@ -46,7 +46,8 @@ enum Opcode : int32_t {
     OP_NOT_F,
     OP_TOKEN_EXPRESSION,  // evaluate the token expression at a; its type is the dynamic type
     OP_TOKEN_STATEMENT,   // run the token statement at a; break goes to b (-1: the body's end)
-    OP_STORE,             // pop into variable v (same kind)
+    OP_STORE,             // pop into variable x (same kind)
+    OP_STORE_REFERENCE,   // pop into the scalar reference parameter x designates, from type t (null: dynamic)
     OP_STORE_CONVERT,     // pop into variable v, converted from kind b to the variable's kind
     OP_STORE_GENERIC,     // StoreValue into variable v's storage from a value of type t (null: dynamic)
     OP_TARGET,            // pop the top address into the target register
@@ -63,7 +64,7 @@ enum Opcode : int32_t {
     OP_BIND,          // the argument on the top (type t, null: dynamic) becomes parameter u's value
     OP_BIND_CONVERT,  // the top converted from kind b to kind c
     OP_CALL,          // run f in the frame made by OP_CALL_BEGIN; a: holds deferred frees
-    OP_FOR_CHECK,     // the for variable's address is pushed and popped: the stack check only
+    OP_STACK_CHECK,   // a target's address is pushed and popped: the stack check only
     OP_FOR_BOUND,     // pop an int bound (kind b) into loop register a
     OP_FOR_TEST,      // loop a: when ended, to c; else the variable v := counter
     OP_FOR_STEP,      // loop a: counter += step; to c
@@ -83,6 +84,7 @@ struct Operand {
         double d;
     } value = {0};
     int32_t kind = KIND_INT;
+    bool indirect = false;           // a reference parameter: the slot holds the address
     const Symbol* symbol = nullptr;  // the variable, for the disassembly
 };
 

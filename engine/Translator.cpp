@@ -277,9 +277,10 @@ private:
                 if (s->kind.form == Function) return call(s);
                 TypeRecord* t = s->type;
                 Word after = at_[2];
-                if (isScalar(t) && s->kind.form != ReferenceParameter && after != TOKEN_LEFT_BRACKET &&
-                    after != TOKEN_PERIOD) {
-                    emit(OP_PUSH).x = variable(s);
+                if (isScalar(t) && after != TOKEN_LEFT_BRACKET && after != TOKEN_PERIOD) {
+                    Operand o = variable(s);
+                    o.indirect = s->kind.form == ReferenceParameter;
+                    emit(OP_PUSH).x = o;
                     at_ += 2;
                     return t;
                 }
@@ -537,6 +538,17 @@ private:
             }
             return;
         }
+        if (isScalar(t) && s->kind.form == ReferenceParameter && at_[2] == TOKEN_ASSIGN) {
+            // The address is taken (a push and a pop) before the value is computed.
+            emit(OP_STACK_CHECK);
+            at_ += 3;
+            TypeRecord* v = expression();
+            Instruction& i = emit(OP_STORE_REFERENCE);
+            i.x = variable(s);
+            i.t = v;
+            i.u = t;
+            return;
+        }
         if (t->form == FormArray && t->element && (t->element == TypeFloat || t->element == TypeInt) &&
             at_[2] == TOKEN_LEFT_BRACKET) {
             indexedAddress(s);
@@ -641,7 +653,7 @@ private:
         if (forDepth_ >= MAX_FOR_NESTING) throw Untranslated();
         int loop = forDepth_++;
         if (forDepth_ > body_->loops) body_->loops = forDepth_;
-        emit(OP_FOR_CHECK);
+        emit(OP_STACK_CHECK);
         at_ += 3;
         for (int part = 0; part < 3; ++part) {
             TypeRecord* t = expression();

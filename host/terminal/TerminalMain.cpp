@@ -1,4 +1,6 @@
 // tolvane [--strict] [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
+// tolvane --dump-code FILE: compiles FILE only and prints the instructions
+// of each function and worksheet body (a developer's view, not in the usage).
 // tolvane --check FILE: compiles FILE only, reporting its first syntax error in
 // the one-line form editors read.
 #include <cstdio>
@@ -14,15 +16,12 @@ namespace {
 const char Usage[] =
     "usage: tolvane [--strict] [FILE]\n"
     "       tolvane --check FILE\n"
-    "       tolvane --dump-code FILE\n"
     "Compiles the Tolvane script FILE (input.tvl in the current directory when\n"
     "omitted) and runs its worksheets in declaration order.\n"
     "\n"
     "  --check FILE   compile only; print the first syntax error as\n"
     "                 FILE:LINE:COLUMN: error: message\n"
     "                 and exit 1 on an error, 0 otherwise\n"
-    "  --dump-code FILE  compile only; print the instructions each function\n"
-    "                 and worksheet body runs as\n"
     "  --strict       the first error the library reports ends the run\n"
     "                 as a run-time error (exit 2)\n"
     "  -h, --help     this text\n"
