@@ -1,5 +1,7 @@
 // The disassembly of translated bodies: one line per instruction, with its
 // operands by name and frame position, for --dump-code and the layout tests.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "base/Console.h"
@@ -38,13 +40,14 @@ std::string operand(const Operand& o)
 {
     char text[96];
     if (o.hops < 0) {
-        if (o.kind == KIND_FLOAT)
+        if (o.kind == KIND_FLOAT) {
             snprintf(text, sizeof text, "%.17g", o.value.d);
-        else
+            if (!strpbrk(text, ".eni")) strcat(text, ".0");  // a float literal reads as one
+        } else
             snprintf(text, sizeof text, "%d", o.value.i);
     } else {
-        snprintf(text, sizeof text, "%s(%d:%d)", o.symbol && o.symbol->name ? o.symbol->name : "?", o.hops,
-                 o.slot);
+        snprintf(text, sizeof text, "%s%s(%d:%d)", o.indirect ? "*" : "",
+                 o.symbol && o.symbol->name ? o.symbol->name : "?", o.hops, o.slot);
     }
     return text;
 }
@@ -64,7 +67,7 @@ std::string construct(const Word* p)
 std::string describe(const Instruction& in, const Word* code)
 {
     std::string s = OpNames[in.op];
-    s.resize(14, ' ');
+    s.resize(16, ' ');
     char text[96];
     switch (in.op) {
         case OP_LINE:
@@ -149,17 +152,28 @@ void dumpBody(Symbol* f)
     delete body;
 }
 
+// Every function and worksheet with a body in the tree, built-ins that a
+// script redefined included.
+void collectBodies(Symbol* s, std::vector<Symbol*>* bodies)
+{
+    if (!s) return;
+    collectBodies(s->left, bodies);
+    bool body = (s->kind.form == Function && s->kind.functionId < BUILTIN_NEW) || s->kind.form == Worksheet;
+    if (body && s->kind.code) bodies->push_back(s);
+    collectBodies(s->right, bodies);
+}
+
 }  // namespace
 
 void DumpInstructions(Symbol* main)
 {
-    bool first = true;
-    for (Symbol* s = main->kind.globals.first; s; s = s->next) {
-        bool body =
-            (s->kind.form == Function && s->kind.functionId < BUILTIN_NEW) || s->kind.form == Worksheet;
-        if (!body || !s->kind.code) continue;
-        if (!first) TheConsole.PrintLine("%s", "");
-        first = false;
-        dumpBody(s);
+    std::vector<Symbol*> bodies;
+    if (main->kind.scope) collectBodies(main->kind.scope->root, &bodies);
+    // In the order of declaration.
+    std::sort(bodies.begin(), bodies.end(),
+              [](const Symbol* a, const Symbol* b) { return a->handle < b->handle; });
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        if (k > 0) TheConsole.PrintLine("%s", "");
+        dumpBody(bodies[k]);
     }
 }
