@@ -20,7 +20,7 @@ const char* const OpNames[OP_COUNT] = {
     "store.convert", "store.generic", "target",       "store.target", "defer.begin", "defer.end",
     "pop.value",     "jump",          "jump.false",   "break",        "return",      "token.return",
     "call.begin",    "bind",          "bind.convert", "call",         "stack.check", "for.bound",
-    "for.test",      "for.step",      "end",
+    "for.test",      "for.step",      "store.binary", "end",
 };
 
 const char* kindName(int kind)
@@ -131,8 +131,12 @@ std::string describe(const Instruction& in, const Word* code)
         case OP_FOR_TEST:
             return s + "loop " + std::to_string(in.a) + " " + operand(in.x) + " else -> " +
                    std::to_string(in.c);
+        case OP_STORE_BINARY:
+            return s + operand(in.z) + " := " + operand(in.x) + " " + TokenNames[in.a] + " " + operand(in.y) +
+                   " (" + kindName(in.b) + ")";
         case OP_FOR_STEP:
-            return s + "loop " + std::to_string(in.a) + " -> " + std::to_string(in.c);
+            return s + "loop " + std::to_string(in.a) + " " + operand(in.x) + " -> " + std::to_string(in.c) +
+                   " else -> " + std::to_string(in.b);
         default:
             return s;
     }

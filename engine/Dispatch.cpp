@@ -93,7 +93,7 @@ inline double floatOf(const Slot& s, int kind)
 }
 
 // "x op y" for two simple operands, as the token path's fused form computes it.
-inline void pushBinary(const Instruction& in)
+inline Slot binary(const Instruction& in)
 {
     Slot a = valueOf(in.x), b = valueOf(in.y);
     Slot r = a;
@@ -134,7 +134,7 @@ inline void pushBinary(const Instruction& in)
                 break;
         }
     }
-    *PushSlot() = r;
+    return r;
 }
 
 // The storage address of an element, from the cell and the indices.
@@ -197,7 +197,7 @@ void RunInstructions(CompiledBody* body)
                 *PushSlot() = valueOf(in.x);
                 break;
             case OP_PUSH_BINARY:
-                pushBinary(in);
+                *PushSlot() = binary(in);
                 break;
             case OP_PUSH_ELEMENT: {
                 Slot k = valueOf(in.y);
@@ -423,10 +423,24 @@ void RunInstructions(CompiledBody* body)
                 }
                 break;
             }
-            case OP_FOR_STEP:
-                loops[3 * in.a] += loops[3 * in.a + 2];
-                pc = code + in.c;
+            case OP_FOR_STEP: {
+                int64_t* l = loops + 3 * in.a;
+                int64_t i = l[0] += l[2], limit = l[1], step = l[2];
+                if ((step >= 0 && i <= limit) || (step < 0 && i >= limit)) {
+                    StoreInt(slotOf(in.x), static_cast<int32_t>(i));
+                    pc = code + in.c;
+                } else {
+                    pc = code + in.b;
+                }
                 break;
+            }
+            case OP_STORE_BINARY: {
+                // The token path pushes the value and pops it into the variable.
+                Slot v = binary(in);
+                if (StackTop + 1 >= StackLimit) RuntimeError(RUNTIME_STACK_OVERFLOW);
+                *slotOf(in.z) = v;
+                break;
+            }
             case OP_END:
                 return;
             default:

@@ -67,7 +67,8 @@ enum Opcode : int32_t {
     OP_STACK_CHECK,   // a target's address is pushed and popped: the stack check only
     OP_FOR_BOUND,     // pop an int bound (kind b) into loop register a
     OP_FOR_TEST,      // loop a: when ended, to c; else the variable v := counter
-    OP_FOR_STEP,      // loop a: counter += step; to c
+    OP_FOR_STEP,      // loop a: counter += step; while it runs, x := counter and to c, else to b
+    OP_STORE_BINARY,  // variable z := x (op a, kind b) y, the fused form's value stored without the slot
     OP_END,
     OP_COUNT,
 };
@@ -91,7 +92,7 @@ struct Operand {
 struct Instruction {
     int32_t op = OP_END;
     int32_t a = 0, b = 0, c = 0;
-    Operand x, y;
+    Operand x, y, z;
     TypeRecord* t = nullptr;
     TypeRecord* u = nullptr;
     Symbol* f = nullptr;  // the called function; the variable of a store

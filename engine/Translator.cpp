@@ -527,7 +527,13 @@ private:
         if ((t == TypeFloat || t == TypeInt) && s->kind.form != ReferenceParameter &&
             at_[2] == TOKEN_ASSIGN) {
             at_ += 3;
+            size_t mark = out_.size();
             TypeRecord* v = expression();
+            if (v == t && out_.size() == mark + 1 && out_.back().op == OP_PUSH_BINARY) {
+                out_.back().op = OP_STORE_BINARY;
+                out_.back().z = variable(s);
+                return;
+            }
             Instruction& i = emit(OP_STORE);
             i.x = variable(s);
             if (v != t) {
@@ -671,7 +677,9 @@ private:
         statement();
         Instruction& step = emit(OP_FOR_STEP);
         step.a = loop;
-        step.c = test;
+        step.c = test + 1;
+        step.x = variable(control);
+        step.b = here();
         out_[static_cast<size_t>(test)].c = here();
         endLoop(here());
         --forDepth_;
