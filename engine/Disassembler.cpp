@@ -20,7 +20,7 @@ const char* const OpNames[OP_COUNT] = {
     "store.convert", "store.generic", "target",       "store.target", "defer.begin", "defer.end",
     "pop.value",     "jump",          "jump.false",   "break",        "return",      "token.return",
     "call.begin",    "bind",          "bind.convert", "call",         "stack.check", "for.bound",
-    "for.test",      "for.step",      "store.binary", "end",
+    "for.test",      "for.step",      "store.binary", "hold.float",   "elementary",  "end",
 };
 
 const char* kindName(int kind)
@@ -134,6 +134,10 @@ std::string describe(const Instruction& in, const Word* code)
         case OP_STORE_BINARY:
             return s + operand(in.z) + " := " + operand(in.x) + " " + TokenNames[in.a] + " " + operand(in.y) +
                    " (" + kindName(in.b) + ")";
+        case OP_HOLD_FLOAT:
+            return s + typeName(in.t);
+        case OP_ELEMENTARY:
+            return s + in.f->name + " (" + typeName(in.t) + ")";
         case OP_FOR_STEP:
             return s + "loop " + std::to_string(in.a) + " " + operand(in.x) + " -> " + std::to_string(in.c) +
                    " else -> " + std::to_string(in.b);

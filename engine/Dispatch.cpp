@@ -3,6 +3,7 @@
 // same step, with the same checks, messages and stack use.
 #include <cstdlib>
 
+#include "engine/BuiltinCalls.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/Executor.h"
@@ -186,6 +187,7 @@ void RunInstructions(CompiledBody* body)
     TypeRecord* dynamic = TypeVoid;  // the type of the last token expression
     int32_t index[2] = {0, 0};
     void* target = nullptr;
+    double held = 0.0;  // pow's first argument
     int64_t loops[3 * 16];
     for (;;) {
         const Instruction& in = *pc++;
@@ -439,6 +441,20 @@ void RunInstructions(CompiledBody* body)
                 Slot v = binary(in);
                 if (StackTop + 1 >= StackLimit) RuntimeError(RUNTIME_STACK_OVERFLOW);
                 *slotOf(in.z) = v;
+                break;
+            }
+            case OP_HOLD_FLOAT: {
+                TypeRecord* t = in.t ? in.t : dynamic;
+                held = TopAsFloat(t);
+                PopValue(t);
+                break;
+            }
+            case OP_ELEMENTARY: {
+                // The token path pops the argument and pushes the result into the same slot.
+                double x = TopAsFloat(in.t ? in.t : dynamic);
+                StackTop->d = in.a == BUILTIN_POW ? ElementaryFunction(in.a, held, x)
+                                                  : ElementaryFunction(in.a, x, 0.0);
+                ClearTopOwned();
                 break;
             }
             case OP_END:

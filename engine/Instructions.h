@@ -69,6 +69,8 @@ enum Opcode : int32_t {
     OP_FOR_TEST,      // loop a: when ended, to c; else the variable v := counter
     OP_FOR_STEP,      // loop a: counter += step; while it runs, x := counter and to c, else to b
     OP_STORE_BINARY,  // variable z := x (op a, kind b) y, the fused form's value stored without the slot
+    OP_HOLD_FLOAT,    // pow's first argument (type t, null: dynamic) popped into the held register
+    OP_ELEMENTARY,    // the top (type t, null: dynamic) replaced by function a of it (pow: of held and it)
     OP_END,
     OP_COUNT,
 };

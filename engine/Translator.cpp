@@ -274,7 +274,11 @@ private:
         switch (token()) {
             case TOKEN_IDENTIFIER: {
                 Symbol* s = symbol();
-                if (s->kind.form == Function) return call(s);
+                if (s->kind.form == Function) {
+                    if (s->kind.functionId >= BUILTIN_SIN && s->kind.functionId <= BUILTIN_POW)
+                        return elementary(s);
+                    return call(s);
+                }
                 TypeRecord* t = s->type;
                 Word after = at_[2];
                 if (isScalar(t) && after != TOKEN_LEFT_BRACKET && after != TOKEN_PERIOD) {
@@ -311,6 +315,35 @@ private:
             default:
                 throw Untranslated();
         }
+    }
+
+    // sin(x) .. sqrt(x), pow(x, y): each argument taken as a float, the value pushed.
+    TypeRecord* elementary(Symbol* s)
+    {
+        int number = s->kind.functionId;
+        at_ += 2;
+        if (token() != TOKEN_LEFT_PAREN) throw Untranslated();
+        ++at_;
+        TypeRecord* x = expression();
+        if (x && !isScalar(x)) throw Untranslated();
+        if (number == BUILTIN_POW) {
+            emit(OP_HOLD_FLOAT).t = x;
+            if (token() != TOKEN_COMMA) throw Untranslated();
+            ++at_;
+            size_t from = out_.size();
+            x = expression();
+            // The first argument waits in a register that a nested pow would overwrite.
+            for (size_t k = from; k < out_.size(); ++k)
+                if (out_[k].op == OP_HOLD_FLOAT) throw Untranslated();
+            if (x && !isScalar(x)) throw Untranslated();
+        }
+        if (token() != TOKEN_RIGHT_PAREN) throw Untranslated();
+        ++at_;
+        Instruction& i = emit(OP_ELEMENTARY);
+        i.a = number;
+        i.t = x;
+        i.f = s;
+        return TypeFloat;
     }
 
     // An int or float element of an array variable, at[0] its identifier.
