@@ -457,6 +457,17 @@ void RunInstructions(CompiledBody* body)
                 ClearTopOwned();
                 break;
             }
+            case OP_PUSH_MEMBER: {
+                const char* p = slotOf(in.x)->block + in.a;
+                Slot* v = PushSlot();
+                v->p = const_cast<char*>(p);
+                load(v, in.b);
+                break;
+            }
+            case OP_MEMBER_TARGET:
+                target = PushSlot()->block = slotOf(in.x)->block + in.a;
+                Pop();
+                break;
             case OP_END:
                 return;
             default:

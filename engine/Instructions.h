@@ -54,23 +54,24 @@ enum Opcode : int32_t {
     OP_STORE_TARGET,      // store the top (type t, null: dynamic) into the target register's element type u
     OP_DEFER_BEGIN,
     OP_DEFER_END,
-    OP_POP_VALUE,     // pop the top value of type t (null: dynamic), releasing a temporary
-    OP_JUMP,          // to a
-    OP_JUMP_FALSE,    // pop the condition; to a when it is 0
-    OP_BREAK,         // to a (-1: the body's end)
-    OP_RETURN,        // the top (type t, null: dynamic) is the result; the body ends
-    OP_TOKEN_RETURN,  // the return statement's expression runs as token code from the read position
-    OP_CALL_BEGIN,    // the linkage of a call of function f
-    OP_BIND,          // the argument on the top (type t, null: dynamic) becomes parameter u's value
-    OP_BIND_CONVERT,  // the top converted from kind b to kind c
-    OP_CALL,          // run f in the frame made by OP_CALL_BEGIN; a: holds deferred frees
-    OP_STACK_CHECK,   // a target's address is pushed and popped: the stack check only
-    OP_FOR_BOUND,     // pop an int bound (kind b) into loop register a
-    OP_FOR_TEST,      // loop a: when ended, to c; else the variable v := counter
-    OP_FOR_STEP,      // loop a: counter += step; while it runs, x := counter and to c, else to b
-    OP_STORE_BINARY,  // variable z := x (op a, kind b) y, the fused form's value stored without the slot
-    OP_HOLD_FLOAT,    // pow's first argument (type t, null: dynamic) popped into the held register
-    OP_ELEMENTARY,    // the top (type t, null: dynamic) replaced by function a of it (pow: of held and it)
+    OP_POP_VALUE,      // pop the top value of type t (null: dynamic), releasing a temporary
+    OP_JUMP,           // to a
+    OP_JUMP_FALSE,     // pop the condition; to a when it is 0
+    OP_BREAK,          // to a (-1: the body's end)
+    OP_RETURN,         // the top (type t, null: dynamic) is the result; the body ends
+    OP_CALL_BEGIN,     // the linkage of a call of function f
+    OP_BIND,           // the argument on the top (type t, null: dynamic) becomes parameter u's value
+    OP_CALL,           // run f in the frame made by OP_CALL_BEGIN; a: holds deferred frees
+    OP_STACK_CHECK,    // a target's address is pushed and popped: the stack check only
+    OP_FOR_BOUND,      // pop an int bound (kind b) into loop register a
+    OP_FOR_TEST,       // loop a: when ended, to c; else the variable v := counter
+    OP_FOR_STEP,       // loop a: counter += step; while it runs, x := counter and to c, else to b
+    OP_STORE_BINARY,   // variable z := x (op a, kind b) y, the fused form's value stored without the slot
+    OP_HOLD_FLOAT,     // pow's first argument (type t, null: dynamic) popped into the held register
+    OP_ELEMENTARY,     // the top (type t, null: dynamic) replaced by function a of it (pow: of held and it)
+    OP_PUSH_MEMBER,    // push member (offset a, kind b) of structure variable x
+    OP_MEMBER_TARGET,  // the target register := member offset a of structure variable x (the address pushed
+                       // and popped)
     OP_END,
     OP_COUNT,
 };

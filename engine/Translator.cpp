@@ -289,6 +289,15 @@ private:
                     return t;
                 }
                 if (t->form == FormArray && t->element && after == TOKEN_LEFT_BRACKET) return element(s);
+                if (Symbol* m = scalarMember(s)) {
+                    Instruction& i = emit(OP_PUSH_MEMBER);
+                    i.x = variable(s);
+                    i.a = m->address;
+                    i.b = kindOf(m->type);
+                    i.f = m;
+                    at_ += 5;
+                    return m->type;
+                }
                 throw Untranslated();
             }
             case TOKEN_NUMBER: {
@@ -315,6 +324,18 @@ private:
             default:
                 throw Untranslated();
         }
+    }
+
+    // The int, float or boolean data member m of "s.m" (at[0] the identifier of
+    // structure variable s) with nothing after it that goes on selecting; else null.
+    Symbol* scalarMember(Symbol* s) const
+    {
+        if (s->type->form != FormStruct || at_[2] != TOKEN_PERIOD || at_[3] != TOKEN_IDENTIFIER)
+            return nullptr;
+        Symbol* m = SymbolAt(at_[4]);
+        if (!m || !isScalar(m->type) || at_[5] == TOKEN_LEFT_BRACKET || at_[5] == TOKEN_PERIOD)
+            return nullptr;
+        return m;
     }
 
     // sin(x) .. sqrt(x), pow(x, y): each argument taken as a float, the value pushed.
@@ -575,6 +596,18 @@ private:
                 i.t = v;
                 i.u = t;
             }
+            return;
+        }
+        if (Symbol* m = scalarMember(s); m && at_[5] == TOKEN_ASSIGN) {
+            Instruction& address = emit(OP_MEMBER_TARGET);
+            address.x = variable(s);
+            address.a = m->address;
+            address.f = m;
+            at_ += 6;
+            TypeRecord* v = expression();
+            Instruction& i = emit(OP_STORE_TARGET);
+            i.t = v;
+            i.u = m->type;
             return;
         }
         if (isScalar(t) && s->kind.form == ReferenceParameter && at_[2] == TOKEN_ASSIGN) {
