@@ -90,3 +90,9 @@ void RuntimeErrorWithMessage(FWErrorCode code)
     reportRuntime(SyntaxErrorTable[code]);
     throw UNIMPLEMENTED_RUNTIME_FEATURE;
 }
+
+void RuntimeErrorWithText(const char* message)
+{
+    reportRuntime(message);
+    throw UNIMPLEMENTED_RUNTIME_FEATURE;
+}

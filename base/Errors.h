@@ -87,3 +87,5 @@ extern int CurrentLine;
 // The same report with a front-end message; throws UNIMPLEMENTED_RUNTIME_FEATURE
 // (the value is not used).
 [[noreturn]] void RuntimeErrorWithMessage(FWErrorCode code);
+// The same report with a message of its own; throws UNIMPLEMENTED_RUNTIME_FEATURE.
+[[noreturn]] void RuntimeErrorWithText(const char* message);

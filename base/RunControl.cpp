@@ -2,11 +2,31 @@
 
 namespace {
 std::atomic<int> stopRequests{0};
+int job = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "RequestStop runs in a signal handler");
 }  // namespace
 
-int StopRequests() { return stopRequests.load(std::memory_order_relaxed); }
+int StopRequests()
+{
+    return stopRequests.load(std::memory_order_relaxed);
+}
 
-void RequestStop() { stopRequests.fetch_add(1, std::memory_order_relaxed); }
+void RequestStop()
+{
+    stopRequests.fetch_add(1, std::memory_order_relaxed);
+}
 
-void ClearStopRequests() { stopRequests.store(0, std::memory_order_relaxed); }
+void ClearStopRequests()
+{
+    stopRequests.store(0, std::memory_order_relaxed);
+}
+
+int CurrentJob()
+{
+    return job;
+}
+
+void SetCurrentJob(int j)
+{
+    job = j;
+}

@@ -13,3 +13,9 @@ int StopRequests();
 void RequestStop();
 // At the start of each run.
 void ClearStopRequests();
+
+// The job that this process is: 0 in a sequential run and in the process
+// that runs the script, 1 to N in the worker processes or MPI ranks that
+// evaluate the points of a simulation. The built-in job() reads it.
+int CurrentJob();
+void SetCurrentJob(int job);

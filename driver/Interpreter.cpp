@@ -8,6 +8,7 @@
 #include "base/ConsoleDiagnostics.h"
 #include "base/Errors.h"
 #include "base/Handles.h"
+#include "driver/LongSimulations.h"
 #include "engine/Executor.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
@@ -29,8 +30,9 @@ void greet(time_t now)
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char text[64];
-    snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d\n", days[local.tm_wday % 7], months[local.tm_mon % 12],
-             local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
+    snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d\n", days[local.tm_wday % 7],
+             months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+             local.tm_year + 1900);
     TheConsole.PrintLine(":-D hello ... %s", text);
 }
 
@@ -145,6 +147,7 @@ int InterpreterMain(int argc, char** argv)
     struct SinkGuard {
         ~SinkGuard() { InstallDiagnostics(nullptr); }
     } sinkGuard;
+    SimulationScope simulations;
     Symbol* main = RegisterBuiltins();
     CreateCodeSegment();
     InitCharClasses();

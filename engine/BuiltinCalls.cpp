@@ -333,6 +333,7 @@ TypeRecord* CallBuiltin(Symbol* f)
     if (number >= BUILTIN_BINOMIAL_COEFF && number <= BUILTIN_QNORMAL) return special(number);
     switch (number) {
     case BUILTIN_NEW: return callNew();
+    case BUILTIN_JOB: return CallJob();
     case BUILTIN_ALLOC_ARRAY: return allocArray();
     case BUILTIN_ROWS:
     case BUILTIN_COLS:

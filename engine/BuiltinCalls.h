@@ -8,6 +8,8 @@
 // Entered with RunToken on the token after the function's name; leaves
 // RunToken on the token after the call and returns the result's type.
 TypeRecord* CallBuiltin(Symbol* f);
+// job(): the number of the process that runs it (engine/JobBuiltin.cpp).
+TypeRecord* CallJob();
 
 // The library bridges (numbers 54 to 68), in their own unit.
 TypeRecord* CallLibraryBridge(Symbol* f);

@@ -412,6 +412,7 @@ Symbol* RegisterBuiltins()
     function("LatinHypercube", BUILTIN_LATINHYPERCUBE, TypeSimulationSol);
     function("KStest", BUILTIN_KSTEST, TypeFloat);
     function("system", BUILTIN_SYSTEM, TypeInt);
+    function("job", BUILTIN_JOB, TypeInt);
 
     predefined("pi", TypeFloat, 4);
     predefined("version", TypeString, 5);
@@ -515,6 +516,10 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
         case BUILTIN_INIT_RN_GENERATOR:
             compileOptionalNumber();
             break;
+        case BUILTIN_JOB:
+            stepOver();
+            closeCall();
+            return TypeInt;
         case BUILTIN_RANDOM: {
             stepOver();
             bool counted = CurrentToken != TOKEN_RIGHT_PAREN;

@@ -74,6 +74,8 @@ enum BuiltinNumber : int32_t {
     BUILTIN_INIT_RN_GENERATOR = 66,
     BUILTIN_RANDOM = 67,
     BUILTIN_SYSTEM = 68,
+    // The number of the job that evaluates the code: 0 in the main process.
+    BUILTIN_JOB = 73,
 };
 
 // Built-in type records, made by RegisterBuiltins for the invocation.
