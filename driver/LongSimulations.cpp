@@ -9,6 +9,7 @@
 
 #include "base/Console.h"
 #include "base/Host.h"
+#include "base/RunControl.h"
 #include "driver/WorkerPool.h"
 
 namespace {
@@ -18,8 +19,8 @@ std::atomic<int> simulationDepth{0};
 
 using Clock = std::chrono::steady_clock;
 
-// A simulation shows its progress once it has run this long.
-constexpr double QUIET_SECONDS = 1.0;
+// A simulation shows its progress once it has run this long,
+double quietSeconds = 1.0;
 // and redraws it at most this often.
 constexpr double REDRAW_SECONDS = 0.1;
 
@@ -45,7 +46,7 @@ public:
         untilLook = stride;
         lastLook = now;
         double elapsed = seconds(began, now);
-        if (elapsed < QUIET_SECONDS || seconds(lastShown, now) < REDRAW_SECONDS) return;
+        if (elapsed < quietSeconds || (shown && seconds(lastShown, now) < REDRAW_SECONDS)) return;
         lastShown = now;
         shown = true;
         show(p, elapsed);
@@ -106,7 +107,12 @@ public:
     void end() override
     {
         inner().end();
-        if (simulationDepth.fetch_sub(1) == 1) clock.finish();
+        if (simulationDepth.fetch_sub(1) == 1) {
+            clock.finish();
+            // A stop asked for as the simulation came to its end anyway is
+            // not carried over to the next one.
+            ClearStopRequests();
+        }
     }
     int blockSize(long long remaining) override { return inner().blockSize(remaining); }
     void evaluate(Fnc& G, const dVector* rows, int count) override { inner().evaluate(G, rows, count); }
@@ -133,6 +139,11 @@ int jobsInForce()
 }
 
 }  // namespace
+
+void SetProgressDelay(double seconds)
+{
+    quietSeconds = seconds;
+}
 
 void SetSimulationJobs(int jobs)
 {

@@ -13,6 +13,10 @@
 void SetSimulationJobs(int jobs);
 int SimulationJobs();
 
+// A simulation reports its progress to the host once it has run this long
+// (1 second unless set).
+void SetProgressDelay(double seconds);
+
 // Whether this process is inside a simulation now; readable from a signal handler.
 bool SimulationRunning();
 

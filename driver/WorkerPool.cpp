@@ -23,6 +23,9 @@
 
 namespace {
 
+// The most points one chunk carries.
+constexpr int MAX_CHUNK = 8192;
+
 // How a worker's evaluation of a point ended.
 enum PointStatus : int32_t {
     POINT_VALUE = 0,
@@ -257,8 +260,8 @@ void WorkerPool::begin(Fnc& G, int dim)
 {
     if (depth++ > 0) return;
     dimension = dim;
-    chunkSize = 1;
     startWorkers(G, dim);
+    blockPoints = static_cast<int>(workers.size());
 }
 
 void WorkerPool::end()
@@ -377,22 +380,23 @@ void WorkerPool::stopWorkers()
     workers.clear();
 }
 
-// Blocks grow while they take less than a twentieth of a second, so that a
-// cheap limit state travels in chunks large enough to pay for the transfer
-// and an expensive one still reaches every worker early; each block holds
-// four chunks per worker so that a slow chunk does not leave the others idle.
+// The first block gives each worker one point, so an expensive limit state
+// is stopped by Ctrl+C after one evaluation; blocks then double while they
+// take less than a twentieth of a second, so that a cheap limit state travels
+// in chunks large enough to pay for the transfer. A block holds up to four
+// chunks per worker, so that a slow chunk does not leave the others idle.
 int WorkerPool::blockSize(long long remaining)
 {
-    long long block = static_cast<long long>(chunkSize) * 4 * static_cast<long long>(workers.size());
-    return static_cast<int>(block < remaining ? block : remaining);
+    return static_cast<int>(blockPoints < remaining ? blockPoints : remaining);
 }
 
 void WorkerPool::evaluate(Fnc&, const dVector* r, int count)
 {
     auto now = std::chrono::steady_clock::now();
+    int most = MAX_CHUNK * 4 * static_cast<int>(workers.size());
     if (!chunks.empty()) {
         double seconds = std::chrono::duration<double>(now - blockStart).count();
-        if (seconds < 0.05 && chunkSize < 8192) chunkSize *= 2;
+        if (seconds < 0.05 && blockPoints < most) blockPoints *= 2;
     }
     blockStart = now;
     // Every chunk of the last block was taken (a block left early ends the
@@ -401,8 +405,9 @@ void WorkerPool::evaluate(Fnc&, const dVector* r, int count)
         while (w.chunk >= 0 && !w.lost) receive(w);
     }
     rows = r;
-    int per = (count + 4 * static_cast<int>(workers.size()) - 1) / (4 * static_cast<int>(workers.size()));
-    if (per < 1) per = 1;
+    int pieces = 4 * static_cast<int>(workers.size());
+    if (pieces > count) pieces = count;
+    int per = (count + pieces - 1) / pieces;
     chunks.clear();
     for (int first = 0; first < count; first += per) {
         Chunk c;

@@ -72,8 +72,8 @@ private:
     const dVector* rows = nullptr;
     std::vector<Chunk> chunks;
     int nextChunk = 0;
-    // Block sizing: chunks grow until a block takes about a twentieth of a second.
-    int chunkSize = 1;
+    // Points in the next block (see blockSize).
+    int blockPoints = 1;
     std::chrono::steady_clock::time_point blockStart;
     std::vector<double> outbox;
 };

@@ -1,8 +1,10 @@
 // The terminal host: the four host operations on standard input and output,
 // with the window's line semantics, so that a transcript shows what the
-// window would show.
+// window would show; and the progress of a long simulation as one line on
+// standard error when that is a terminal.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "base/Host.h"
@@ -15,12 +17,26 @@ public:
     void AppendLine(const char* text) override;
     void EndLine() override;
     void ReadLine(char* buffer) override;
+    void Progress(const ProgressInfo& info) override;
     // Writes an unfinished current line without a line end, so nothing is lost.
     void Flush();
+    // The same from another thread while the run is being ended by a signal;
+    // gives up after a second rather than wait on a writer that is stuck.
+    void FlushFromAnyThread();
 
 private:
     void writeLine();
+    void flushLocked();
+    void clearProgress();
 
+    // The run thread writes the line, a signal-watching thread may flush it.
+    std::timed_mutex lock_;
     std::string current_;
     bool inputIsTerminal_;
+    bool progressIsTerminal_;
+    bool progressShown_ = false;
 };
+
+// The progress line for a terminal of the given width, without any control
+// characters: "Simulation 12000/1000000  c.o.v. 0.0612/0.0200  4.1e+03/s  0:03:59 left".
+std::string ProgressText(const ProgressInfo& info, int width);

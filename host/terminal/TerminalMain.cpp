@@ -1,11 +1,14 @@
 // tolvane [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/Console.h"
 #include "driver/Interpreter.h"
+#include "driver/LongSimulations.h"
 #include "host/terminal/TerminalHost.h"
 #include "host/terminal/TerminalOptions.h"
+#include "host/terminal/TerminalSignals.h"
 
 int main(int argc, char** argv)
 {
@@ -27,6 +30,9 @@ int main(int argc, char** argv)
     TerminalHost host;
     TheConsole.SetHost(&host);
     TheInputChannel.SetHost(&host);
+    InstallTerminalSignals(host);
+    // How long a simulation runs before its progress line shows.
+    if (const char* after = getenv("TOLVANE_PROGRESS_AFTER")) SetProgressDelay(atof(after));
     int code = InterpreterMain(argc, argv);
     host.Flush();
     return code;
