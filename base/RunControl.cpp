@@ -3,6 +3,7 @@
 namespace {
 std::atomic<int> stopRequests{0};
 int job = 0;
+bool quietReplica = false;
 static_assert(std::atomic<int>::is_always_lock_free, "RequestStop runs in a signal handler");
 }  // namespace
 
@@ -29,4 +30,14 @@ int CurrentJob()
 void SetCurrentJob(int j)
 {
     job = j;
+}
+
+bool IsQuietReplica()
+{
+    return quietReplica;
+}
+
+void SetQuietReplica(bool quiet)
+{
+    quietReplica = quiet;
 }

@@ -19,3 +19,9 @@ void ClearStopRequests();
 // evaluate the points of a simulation. The built-in job() reads it.
 int CurrentJob();
 void SetCurrentJob(int job);
+
+// A process that runs the script in lockstep with the one that shows it (an
+// MPI rank other than 0): its console output and the files it writes outside
+// a limit state are dropped.
+bool IsQuietReplica();
+void SetQuietReplica(bool quiet);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "base/Console.h"
@@ -167,6 +169,8 @@ void EndSimulationWorkers()
 
 SimulationScope::SimulationScope()
 {
+    // The commands a script runs can name their work files after the job.
+    setenv("TOLVANE_JOB", "0", 1);
     current = std::make_unique<RunEvaluator>(jobsInForce());
     InstallPointEvaluator(current.get());
 }
@@ -175,4 +179,34 @@ SimulationScope::~SimulationScope()
 {
     InstallPointEvaluator(nullptr);
     current.reset();
+}
+
+namespace {
+
+// h:mm:ss, or "?" when unknown.
+std::string duration(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > 1e8) return "?";
+    long long s = std::llround(seconds);
+    char text[32];
+    snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return text;
+}
+
+}  // namespace
+
+std::string ProgressText(const ProgressInfo& info, int width)
+{
+    char text[256];
+    int n = snprintf(text, sizeof text, "Simulation %lld/%lld", info.done, info.total);
+    if (std::isfinite(info.cov) && std::isfinite(info.targetCov) && info.targetCov > 0)
+        n += snprintf(text + n, sizeof text - n, "  c.o.v. %.4f/%.4f", info.cov, info.targetCov);
+    else if (std::isfinite(info.cov))
+        n += snprintf(text + n, sizeof text - n, "  c.o.v. %.4f", info.cov);
+    n += snprintf(text + n, sizeof text - n, "  %.3g/s  %s left", info.rate,
+                  duration(info.secondsLeft).c_str());
+    std::string line(text);
+    // One character short of the width, so the terminal never wraps it.
+    if (width > 1 && static_cast<int>(line.size()) >= width) line.resize(static_cast<size_t>(width - 1));
+    return line;
 }

@@ -5,6 +5,9 @@
 // ending the run.
 #pragma once
 
+#include <string>
+
+#include "base/Host.h"
 #include "reliability/PointEvaluator.h"
 
 // The jobs a run's simulations use: 1 (the default) evaluates every point in
@@ -31,3 +34,9 @@ public:
     SimulationScope(const SimulationScope&) = delete;
     SimulationScope& operator=(const SimulationScope&) = delete;
 };
+
+// The progress of a simulation as one line of at most width - 1 characters,
+// for a host that shows it as text: "Simulation 12000/1000000  c.o.v.
+// 0.0612/0.0200  4.1e+03/s  0:03:59 left". The c.o.v. shows when there is
+// one, its target when there is one above 0.
+std::string ProgressText(const ProgressInfo& info, int width);

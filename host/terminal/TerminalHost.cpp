@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/LongSimulations.h"
+
 namespace {
 // A process can end inside the library (a fatal numerical error calls exit);
 // the pending line must still reach standard output then.
@@ -141,34 +143,4 @@ void TerminalHost::Progress(const ProgressInfo& info)
     fprintf(stderr, "\r%s\x1b[K", text.c_str());
     fflush(stderr);
     progressShown_ = true;
-}
-
-namespace {
-
-// h:mm:ss, or "?" when unknown.
-std::string duration(double seconds)
-{
-    if (!std::isfinite(seconds) || seconds < 0 || seconds > 1e8) return "?";
-    long long s = std::llround(seconds);
-    char text[32];
-    snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-    return text;
-}
-
-}  // namespace
-
-std::string ProgressText(const ProgressInfo& info, int width)
-{
-    char text[256];
-    int n = snprintf(text, sizeof text, "Simulation %lld/%lld", info.done, info.total);
-    if (std::isfinite(info.cov) && std::isfinite(info.targetCov))
-        n += snprintf(text + n, sizeof text - n, "  c.o.v. %.4f/%.4f", info.cov, info.targetCov);
-    else if (std::isfinite(info.cov))
-        n += snprintf(text + n, sizeof text - n, "  c.o.v. %.4f", info.cov);
-    n += snprintf(text + n, sizeof text - n, "  %.3g/s  %s left", info.rate,
-                  duration(info.secondsLeft).c_str());
-    std::string line(text);
-    // One character short of the width, so the terminal never wraps it.
-    if (width > 1 && static_cast<int>(line.size()) >= width) line.resize(static_cast<size_t>(width - 1));
-    return line;
 }

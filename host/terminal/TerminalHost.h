@@ -36,7 +36,3 @@ private:
     bool progressIsTerminal_;
     bool progressShown_ = false;
 };
-
-// The progress line for a terminal of the given width, without any control
-// characters: "Simulation 12000/1000000  c.o.v. 0.0612/0.0200  4.1e+03/s  0:03:59 left".
-std::string ProgressText(const ProgressInfo& info, int width);
