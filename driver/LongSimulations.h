@@ -8,7 +8,6 @@
 #include <string>
 
 #include "base/Host.h"
-#include "reliability/PointEvaluator.h"
 
 // The jobs a run's simulations use: 1 (the default) evaluates every point in
 // this process, N > 1 in N worker processes, 0 one per core. Set before

@@ -29,8 +29,8 @@ constexpr int MAX_CHUNK = 8192;
 // How a worker's evaluation of a point ended.
 enum PointStatus : int32_t {
     POINT_VALUE = 0,
-    POINT_RUNTIME_ERROR = 1,  // code: the RuntimeErrorCode thrown
-    POINT_EXIT = 2,           // code: the status the process ended with
+    POINT_ERROR = 1,  // the error it threw is the last operation
+    POINT_EXIT = 2,   // code: the status exit ended the process with
 };
 
 // What an evaluation showed, in the order it showed it.
@@ -42,6 +42,8 @@ enum OpKind : char {
     OP_STDERR = 'r',
     OP_ERROR_REPORT = 'E',
     OP_WARNING_REPORT = 'W',
+    OP_ERROR_LINES = 'x',  // the host's error stream
+    OP_THROWN = 't',       // an InterpreterError, field by field
 };
 
 // ---------------------------------------------------------------- transport
@@ -85,6 +87,49 @@ T get(const std::string& s, size_t at)
     T v;
     memcpy(&v, s.data() + at, sizeof v);
     return v;
+}
+
+void putText(std::string& s, const std::string& text)
+{
+    put(s, static_cast<uint32_t>(text.size()));
+    s.append(text);
+}
+
+std::string getText(const std::string& s, size_t& at)
+{
+    uint32_t n = get<uint32_t>(s, at);
+    std::string text = s.substr(at + 4, n);
+    at += 4 + n;
+    return text;
+}
+
+// An error thrown in a worker travels whole, to be thrown again here.
+std::string encodeError(const InterpreterError& e)
+{
+    std::string s;
+    put(s, static_cast<int32_t>(e.kind));
+    put(s, static_cast<int32_t>(e.code));
+    put(s, static_cast<int32_t>(e.line));
+    put(s, static_cast<int32_t>(e.column));
+    put(s, static_cast<int32_t>(e.characterColumn));
+    putText(s, e.message);
+    putText(s, e.where);
+    putText(s, e.excerpt);
+    putText(s, e.explanation);
+    return s;
+}
+
+InterpreterError decodeError(const std::string& s)
+{
+    InterpreterError e(static_cast<ErrorKind>(get<int32_t>(s, 0)), get<int32_t>(s, 4), get<int32_t>(s, 8), "");
+    e.column = get<int32_t>(s, 12);
+    e.characterColumn = get<int32_t>(s, 16);
+    size_t at = 20;
+    e.message = getText(s, at);
+    e.where = getText(s, at);
+    e.excerpt = getText(s, at);
+    e.explanation = getText(s, at);
+    return e;
 }
 
 // The live workers of every pool, for KillAll: a fixed table that a
@@ -136,6 +181,7 @@ public:
     void AppendToLine(const char* text) override { add(OP_APPEND, text); }
     void AppendLine(const char* text) override { add(OP_LINE, text); }
     void EndLine() override { add(OP_END_LINE, ""); }
+    void WriteError(const char* text) override { add(OP_ERROR_LINES, text); }
     // A worker has no one to ask: it reads the end of input.
     void ReadLine(char* buffer) override
     {
@@ -145,6 +191,13 @@ public:
     void report(Severity severity, const char* text) override
     {
         add(severity == Severity::Error ? OP_ERROR_REPORT : OP_WARNING_REPORT, text);
+    }
+
+    void thrown(const InterpreterError& e)
+    {
+        collect();
+        std::string bytes = encodeError(e);
+        addBytes(OP_THROWN, bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
 
     // Moves what reached the two streams since the last look into ops.
@@ -305,7 +358,7 @@ void WorkerPool::startWorkers(Fnc& G, int dim)
         workers[static_cast<size_t>(j)].pid = pid;
         workers[static_cast<size_t>(j)].fd = pair[0];
     }
-    if (workers.empty()) RuntimeErrorWithText("Simulation workers cannot be started");
+    if (workers.empty()) RuntimeErrorText(UNIMPLEMENTED_RUNTIME_FEATURE, "Simulation workers cannot be started");
 }
 
 void WorkerPool::runWorker(int job, int fd, Fnc& G, int dim)
@@ -344,9 +397,9 @@ void WorkerPool::runWorker(int job, int fd, Fnc& G, int dim)
             workerState.evaluating = true;
             try {
                 value = G.fnc(x);
-            } catch (RuntimeErrorCode c) {
-                status = POINT_RUNTIME_ERROR;
-                code = c;
+            } catch (const InterpreterError& e) {
+                status = POINT_ERROR;
+                recorder.thrown(e);
             }
             workerState.evaluating = false;
             recorder.collect();
@@ -531,8 +584,7 @@ double WorkerPool::take(int k)
     switch (p.status) {
         case POINT_VALUE:
             return p.value;
-        case POINT_RUNTIME_ERROR:
-            throw static_cast<RuntimeErrorCode>(p.code);
+        case POINT_ERROR:  // thrown by the replay
         default:
             // The fatal library error that ended the worker ends this process
             // as it would have ended the sequential run.
@@ -574,6 +626,11 @@ void WorkerPool::replay(const Chunk& c, const Point& p)
             case OP_WARNING_REPORT:
                 CurrentDiagnostics().report(Severity::Warning, text.c_str());
                 break;
+            case OP_ERROR_LINES:
+                if (host) host->WriteError(text.c_str());
+                break;
+            case OP_THROWN:
+                throw decodeError(text);
             default:
                 break;
         }
@@ -583,5 +640,5 @@ void WorkerPool::replay(const Chunk& c, const Point& p)
 void WorkerPool::workerLost()
 {
     stopWorkers();
-    RuntimeErrorWithText("Simulation worker ended unexpectedly");
+    RuntimeErrorText(UNIMPLEMENTED_RUNTIME_FEATURE, "Simulation worker ended unexpectedly");
 }

@@ -6,6 +6,7 @@
 
 #include "numeric/MathFuns.h"
 #include "reliability/PointEvaluator.h"
+#include "reliability/RunningMean.h"
 
 namespace {
 
@@ -18,29 +19,6 @@ public:
 private:
     Vjar& V;
     RNGenerator& R;
-};
-
-// The running mean and its coefficient of variation, with the early stop once
-// more than 100 values are in and the coefficient is below the target.
-class RunningMean final : public SampleSink {
-public:
-    explicit RunningMean(double target) : goal(target), running(target + 1e-06) {}
-    bool add(double g) override
-    {
-        ++count;
-        sum += g;
-        sum2 += g * g;
-        double m = sum / count;
-        var = sum2 / count - m * m;
-        if (var > 0) running = std::sqrt(var / count) / std::fabs(m);
-        return !(running < goal && count > 100);
-    }
-    double currentCov() const override { return count > 0 && var > 0 ? running : std::nan(""); }
-    double targetCov() const override { return goal; }
-
-    double goal, running;
-    double sum = 0.0, sum2 = 0.0, var = 0.0;
-    int count = 0;
 };
 
 // Sample k of a Latin-hypercube design: variable i's standard normal

@@ -6,37 +6,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "driver/LongSimulations.h"
 
-namespace {
-// A process can end inside the library (a fatal numerical error calls exit);
-// the pending line must still reach standard output then.
-TerminalHost* liveHost = nullptr;
-void flushAtExit()
-{
-    if (liveHost) liveHost->Flush();
-}
-}  // namespace
-
 TerminalHost::TerminalHost()
     : inputIsTerminal_(isatty(STDIN_FILENO) != 0), progressIsTerminal_(isatty(STDERR_FILENO) != 0)
 {
-    liveHost = this;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        atexit(flushAtExit);
-    }
 }
 
-TerminalHost::~TerminalHost()
-{
-    Flush();
-    if (liveHost == this) liveHost = nullptr;
-}
+TerminalHost::~TerminalHost() { Flush(); }
 
 void TerminalHost::writeLine()
 {
@@ -143,4 +122,11 @@ void TerminalHost::Progress(const ProgressInfo& info)
     fprintf(stderr, "\r%s\x1b[K", text.c_str());
     fflush(stderr);
     progressShown_ = true;
+}
+
+void TerminalHost::WriteError(const char* text)
+{
+    // A piped transcript and its error lines keep their order.
+    Flush();
+    fputs(text, stderr);
 }

@@ -18,6 +18,7 @@ public:
     void EndLine() override;
     void ReadLine(char* buffer) override;
     void Progress(const ProgressInfo& info) override;
+    void WriteError(const char* text) override;
     // Writes an unfinished current line without a line end, so nothing is lost.
     void Flush();
     // The same from another thread while the run is being ended by a signal;
