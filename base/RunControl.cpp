@@ -1,9 +1,12 @@
 #include "base/RunControl.h"
 
+#include <cstdlib>
+
 namespace {
 std::atomic<int> stopRequests{0};
 int job = 0;
 bool quietReplica = false;
+CommandRunner commandRunner = nullptr;
 static_assert(std::atomic<int>::is_always_lock_free, "RequestStop runs in a signal handler");
 }  // namespace
 
@@ -40,4 +43,15 @@ bool IsQuietReplica()
 void SetQuietReplica(bool quiet)
 {
     quietReplica = quiet;
+}
+
+void InstallCommandRunner(CommandRunner runner)
+{
+    commandRunner = runner;
+}
+
+int RunCommand(const char* command)
+{
+    if (commandRunner && job == 0) return commandRunner(command);
+    return system(command);
 }

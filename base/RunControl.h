@@ -25,3 +25,11 @@ void SetCurrentJob(int job);
 // a limit state are dropped.
 bool IsQuietReplica();
 void SetQuietReplica(bool quiet);
+
+// How system runs a command: here, unless a host that runs the script on
+// several MPI ranks installs a runner that runs it on rank 0 alone and hands
+// its status to the others. Inside a limit state (job() > 0) a command runs
+// where the point is evaluated.
+using CommandRunner = int (*)(const char* command);
+void InstallCommandRunner(CommandRunner runner);
+int RunCommand(const char* command);

@@ -43,7 +43,10 @@ void storePredefined(Symbol* main)
 
 }  // namespace
 
-Invocation* CurrentInvocation() { return current; }
+Invocation* CurrentInvocation()
+{
+    return current;
+}
 
 Invocation::Invocation(const InvocationOptions& options)
     : services(options.strict),

@@ -12,11 +12,13 @@
 #include "base/Console.h"
 #include "base/Host.h"
 #include "base/RunControl.h"
+#include "driver/RankEvaluator.h"
 #include "driver/WorkerPool.h"
 
 namespace {
 
 int jobsAsked = 1;
+RankGroup* rankGroup = nullptr;
 std::atomic<int> simulationDepth{0};
 
 using Clock = std::chrono::steady_clock;
@@ -99,7 +101,10 @@ class RunEvaluator final : public PointEvaluator {
 public:
     explicit RunEvaluator(int jobs)
     {
-        if (jobs > 1) pool = std::make_unique<WorkerPool>(jobs);
+        if (rankGroup)
+            spread = std::make_unique<RankEvaluator>(*rankGroup);
+        else if (jobs > 1)
+            spread = std::make_unique<WorkerPool>(jobs);
     }
     void begin(Fnc& G, int dim) override
     {
@@ -122,12 +127,13 @@ public:
     void progress(const SampleProgress& p) override
     {
         if (simulationDepth.load(std::memory_order_relaxed) == 1) clock.report(p);
+        inner().progress(p);
     }
 
 private:
-    PointEvaluator& inner() { return pool ? static_cast<PointEvaluator&>(*pool) : SequentialEvaluator(); }
+    PointEvaluator& inner() { return spread ? *spread : SequentialEvaluator(); }
 
-    std::unique_ptr<WorkerPool> pool;
+    std::unique_ptr<PointEvaluator> spread;
     ProgressClock clock;
 };
 
@@ -141,6 +147,11 @@ int jobsInForce()
 }
 
 }  // namespace
+
+void UseRankGroup(RankGroup* group)
+{
+    rankGroup = group;
+}
 
 void SetProgressDelay(double seconds)
 {

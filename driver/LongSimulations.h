@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/Host.h"
 
@@ -24,6 +25,24 @@ bool SimulationRunning();
 
 // Ends every worker process at once (the run is ending from a signal).
 void EndSimulationWorkers();
+
+// The processes that run one script in lockstep (MPI ranks): every rank draws
+// the same points, evaluates its share of each block and gathers the rest,
+// so that every rank takes the same values. The host that starts them
+// supplies the communication; the driver knows nothing of MPI.
+class RankGroup {
+public:
+    virtual ~RankGroup() = default;
+    virtual int rank() const = 0;
+    virtual int size() const = 0;
+    // Every rank's bytes in rank order, on every rank.
+    virtual std::vector<std::string> gather(const std::string& mine) = 0;
+    // Rank 0's value, on every rank.
+    virtual long long broadcast(long long value) = 0;
+};
+
+// Simulations then spread over the group instead of over worker processes.
+void UseRankGroup(RankGroup* group);
 
 // Installs the run's evaluator for the length of a scope.
 class SimulationScope {

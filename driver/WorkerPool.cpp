@@ -121,7 +121,8 @@ std::string encodeError(const InterpreterError& e)
 
 InterpreterError decodeError(const std::string& s)
 {
-    InterpreterError e(static_cast<ErrorKind>(get<int32_t>(s, 0)), get<int32_t>(s, 4), get<int32_t>(s, 8), "");
+    InterpreterError e(static_cast<ErrorKind>(get<int32_t>(s, 0)), get<int32_t>(s, 4), get<int32_t>(s, 8),
+                       "");
     e.column = get<int32_t>(s, 12);
     e.characterColumn = get<int32_t>(s, 16);
     size_t at = 20;
@@ -294,7 +295,7 @@ void workerExit(int status, void*)
 
 // ---------------------------------------------------------------- pool
 
-WorkerPool::WorkerPool(int jobs) : size(jobs) {}
+WorkerPool::WorkerPool(int jobs, int first) : size(jobs), firstJob(first) {}
 
 WorkerPool::~WorkerPool()
 {
@@ -345,7 +346,7 @@ void WorkerPool::startWorkers(Fnc& G, int dim)
             for (int i = 0; i < j; ++i) close(workers[static_cast<size_t>(i)].fd);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent) _exit(0);
-            runWorker(j + 1, pair[1], G, dim);
+            runWorker(firstJob + j, pair[1], G, dim);
         }
         close(pair[1]);
         if (pid < 0) {
@@ -358,7 +359,8 @@ void WorkerPool::startWorkers(Fnc& G, int dim)
         workers[static_cast<size_t>(j)].pid = pid;
         workers[static_cast<size_t>(j)].fd = pair[0];
     }
-    if (workers.empty()) RuntimeErrorText(UNIMPLEMENTED_RUNTIME_FEATURE, "Simulation workers cannot be started");
+    if (workers.empty())
+        RuntimeErrorText(UNIMPLEMENTED_RUNTIME_FEATURE, "Simulation workers cannot be started");
 }
 
 void WorkerPool::runWorker(int job, int fd, Fnc& G, int dim)
@@ -552,18 +554,7 @@ void WorkerPool::finishChunk(Worker& w)
     if (w.inbox.size() >= 8) {
         uint32_t points = get<uint32_t>(w.inbox, 0);
         c.payload.assign(w.inbox, 8, std::string::npos);
-        size_t at = 0;
-        for (uint32_t k = 0; k < points && at + 20 <= c.payload.size(); ++k) {
-            if (at + 20 + get<uint32_t>(c.payload, at + 16) > c.payload.size()) break;
-            Point p;
-            p.value = get<double>(c.payload, at);
-            p.status = get<int32_t>(c.payload, at + 8);
-            p.code = get<int32_t>(c.payload, at + 12);
-            p.opsLength = get<uint32_t>(c.payload, at + 16);
-            p.opsOffset = static_cast<uint32_t>(at + 20);
-            at += 20 + p.opsLength;
-            c.points.push_back(p);
-        }
+        ParseRecords(c.payload, points, c.points);
         // A worker that sent an error or its exit is done.
         if (!c.points.empty() && c.points.back().status != POINT_VALUE) w.lost = true;
     }
@@ -579,29 +570,63 @@ double WorkerPool::take(int k)
     }
     size_t at = static_cast<size_t>(k - c.first);
     if (at >= c.points.size()) workerLost();
-    const Point& p = c.points[at];
-    if (p.opsLength) replay(c, p);
-    switch (p.status) {
-        case POINT_VALUE:
-            return p.value;
-        case POINT_ERROR:  // thrown by the replay
-        default:
-            // The fatal library error that ended the worker ends this process
-            // as it would have ended the sequential run.
-            stopWorkers();
-            exit(p.code);
+    return TakeRecord(c.payload, c.points[at]);
+}
+
+void WorkerPool::EvaluateRecords(Fnc& G, const dVector* r, int count, std::string& records)
+{
+    records.clear();
+    if (count < 1) return;
+    evaluate(G, r, count);
+    for (Chunk& c : chunks) {
+        while (!c.done) {
+            if (!pump() && !c.done) return;
+        }
+        records.append(c.payload, 0,
+                       c.points.empty() ? 0 : c.points.back().opsOffset + c.points.back().opsLength);
+        if (static_cast<int>(c.points.size()) < c.count || c.points.back().status != POINT_VALUE) return;
     }
 }
 
-void WorkerPool::replay(const Chunk& c, const Point& p)
+void WorkerPool::ParseRecords(const std::string& payload, size_t most, std::vector<Point>& points)
+{
+    size_t at = 0;
+    for (size_t taken = 0; taken < most && at + 20 <= payload.size(); ++taken) {
+        Point p;
+        p.value = get<double>(payload, at);
+        p.status = get<int32_t>(payload, at + 8);
+        p.code = get<int32_t>(payload, at + 12);
+        p.opsLength = get<uint32_t>(payload, at + 16);
+        p.opsOffset = static_cast<uint32_t>(at + 20);
+        if (p.opsOffset + p.opsLength > payload.size()) break;
+        at = p.opsOffset + p.opsLength;
+        points.push_back(p);
+    }
+}
+
+double WorkerPool::TakeRecord(const std::string& payload, const Point& p)
+{
+    if (p.opsLength) replay(payload, p);
+    if (p.status == POINT_VALUE) return p.value;
+    // An error was thrown by the replay; what is left is an exit inside the
+    // evaluation, which ends this process as it would have ended the
+    // sequential run.
+    KillAll();
+    fflush(nullptr);
+    exit(p.code);
+}
+
+void WorkerPool::replay(const std::string& payload, const Point& p)
 {
     Host* host = TheConsole.GetHost();
+    // A copy of the run that only follows the one that shows it writes nothing.
+    bool quiet = IsQuietReplica();
     size_t at = p.opsOffset, end = p.opsOffset + p.opsLength;
     std::string text;
     while (at + 5 <= end) {
-        char kind = c.payload[at];
-        uint32_t n = get<uint32_t>(c.payload, at + 1);
-        text.assign(c.payload, at + 5, n);
+        char kind = payload[at];
+        uint32_t n = get<uint32_t>(payload, at + 1);
+        text.assign(payload, at + 5, n);
         at += 5 + n;
         switch (kind) {
             case OP_APPEND:
@@ -614,9 +639,10 @@ void WorkerPool::replay(const Chunk& c, const Point& p)
                 if (host) host->EndLine();
                 break;
             case OP_STDOUT:
-                fwrite(text.data(), 1, text.size(), stdout);
+                if (!quiet) fwrite(text.data(), 1, text.size(), stdout);
                 break;
             case OP_STDERR:
+                if (quiet) break;
                 fflush(stdout);
                 fwrite(text.data(), 1, text.size(), stderr);
                 break;

@@ -17,8 +17,8 @@
 
 class WorkerPool final : public PointEvaluator {
 public:
-    // jobs >= 2.
-    explicit WorkerPool(int jobs);
+    // jobs >= 1 workers, numbered from first for job().
+    explicit WorkerPool(int jobs, int first = 1);
     ~WorkerPool() override;
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -29,16 +29,28 @@ public:
     void evaluate(Fnc& G, const dVector* rows, int count) override;
     double take(int k) override;
 
-    // Kills every worker of every pool at once; safe from a signal-watching
-    // thread while the run is stopped there for good.
-    static void KillAll();
-
-private:
+    // What a worker sent for one point: its record in a reply's payload is
+    // value, status, code, the length of its operations and the operations.
     struct Point {
         double value;
         int32_t status, code;
         uint32_t opsOffset, opsLength;
     };
+    // Evaluates rows[0 .. count-1] (between begin and end) and gives their
+    // records in order, up to and including the first that is not a value;
+    // short of count when a worker was lost.
+    void EvaluateRecords(Fnc& G, const dVector* rows, int count, std::string& records);
+    // Up to most points of records, appended to points in order.
+    static void ParseRecords(const std::string& records, size_t most, std::vector<Point>& points);
+    // Shows what the evaluation of p showed and gives its value, or throws
+    // its error.
+    static double TakeRecord(const std::string& records, const Point& p);
+
+    // Kills every worker of every pool at once; safe from a signal-watching
+    // thread while the run is stopped there for good.
+    static void KillAll();
+
+private:
     struct Chunk {
         int first = 0, count = 0;
         int worker = -1;
@@ -61,10 +73,10 @@ private:
     bool pump();
     void receive(Worker& w);
     void finishChunk(Worker& w);
-    void replay(const Chunk& c, const Point& p);
+    static void replay(const std::string& records, const Point& p);
     [[noreturn]] void workerLost();
 
-    int size;
+    int size, firstJob;
     int depth = 0;
     int dimension = 0;
     std::vector<Worker> workers;

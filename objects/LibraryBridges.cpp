@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Console.h"
+#include "base/RunControl.h"
 #include "engine/BuiltinRoutines.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
@@ -29,7 +30,7 @@ TypeRecord* callSystem()
     TypeRecord* t = EvaluateRelation();
     if (IsStringType(t) && StackTop->cell && *StackTop->cell) {
         fflush(stdout);
-        int status = system(CellString(StackTop->cell));
+        int status = RunCommand(CellString(StackTop->cell));
         (void)status;
     }
     PopValue(t);
@@ -218,9 +219,27 @@ TypeRecord* randomNumbers()
 
 }  // namespace
 
-TypeRecord* RunIntegral(int number) { return integrate(number); }
-TypeRecord* RunRootFinder(int) { return findRoot(); }
-TypeRecord* RunMinimizer(int) { return minimize(); }
-TypeRecord* RunInitRnGenerator(int) { return initGenerator(); }
-TypeRecord* RunRandom(int) { return randomNumbers(); }
-TypeRecord* RunSystem(int) { return callSystem(); }
+TypeRecord* RunIntegral(int number)
+{
+    return integrate(number);
+}
+TypeRecord* RunRootFinder(int)
+{
+    return findRoot();
+}
+TypeRecord* RunMinimizer(int)
+{
+    return minimize();
+}
+TypeRecord* RunInitRnGenerator(int)
+{
+    return initGenerator();
+}
+TypeRecord* RunRandom(int)
+{
+    return randomNumbers();
+}
+TypeRecord* RunSystem(int)
+{
+    return callSystem();
+}

@@ -6,6 +6,10 @@ needed=(g++ cmake ninja-build libgtest-dev libgmock-dev)
 if [ "${TOLVANE_NO_GUI:-0}" != 1 ]; then
   needed+=(qt6-base-dev xvfb)
 fi
+# tolvane-mpi, the host for MPI ranks, and mpirun for its tests.
+if [ "${TOLVANE_NO_MPI:-0}" != 1 ]; then
+  needed+=(libopenmpi-dev openmpi-bin)
+fi
 missing=()
 for pkg in "${needed[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
