@@ -16,11 +16,14 @@
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/ObjectLayer.h"
 #include "prob/RNGenerator.h"
 
 namespace {
 
 constexpr double DEFAULT_TOLERANCE = 0.001;
+
+bool systemCommandsEnabled = true;
 
 // system(command): the text runs through the platform's command processor
 // and the call waits for it; running it is the point, so nothing is filtered.
@@ -28,7 +31,7 @@ TypeRecord* callSystem()
 {
     NextToken();
     TypeRecord* t = EvaluateRelation();
-    if (IsStringType(t) && StackTop->cell && *StackTop->cell) {
+    if (systemCommandsEnabled && IsStringType(t) && StackTop->cell && *StackTop->cell) {
         fflush(stdout);
         int status = RunCommand(CellString(StackTop->cell));
         (void)status;
@@ -219,27 +222,14 @@ TypeRecord* randomNumbers()
 
 }  // namespace
 
-TypeRecord* RunIntegral(int number)
+void SetSystemCommandsEnabled(bool on)
 {
-    return integrate(number);
+    systemCommandsEnabled = on;
 }
-TypeRecord* RunRootFinder(int)
-{
-    return findRoot();
-}
-TypeRecord* RunMinimizer(int)
-{
-    return minimize();
-}
-TypeRecord* RunInitRnGenerator(int)
-{
-    return initGenerator();
-}
-TypeRecord* RunRandom(int)
-{
-    return randomNumbers();
-}
-TypeRecord* RunSystem(int)
-{
-    return callSystem();
-}
+
+TypeRecord* RunIntegral(int number) { return integrate(number); }
+TypeRecord* RunRootFinder(int) { return findRoot(); }
+TypeRecord* RunMinimizer(int) { return minimize(); }
+TypeRecord* RunInitRnGenerator(int) { return initGenerator(); }
+TypeRecord* RunRandom(int) { return randomNumbers(); }
+TypeRecord* RunSystem(int) { return callSystem(); }

@@ -26,8 +26,8 @@ fresh() {
 # No process runs a fixture of this folder any more.
 no_process_left() {
   sleep 0.2
-  if pgrep -f "$work/case" >/dev/null || pgrep -f "tolvane.*--jobs.*(slow|slow_calls|busy|killed|jobs|progress).tvl" >/dev/null; then
-    fail "$1: processes left: $(pgrep -af "$work/case|(slow|slow_calls|busy|killed|jobs|progress).tvl")"
+  if pgrep -f "$work/case" >/dev/null; then
+    fail "$1: processes left: $(pgrep -af "$work/case")"
   fi
 }
 

@@ -3,11 +3,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "base/Errors.h"
 #include "driver/LongSimulations.h"
 
 TerminalHost::TerminalHost()
@@ -21,8 +22,30 @@ void TerminalHost::writeLine()
 {
     clearProgress();
     current_.push_back('\n');
-    fwrite(current_.data(), 1, current_.size(), stdout);
+    write(current_.data(), current_.size());
     current_.clear();
+}
+
+void TerminalHost::write(const char* data, size_t size)
+{
+    if (!outputFailed_ && size > 0 && fwrite(data, 1, size, stdout) != size) outputFailed();
+}
+
+void TerminalHost::flushOutput()
+{
+    if (!outputFailed_ && (fflush(stdout) != 0 || ferror(stdout))) outputFailed();
+}
+
+// A transcript that cannot be written is lost: the reason goes to standard
+// error at once and the run ends as a run-time error, rather than run on and
+// report success. Nothing more is written after that.
+void TerminalHost::outputFailed()
+{
+    int reason = errno;
+    outputFailed_ = true;
+    current_.clear();
+    fprintf(stderr, "tolvane: cannot write to standard output: %s\n", strerror(reason));
+    throw InterpreterError(ErrorKind::Runtime, 0, CurrentLine, "cannot write to standard output");
 }
 
 void TerminalHost::AppendToLine(const char* text)
@@ -52,9 +75,9 @@ void TerminalHost::ReadLine(char* buffer)
         if (inputIsTerminal_) {
             // The unfinished line is the prompt; the terminal's echo shows the answer.
             clearProgress();
-            fwrite(current_.data(), 1, current_.size(), stdout);
+            write(current_.data(), current_.size());
         }
-        fflush(stdout);
+        flushOutput();
     }
     std::string line;
     int c;
@@ -86,14 +109,19 @@ void TerminalHost::FlushFromAnyThread()
     }
 }
 
+// Called between runs, from the destructor and from a signal's ending: a
+// failure is noted and reported, never thrown.
 void TerminalHost::flushLocked()
 {
-    clearProgress();
-    if (!current_.empty()) {
-        fwrite(current_.data(), 1, current_.size(), stdout);
-        current_.clear();
+    try {
+        clearProgress();
+        if (!current_.empty()) {
+            write(current_.data(), current_.size());
+            current_.clear();
+        }
+        flushOutput();
+    } catch (const InterpreterError&) {
     }
-    fflush(stdout);
 }
 
 // The progress line shares the terminal with standard output: it is cleared

@@ -17,18 +17,27 @@ public:
     void AppendLine(const char* text) override;
     void EndLine() override;
     void ReadLine(char* buffer) override;
-    void Progress(const ProgressInfo& info) override;
     void WriteError(const char* text) override;
+    void Progress(const ProgressInfo& info) override;
     // Writes an unfinished current line without a line end, so nothing is lost.
     void Flush();
     // The same from another thread while the run is being ended by a signal;
     // gives up after a second rather than wait on a writer that is stuck.
     void FlushFromAnyThread();
+    // Standard output could not be written (a full device, a closed stream):
+    // the reason is on standard error, and the run has ended with a run-time error.
+    bool OutputFailed() const { return outputFailed_; }
+
+    // The status of a run whose standard output could not be written.
+    static constexpr int OUTPUT_FAILED_STATUS = 2;
 
 private:
     void writeLine();
     void flushLocked();
     void clearProgress();
+    void write(const char* data, size_t size);
+    void flushOutput();
+    [[noreturn]] void outputFailed();
 
     // The run thread writes the line, a signal-watching thread may flush it.
     std::timed_mutex lock_;
@@ -36,4 +45,5 @@ private:
     bool inputIsTerminal_;
     bool progressIsTerminal_;
     bool progressShown_ = false;
+    bool outputFailed_ = false;
 };

@@ -76,5 +76,6 @@ int main(int argc, char** argv)
     if (const char* after = getenv("TOLVANE_PROGRESS_AFTER")) SetProgressDelay(atof(after));
     int code = check ? CheckMain(argv[2]) : InterpreterMain(argc, argv, options);
     host.Flush();
+    if (host.OutputFailed() && (code == 0 || code == 4)) code = TerminalHost::OUTPUT_FAILED_STATUS;
     return code;
 }
