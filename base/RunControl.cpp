@@ -7,6 +7,7 @@ std::atomic<int> stopRequests{0};
 int job = 0;
 bool quietReplica = false;
 CommandRunner commandRunner = nullptr;
+long long commandsRun = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "RequestStop runs in a signal handler");
 }  // namespace
 
@@ -50,8 +51,11 @@ void InstallCommandRunner(CommandRunner runner)
     commandRunner = runner;
 }
 
+long long CommandsRun() { return commandsRun; }
+
 int RunCommand(const char* command)
 {
+    ++commandsRun;
     if (commandRunner && job == 0) return commandRunner(command);
     return system(command);
 }

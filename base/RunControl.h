@@ -33,3 +33,5 @@ void SetQuietReplica(bool quiet);
 using CommandRunner = int (*)(const char* command);
 void InstallCommandRunner(CommandRunner runner);
 int RunCommand(const char* command);
+// How many commands RunCommand has run in this process.
+long long CommandsRun();

@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -175,6 +176,8 @@ public:
     {
         outFd = capture(STDOUT_FILENO, "tolvane-stdout");
         errFd = capture(STDERR_FILENO, "tolvane-stderr");
+        setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
+        setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
     }
 
     std::string ops;
@@ -202,8 +205,14 @@ public:
     }
 
     // Moves what reached the two streams since the last look into ops.
+    // Looking costs system calls, so a point that wrote nothing there (no
+    // bytes in the streams' buffers, which hold a point's worth of output,
+    // and no command run) is not looked at: a cheap limit state stays cheap.
     void collect()
     {
+        long long commands = CommandsRun();
+        if (__fpending(stdout) == 0 && __fpending(stderr) == 0 && commands == commandsSeen) return;
+        commandsSeen = commands;
         fflush(stdout);
         fflush(stderr);
         drain(outFd, OP_STDOUT);
@@ -246,6 +255,7 @@ private:
     }
 
     int outFd = -1, errFd = -1;
+    long long commandsSeen = 0;
 };
 
 // The worker's reply to one chunk: a header (points, payload bytes) and, per
