@@ -51,7 +51,10 @@ void InstallCommandRunner(CommandRunner runner)
     commandRunner = runner;
 }
 
-long long CommandsRun() { return commandsRun; }
+long long CommandsRun()
+{
+    return commandsRun;
+}
 
 int RunCommand(const char* command)
 {
