@@ -81,7 +81,12 @@ void TerminalHost::ReadLine(char* buffer)
     }
     std::string line;
     int c;
-    while ((c = fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    // Only the first HOST_INPUT_LIMIT characters count; the rest of the line
+    // is skipped, up to a NUL (no typed line holds one, /dev/zero nothing
+    // else) or a bound, so that no input is read without end.
+    size_t seen = 0;
+    while ((c = fgetc(stdin)) != EOF && c != '\n' && c != '\0' && ++seen < (size_t{1} << 24))
+        if (line.size() <= HOST_INPUT_LIMIT) line.push_back(static_cast<char>(c));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > HOST_INPUT_LIMIT) line.resize(HOST_INPUT_LIMIT);
     memcpy(buffer, line.c_str(), line.size() + 1);
