@@ -36,6 +36,9 @@ public:
     // The same into x (sized to total here): without links and with x of the
     // right size, a draw of single variables allocates nothing.
     void random(RNGenerator& g, dVector& x);
+    // The mean point, entry by entry, each entry's links taken from the
+    // means before it.
+    dVector mean();
     dVector x_from_y(const dVector& y);
     dVector y_from_x(const dVector& x);
     // total x total, element (i, j) = dx_i/dy_j: block diagonal from the

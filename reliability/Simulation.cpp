@@ -6,35 +6,36 @@
 
 #include "numeric/MathFuns.h"
 
+bool MonteCarloAccumulator::add(double g)
+{
+    ++count_;
+    sum_ += g;
+    sum2_ += g * g;
+    double m = sum_ / count_;
+    var_ = sum2_ / count_ - m * m;
+    if (var_ > 0) running_ = std::sqrt(var_ / count_) / std::fabs(m);
+    return running_ < target_ && count_ > 100;
+}
+
+int MonteCarloAccumulator::finish(int& N, double& cov, double& mean, double& stdv) const
+{
+    mean = count_ > 0 ? sum_ / count_ : 0.0;
+    // A constant function can leave a rounding residue below 0 in var.
+    stdv = var_ > 0 ? std::sqrt(var_) : 0.0;
+    N = count_;
+    cov = running_;
+    return count_;
+}
+
 int MonteCarlo(Fnc& G, Vjar& V, RNGenerator& R, int& N, double& cov, double& mean, double& stdv)
 {
     dVector x(V.total);
-    int nmax = N;
-    double target = cov;
-    double running = target + 1e-06;
-    double sum = 0.0, sum2 = 0.0, var = 0.0;
-    int i = 1;
-    while (i <= nmax) {
+    MonteCarloAccumulator acc(cov);
+    for (int i = 1; i <= N; ++i) {
         V.random(R, x);
-        double g = G.fnc(x);
-        sum += g;
-        sum2 += g * g;
-        double m = sum / i;
-        var = sum2 / i - m * m;
-        if (var > 0) running = std::sqrt(var / i) / std::fabs(m);
-        if (running < target && i > 100) {
-            ++i;
-            break;
-        }
-        ++i;
+        if (acc.add(G.fnc(x))) break;
     }
-    int count = i - 1;
-    mean = count > 0 ? sum / count : 0.0;
-    // A constant function can leave a rounding residue below 0 in var.
-    stdv = var > 0 ? std::sqrt(var) : 0.0;
-    N = count;
-    cov = running;
-    return count;
+    return acc.finish(N, cov, mean, stdv);
 }
 
 void randomPermutation(RNGenerator& R, int N, int row[])

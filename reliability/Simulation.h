@@ -24,6 +24,22 @@
 // cov is the target plus 1e-06.
 int MonteCarlo(Fnc& G, Vjar& V, RNGenerator& R, int& N, double& cov, double& mean, double& stdv);
 
+// MonteCarlo's running statistics and stopping rule, for every crude
+// sampler: values are added in sample order; add says when more than 100 are
+// in and the coefficient of variation of the mean is below the target.
+class MonteCarloAccumulator {
+public:
+    explicit MonteCarloAccumulator(double target) : target_(target), running_(target + 1e-06) {}
+    bool add(double g);
+    // The results as MonteCarlo leaves them; returns the count.
+    int finish(int& N, double& cov, double& mean, double& stdv) const;
+
+private:
+    double target_, running_;
+    double sum_ = 0.0, sum2_ = 0.0, var_ = 0.0;
+    int count_ = 0;
+};
+
 // N simulations on a Latin-hypercube design: each variable's standard normal
 // coordinate takes one value in each of N equal-probability strata, in the
 // order of a random permutation. Returns N; with N below 1 nothing is drawn
