@@ -51,6 +51,16 @@ int Console::Print(const char* fmt, ...)
     return 0;
 }
 
+void Console::WriteError(const char* text)
+{
+    if (host_) {
+        host_->WriteError(text);
+        return;
+    }
+    fflush(stdout);
+    fputs(text, stderr);
+}
+
 int Console::PrintLine(const char* fmt, ...)
 {
     va_list args;
@@ -123,4 +133,10 @@ void InputChannel::ReadWord(char* buffer, int size)
         if (c != EOF) ungetc(c, stream_);
         if (n > 0 || c != EOF) buffer[n] = '\0';
     }
+}
+
+void Host::WriteError(const char* text)
+{
+    fflush(stdout);
+    fputs(text, stderr);
 }

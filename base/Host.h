@@ -35,4 +35,8 @@ public:
     // Optional: shows how a long computation is getting on. A host that has
     // nothing to show it on leaves it as it is.
     virtual void Progress(const ProgressInfo&) {}
+    // Lines for the error stream (text ends with its line end). A host with
+    // no stream of its own shows them with the output; by default they go to
+    // standard error, after whatever standard output holds.
+    virtual void WriteError(const char* text);
 };

@@ -1,15 +1,17 @@
 #include "engine/BuiltinCalls.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
+#include "engine/BuiltinRoutines.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/FormattedIO.h"
 #include "frontend/Builtins.h"
 #include "numeric/LinearAlgebra.h"
 #include "numeric/MathFuns.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 
 namespace {
 
@@ -191,7 +193,9 @@ TypeRecord* dotProduct()
     if (a) {
         int count = a->rows * a->cols;
         int countB = b ? b->rows * b->cols : 0;
-        if (count != countB) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+        if (count != countB)
+            RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: dot of %d and %d elements", count,
+                                  countB);
         for (int k = 0; k < count; ++k) sum += elementAsFloat(a, k) * elementAsFloat(b, k);
     }
     PopValue(tb);
@@ -254,7 +258,9 @@ TypeRecord* pushFloatArray(Handle* cell)
 // square (or a right side of another length) is an inconsistent size.
 void requireSquare(const dMatrix& a)
 {
-    if (a.rows != a.cols) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (a.rows != a.cols)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x %d is not square", a.rows,
+                              a.cols);
 }
 
 TypeRecord* eigenOf(int number)
@@ -296,7 +302,9 @@ TypeRecord* linearEquations()
     if (tb->form == FormArray && !IsStringType(tb)) ArrayToDVector(StackTop->cell, b);
     PopValue(tb);
     int n = a.rows;
-    if (b.size != n) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (b.size != n)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x %d with a right side of %d",
+                              n, n, b.size);
     dMatrix inv(n, n);
     if (n > 0) invertMatrix(n, a.data, inv.data);
     dVector x(n);
@@ -326,32 +334,41 @@ TypeRecord* determinant()
 
 }  // namespace
 
+TypeRecord* RunNew(int) { return callNew(); }
+TypeRecord* RunElementary(int number) { return elementary(number); }
+TypeRecord* RunSpecial(int number) { return special(number); }
+TypeRecord* RunAllocArray(int) { return allocArray(); }
+TypeRecord* RunShape(int number) { return shapeOf(number); }
+TypeRecord* RunDot(int) { return dotProduct(); }
+TypeRecord* RunNorm2(int) { return norm(); }
+TypeRecord* RunTranspose(int) { return transpose(); }
+TypeRecord* RunEigen(int number) { return eigenOf(number); }
+TypeRecord* RunInverse(int) { return inverseOf(); }
+TypeRecord* RunLinearEq(int) { return linearEquations(); }
+TypeRecord* RunDet(int) { return determinant(); }
+
+TypeRecord* RunRead(int number)
+{
+    ReadValues(nullptr, number == BUILTIN_READLN);
+    return TypeVoid;
+}
+
+TypeRecord* RunWrite(int number)
+{
+    WriteValues(nullptr, number == BUILTIN_WRITELN);
+    return TypeVoid;
+}
+
+static const BuiltinRoutine* runTable = nullptr;
+
+void InstallBuiltinRoutines(const BuiltinRoutine* routines) { runTable = routines; }
+
 TypeRecord* CallBuiltin(Symbol* f)
 {
     int number = f->kind.functionId;
-    if (number >= BUILTIN_SIN && number <= BUILTIN_POW) return elementary(number);
-    if (number >= BUILTIN_BINOMIAL_COEFF && number <= BUILTIN_QNORMAL) return special(number);
-    switch (number) {
-    case BUILTIN_NEW: return callNew();
-    case BUILTIN_ALLOC_ARRAY: return allocArray();
-    case BUILTIN_ROWS:
-    case BUILTIN_COLS:
-    case BUILTIN_SIZE: return shapeOf(number);
-    case BUILTIN_DOT: return dotProduct();
-    case BUILTIN_NORM2: return norm();
-    case BUILTIN_TRANSPOSE: return transpose();
-    case BUILTIN_EIGENVALUE:
-    case BUILTIN_EIGENVECTOR: return eigenOf(number);
-    case BUILTIN_INVERSE: return inverseOf();
-    case BUILTIN_LINEAREQ: return linearEquations();
-    case BUILTIN_DET: return determinant();
-    case BUILTIN_READ:
-    case BUILTIN_READLN: ReadValues(nullptr, number == BUILTIN_READLN); return TypeVoid;
-    case BUILTIN_WRITE:
-    case BUILTIN_WRITELN: WriteValues(nullptr, number == BUILTIN_WRITELN); return TypeVoid;
-    default:
-        if (number >= BUILTIN_PLOT2D && number <= BUILTIN_SYSTEM) return CallLibraryBridge(f);
-        PushInt(0);
-        return TypeVoid;
-    }
+    BuiltinRoutine run =
+        runTable && number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT ? runTable[number] : nullptr;
+    if (run) return run(number);
+    PushInt(0);
+    return TypeVoid;
 }

@@ -6,7 +6,6 @@
 #include "base/Console.h"
 #include "frontend/Builtins.h"
 #include "engine/RunHeap.h"
-#include "objects/LibraryObjects.h"
 
 Slot* StackBase = nullptr;
 Slot* StackTop = nullptr;
@@ -128,7 +127,7 @@ static void releaseMembers(TypeRecord* t, char* block)
         else if (mt->form == FormStruct)
             releaseMembers(mt, block + m->address);
     }
-    DestroyLibraryObject(t, block);
+    if (t->releaseHook) t->releaseHook(t, block);
 }
 
 void ReleaseStruct(TypeRecord* t, char* block)

@@ -5,13 +5,13 @@
 #include <system_error>
 
 #include "base/Console.h"
+#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
-#include "objects/ObjectTypes.h"
 
 namespace {
 
@@ -78,19 +78,23 @@ Word* emptyBody()
     return code;
 }
 
-void finishFunction(Symbol* f)
+// True when a body was compiled.
+bool finishFunction(Symbol* f)
 {
     if (CurrentToken == TOKEN_LEFT_BRACE) {
         CompileBody(f);
         f->kind.code = FinishBody(&f->kind.codeLength);
-    } else if (!f->kind.code) {
+        return true;
+    }
+    if (!f->kind.code) {
         f->kind.code = missingBody();
         f->kind.codeLength = 6;
     }
+    return false;
 }
 
-// name "(" parameters ")" [body], CurrentToken on "(".
-void compileFunction(Symbol* f)
+// name "(" parameters ")" [body], CurrentToken on "("; true when it had a body.
+bool compileFunction(Symbol* f)
 {
     if (inStatementPart) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
     Word* earlier = f->kind.code;
@@ -101,8 +105,9 @@ void compileFunction(Symbol* f)
     f->kind.codeLength = earlierLength;
     EnterScope(f->kind.scope);
     CompileParameters(f);
-    finishFunction(f);
+    bool body = finishFunction(f);
     LeaveScope();
+    return body;
 }
 
 TypeRecord* ownArrayType(TypeRecord* type, int32_t rows, int32_t cols)
@@ -285,13 +290,22 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
             break;
     }
     int32_t n = 0;
+    bool afterBody = false;  // the last declarator was a function with its body
     while (CurrentToken == TOKEN_IDENTIFIER) {
         if (Symbol* found = LookUpCurrent(TokenText)) {
+            // After a body, a type name starts the next declaration: the ";"
+            // that would have ended this one is missing.
+            if (afterBody && found->kind.form == TypeName) {
+                ReportSyntaxErrorExplained(FW_REDEFINE_IDENTIFIER,
+                                           "\"" + std::string(found->name) +
+                                               "\" begins a new declaration, but the one before has not "
+                                               "ended: put \";\" after the function body's \"}\".");
+            }
             // A function may be declared again, to give it its parameters and body.
             if (found->kind.form != Function) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
             NextToken();
             if (CurrentToken != TOKEN_LEFT_PAREN) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
-            compileFunction(found);
+            afterBody = compileFunction(found);
         } else {
             Symbol* s = Declare(TokenText);
             if (list) AppendSymbol(list, s);
@@ -299,8 +313,9 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
             NextToken();
             if (CurrentToken == TOKEN_LEFT_PAREN) {
                 s->type = type == TypeArray ? ownArrayType(type, 0, 0) : type;
-                compileFunction(s);
+                afterBody = compileFunction(s);
             } else {
+                afterBody = false;
                 ResetKindForm(&s->kind, Variable);
                 if (CurrentToken == TOKEN_LEFT_BRACKET) {
                     int32_t rows = 0, cols = 1;
@@ -313,7 +328,7 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
                     std::string hidden = std::string(s->name) + "Container";
                     Symbol* containerType = Declare(hidden.c_str());
                     SetKindForm(containerType, TypeName);
-                    RegisterContainerType(containerType, !inStruct);
+                    if (ObjectTypes()) ObjectTypes()->containerType(containerType, !inStruct);
                     s->type = containerType->type;
                 } else {
                     s->type = type;
@@ -321,7 +336,10 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
             }
             n += inStruct ? s->type->size : 1;
         }
-        if (CurrentToken == TOKEN_COMMA) NextToken();
+        if (CurrentToken == TOKEN_COMMA) {
+            NextToken();
+            afterBody = false;
+        }
     }
     switch (owner->kind.form) {
         case Program:
@@ -377,7 +395,7 @@ void CompileParameters(Symbol* function)
         TypeRecord* type = TypeVoid;
         if (CurrentToken == TOKEN_IDENTIFIER) {
             Symbol* s = LookUp(TokenText);
-            if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+            if (!s) ReportUndefinedName();
             if (s->kind.form == TypeName) type = s->type;
         } else if (TypeRecord* keyword = keywordType(CurrentToken); keyword && CurrentToken != TOKEN_VOID) {
             type = keyword;

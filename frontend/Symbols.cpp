@@ -1,11 +1,13 @@
 #include "frontend/Symbols.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "base/Console.h"
+#include "base/Errors.h"
 
 Scope* ScopeStack[SCOPE_LEVELS] = {};
 int ScopeLevel = 0;
@@ -35,7 +37,7 @@ TypeRecord* voidType()
 void* ModelAllocate(unsigned long bytes)
 {
     void* block = calloc(1, bytes ? bytes : 1);
-    if (!block) abort();
+    if (!block) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
     blocks.push_back(block);
     return block;
 }
@@ -93,9 +95,9 @@ void EnterScope(Scope* scope)
 {
     int level = ScopeLevel + 1;
     if (level >= SCOPE_LEVELS) {
-        TheConsole.PrintLine("Error (enter_scope): nesting level is %d. too deep.", level);
-        fflush(stdout);
-        exit(-16);
+        char message[64];
+        snprintf(message, sizeof message, "Error (enter_scope): nesting level is %d. too deep.", level);
+        throw InterpreterError(ErrorKind::NestingLimit, 0, CurrentLine, message);
     }
     ScopeLevel = level;
     ScopeStack[level] = scope;

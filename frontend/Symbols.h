@@ -19,6 +19,10 @@ struct TypeRecord;
 // with the member's storage address on top of the operand stack).
 using CompileHook = TypeRecord* (*)(Symbol* member);
 using RunHook = TypeRecord* (*)(Symbol* member);
+// A struct type's release hook disposes of what a value of the type owns
+// beyond its members (the library object of a Var, say) when the executor
+// releases the value; block is the value's storage.
+using ReleaseHook = void (*)(TypeRecord* type, char* block);
 
 enum TypeForm : int32_t {
     FormVoid = 0,
@@ -48,6 +52,7 @@ struct TypeRecord {
     // FormStruct
     Scope* members = nullptr;
     SymbolList* memberList = nullptr;
+    ReleaseHook releaseHook = nullptr;
     // FormMethod
     int32_t methodNumber = 0;
     Symbol* ownerType = nullptr;

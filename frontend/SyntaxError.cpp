@@ -21,29 +21,49 @@ static std::string echoedLine()
     return line;
 }
 
-void ReportSyntaxErrorText(int code, const char* message)
+// The caret's place: the lexer has consumed the token and one character of
+// lookahead, so it goes below the last character before the lookahead.
+static int caretOffset(int code)
 {
-    InputChannel* source = TopSource();
-    TheConsole.NewLine();
-    TheConsole.PrintLine("Syntax error in file <%s> line %d:", source ? source->FileName() : "", LineNumber);
-    TheConsole.PrintLine("%s", echoedLine().c_str());
-    // The lexer has consumed the token and one character of lookahead, so the
-    // caret goes below the last character before the lookahead.
     int w = Column - 2;
     if (code == FW_INVALID_FUNCTION_ARGUMENT || code == FW_INVALID_FUNCTION_FOR_WRAP) --w;
-    if (w <= 0)
-        TheConsole.PrintLine("^");
-    else
-        TheConsole.PrintLine("%*s^", w, " ");
-    TheConsole.PrintLine("Error message: %s.", message);
+    return w;
+}
+
+// The 1-based character column of an echoed-line offset (tabs widened there).
+static int characterColumn(int offset)
+{
+    int width = 0, k = 0;
+    for (; LineBuffer[k] != '\0' && LineBuffer[k] != '\n' && width < offset; ++k)
+        width += LineBuffer[k] == '\t' ? 8 - width % 8 : 1;
+    return k + 1;
+}
+
+void ReportSyntaxErrorText(int code, const char* message, const std::string& explanation)
+{
+    InputChannel* source = TopSource();
+    InterpreterError error(ErrorKind::Syntax, code, LineNumber, message);
+    error.where = source ? source->FileName() : "";
+    error.excerpt = echoedLine();
+    error.column = caretOffset(code);
+    error.characterColumn = characterColumn(error.column);
+    error.explanation = explanation;
     ClearTokenText();
     ++SyntaxErrorCount;
-    TheConsole.NewLine();
-    TheConsole.PrintLine(":-( abort.");
-    throw static_cast<FWErrorCode>(code);
+    throw error;
+}
+
+static const char* tableMessage(int code)
+{
+    return code >= 0 && code <= FW_UNIMPLEMENTED_FEATURE ? SyntaxErrorTable[code] : "";
 }
 
 void ReportSyntaxError(int code)
 {
-    ReportSyntaxErrorText(code, code >= 0 && code <= FW_UNIMPLEMENTED_FEATURE ? SyntaxErrorTable[code] : "");
+    ReportSyntaxErrorText(code, tableMessage(code));
+}
+
+void ReportSyntaxErrorExplained(int code, const std::string& explanation)
+{
+    ReportSyntaxErrorText(code, tableMessage(code), explanation);
 }

@@ -1,18 +1,21 @@
-// The syntax-error report: the front end stops at the first error, writes
-// where it is (file, line, the line itself and a caret) and what it is, and
-// ends the compile phase by throwing the FWErrorCode, which only the driver
-// catches.
+// The syntax error: the front end stops at the first error and ends the
+// compile phase by throwing an InterpreterError of kind Syntax that holds
+// where it is (file, line, the line itself and the caret's place) and what it
+// is; the driver catches and shows it (ShowError, in either report style).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/Errors.h"
 
 // Syntax errors reported in this invocation; the driver sets it to 0.
 extern int32_t SyntaxErrorCount;
 
-// Reports code (0 to 52) with its message from SyntaxErrorTable and throws it.
+// Throws code (0 to 52) with its message from SyntaxErrorTable.
 [[noreturn]] void ReportSyntaxError(int code);
-// The same report with a message of its own (for errors the table has no
-// text for, such as an include file that cannot be opened); throws code.
-[[noreturn]] void ReportSyntaxErrorText(int code, const char* message);
+// The same, with a line that says what was found and what was expected.
+[[noreturn]] void ReportSyntaxErrorExplained(int code, const std::string& explanation);
+// The same with a message of its own (for errors the table has no text for,
+// such as an include file that cannot be opened).
+[[noreturn]] void ReportSyntaxErrorText(int code, const char* message, const std::string& explanation = {});

@@ -1,6 +1,7 @@
 #include "objects/CompileHooks.h"
 
 #include "base/Console.h"
+#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
 #include "frontend/Lexer.h"
@@ -48,7 +49,7 @@ bool wrappable(const Symbol* f)
 void wrappedFunction()
 {
     Symbol* f = LookUp(TokenText);
-    if (!f) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    if (!f) ReportUndefinedName();
     if (f->kind.form != Function) {
         CompileVariable(f, MODE_ARGUMENT);
         ReportSyntaxError(FW_EXPECT_FUNCTION_IDENTIFIER);
@@ -152,7 +153,7 @@ TypeRecord* CompileVjarFill(Symbol*)
         NextToken();
         expect(TOKEN_IDENTIFIER, FW_MISSING_IDENTIFIER);
         Symbol* s = LookUp(TokenText);
-        if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+        if (!s) ReportUndefinedName();
         TypeRecord* type = CompileVariable(s, MODE_ARGUMENT);
         if (type->form == FormArray && type->element) type = type->element;
         if (type != TypeVar && type != TypeVars) ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);

@@ -1,5 +1,6 @@
 // The run hook of File: open, close, and read, readln, write, writeln through
-// the engines of the console built-ins.
+// the engines of the console built-ins; eof tells whether a read has met the
+// end of the file.
 //
 // `unit` holds a handle of an open-stream record. A stream stays open until
 // close or the end of the invocation (the handle's release closes it), so a
@@ -16,6 +17,7 @@
 #include "frontend/Builtins.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/Methods.h"
 #include "objects/RunHooks.h"
 
 namespace {
@@ -23,6 +25,7 @@ namespace {
 struct FileStream {
     FILE* stream;  // null once closed
     Handle handle;
+    bool ended;  // a read has met the end of the file
 };
 
 // The streams this invocation opened, by handle: `unit` is an int the
@@ -70,7 +73,7 @@ void open(const MethodCall& call)
         StoreInt(unit, 0);
         return;
     }
-    FileStream* f = new FileStream{stream, 0};
+    FileStream* f = new FileStream{stream, 0, false};
     f->handle = NewHandle(f, releaseStream);
     streams[f->handle] = f;
     StoreInt(unit, static_cast<int32_t>(f->handle));
@@ -103,16 +106,22 @@ void skipTransfer(bool reading)
 TypeRecord* RunFileMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number < 1 || call.number > 6) return InvalidMethod(call);
+    if (call.number < FILE_OPEN || call.number > FILE_EOF) return InvalidMethod(call);
     StoreInt(call.storage, 0);
-    if (call.number == 1) {
+    if (call.number == FILE_OPEN) {
         open(call);
         return IntResult(call, 0);
     }
     FileStream* f = streamOf(call);
     FILE* stream = f ? f->stream : nullptr;
+    if (call.number == FILE_EOF) {
+        // A file that is not open has nothing to read, so a read loop over a
+        // file that failed to open ends at once.
+        SkipArgument();
+        return IntResult(call, !stream || f->ended ? 1 : 0);
+    }
     if (!stream) TheConsole.PrintLine("Error: file not open.");
-    if (call.number == 2) {
+    if (call.number == FILE_CLOSE) {
         SkipArgument();
         if (stream) {
             fclose(stream);
@@ -120,14 +129,15 @@ TypeRecord* RunFileMethod(Symbol* member)
         }
         return IntResult(call, 0);
     }
-    bool reading = call.number <= 4;
+    bool reading = call.number == FILE_READ || call.number == FILE_READLN;
     if (!stream) {
         skipTransfer(reading);
     } else {
-        if (reading)
-            ReadValues(stream, call.number == 4);
-        else
-            WriteValues(stream, call.number == 6);
+        if (reading) {
+            if (ReadValues(stream, call.number == FILE_READLN)) f->ended = true;
+        } else {
+            WriteValues(stream, call.number == FILE_WRITELN);
+        }
         Pop();
     }
     PushPointer(call.storage);

@@ -1,19 +1,24 @@
 // The run hooks of Var and Vars: init builds the library variable or set from
 // the call's arguments (kept in the data members too), the other methods
 // forward to it.
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "base/Console.h"
 #include "base/Errors.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "frontend/Builtins.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 #include "objects/FncWrapper.h"
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/Methods.h"
 #include "objects/RunHooks.h"
+#include "objects/VarFit.h"
+#include "prob/MomentModels.h"
 #include "prob/Var.h"
 #include "prob/Vars.h"
 
@@ -53,23 +58,49 @@ Symbol* functionArgument()
     return nullptr;
 }
 
+enum class ArrayArgument { Stored, Empty, NotAnArray };
+
 // An array argument stored into a float (or int) array member by the array
-// store rule; false when the argument was empty or no array.
-bool arrayIntoMember(const MethodCall& call, const char* name)
+// store rule; a number or a string is no array.
+ArrayArgument arrayArgumentIntoMember(const MethodCall& call, const char* name)
 {
     NextToken();
     TypeRecord* t = EvaluateRelation();
-    bool stored = t->form == FormArray && !IsStringType(t);
-    if (stored) StoreValue(cellMember(call, name), memberType(call, name), t);
+    ArrayArgument kind = ArrayArgument::Empty;
+    if (t->form == FormArray && !IsStringType(t)) {
+        StoreValue(cellMember(call, name), memberType(call, name), t);
+        kind = ArrayArgument::Stored;
+    } else if (t->form == FormBasic || IsStringType(t)) {
+        kind = ArrayArgument::NotAnArray;
+    }
     PopValue(t);
-    return stored;
+    return kind;
 }
 
-int varTypeNumber(const char* name)
+// The same, true when the argument was stored (it was an array).
+bool arrayIntoMember(const MethodCall& call, const char* name)
 {
-    for (const VarTypeEntry* e = VarTypeTable; e->name; ++e)
-        if (strcmp(e->name, name) == 0) return e->number;
-    return -1;
+    return arrayArgumentIntoMember(call, name) == ArrayArgument::Stored;
+}
+
+// Parameters that are no array are rejected as the law rejects bad values: a
+// law's own check fails on NaN and reports its "Invalid parameters" message,
+// and the model keeps its defaults. The free-form laws check only the size.
+void rejectParameters(Var* v, int number, const char* name)
+{
+    if (number == VAR_CONTINUOUS || number == VAR_DISCRETE) {
+        VarErrorReport(number == VAR_CONTINUOUS ? "ContinuousVar" : "DiscreteVar", "Invalid parameters.");
+        return;
+    }
+    dVector range, par;
+    DefaultModel(number, range, par);
+    dVector invalid(par.size);
+    for (int i = 0; i < invalid.size; ++i) invalid[i] = std::nan("");
+    if (par.size == 0) {
+        VarErrorReport(name, "Invalid parameters.");
+        return;
+    }
+    v->set_par(invalid);
 }
 
 FncWrapper* scalarWrapper(Symbol* f, const dVector& par)
@@ -86,11 +117,12 @@ TypeRecord* initVar(const MethodCall& call)
     Handle* nameCell = cellMember(call, "name");
     StringArgument(nameCell);
     const char* name = stringIn(nameCell);
-    int number = varTypeNumber(name);
+    int number = VarTypeNumber(name);
     dVector range, par;
     DefaultModel(number, range, par);
     Handle* parCell = cellMember(call, "par");
-    bool parGiven = RunToken == TOKEN_COMMA && arrayIntoMember(call, "par");
+    ArrayArgument parArgument = RunToken == TOKEN_COMMA ? arrayArgumentIntoMember(call, "par") : ArrayArgument::Empty;
+    bool parGiven = parArgument == ArrayArgument::Stored;
     if (parGiven)
         ArrayToDVector(parCell, par);
     else
@@ -112,7 +144,9 @@ TypeRecord* initVar(const MethodCall& call)
         if (functions[k])
             StoreInt(call.block + MemberOffset(call.type, functionMembers[k]), functions[k]->handle);
     }
-    Var* v = CreateVarByName(name);
+    // Held until it is installed: under --strict a report of the law ends the run.
+    std::unique_ptr<Var> owned(CreateVarByName(name));
+    Var* v = owned.get();
     v->range = range;
     if (number == VAR_CONTINUOUS || number == VAR_DISCRETE) {
         FncWrapper* pdfF = scalarWrapper(functions[0], par);
@@ -125,6 +159,36 @@ TypeRecord* initVar(const MethodCall& call)
     } else {
         v->set_par(par);
     }
+    InstallObject(call.type, call.block, LIBRARY_VAR, owned.release());
+    if (parArgument == ArrayArgument::NotAnArray) rejectParameters(v, number, name);
+    return IntResult(call, 0);
+}
+
+// init_moments(typeName, [mean, stdv]): the law with its default range and
+// the native parameters that give these moments. A pair no parameters give
+// reaches the law's set_par as NaNs, so it is reported exactly as init reports
+// bad parameters, and the law keeps its default ones; so does a law the
+// moments cannot set, after its own report.
+TypeRecord* initVarFromMoments(const MethodCall& call)
+{
+    Handle* nameCell = cellMember(call, "name");
+    StringArgument(nameCell);
+    const char* name = stringIn(nameCell);
+    dVector moments;
+    if (RunToken == TOKEN_COMMA) VectorArgument(moments);
+    dVector par;
+    MomentFit fit = MomentFit::NotTaken;
+    if (moments.size == 2) fit = ParametersFromMoments(VarTypeNumber(name), moments[0], moments[1], par);
+    Var* v = CreateVarByName(name);
+    if (fit != MomentFit::NotTaken)
+        v->set_par(par);
+    else if (moments.size != 2)
+        VarErrorReport(*name ? name : "Var", "init_moments takes [mean, stdv], two numbers.");
+    else
+        VarErrorReport(*name ? name : "Var",
+                       "init_moments takes a continuous law whose parameters its mean and stdv fix.");
+    DVectorToArray(v->par, cellMember(call, "par"));
+    DVectorToArray(v->range, cellMember(call, "range"));
     InstallObject(call.type, call.block, LIBRARY_VAR, v);
     return IntResult(call, 0);
 }
@@ -153,38 +217,40 @@ TypeRecord* setParlink(const MethodCall& call, LibraryObject* record, bool set)
 TypeRecord* RunVarMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number == 1) return initVar(call);
-    if (call.number < 2 || call.number > 12) return InvalidMethod(call);
+    if (call.number == VAR_INIT) return initVar(call);
+    if (call.number == VAR_INIT_MOMENTS) return initVarFromMoments(call);
+    if (call.number == VAR_FIT) return RunVarFit(call);
+    if (call.number < VAR_PDF || call.number > VAR_SET_PARLINK) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
     Var* v = static_cast<Var*>(BuiltObject(record, LIBRARY_VAR, "Var", "init"));
-    if (call.number == 11) {
+    if (call.number == VAR_SET_PAR) {
         dVector p;
         VectorArgument(p);
         DVectorToArray(p, cellMember(call, "par"));
         if (v) v->set_par(p);
         return IntResult(call, 0);
     }
-    if (call.number == 12) return setParlink(call, v ? record : nullptr, false);
-    if (call.number >= 5 && call.number <= 7) {
+    if (call.number == VAR_SET_PARLINK) return setParlink(call, v ? record : nullptr, false);
+    if (call.number == VAR_MEAN || call.number == VAR_STDV || call.number == VAR_RANDOM) {
         SkipArgument();
         if (!v) return FloatResult(call, 0.0);
-        if (call.number == 5) return FloatResult(call, v->mean());
-        if (call.number == 6) return FloatResult(call, v->stdv());
+        if (call.number == VAR_MEAN) return FloatResult(call, v->mean());
+        if (call.number == VAR_STDV) return FloatResult(call, v->stdv());
         return FloatResult(call, v->random(*InvocationGenerator()));
     }
     double x = NumberArgument();
     if (!v) return FloatResult(call, 0.0);
     switch (call.number) {
-        case 2:
+        case VAR_PDF:
             return FloatResult(call, v->pdf(x));
-        case 3:
+        case VAR_CDF:
             return FloatResult(call, v->cdf(x));
-        case 4:
+        case VAR_QUANTILE:
             return FloatResult(call, v->quantile(x));
-        case 8:
+        case VAR_X_FROM_Y:
             return FloatResult(call, v->x_from_y(x));
-        case 9:
+        case VAR_Y_FROM_X:
             return FloatResult(call, v->y_from_x(x));
         default:
             return FloatResult(call, v->dx_dy(x));
@@ -214,7 +280,8 @@ TypeRecord* initVars(const MethodCall& call)
     }
     dVector par;
     ArrayToDVector(cellMember(call, "par"), par);
-    Vars* s = CreateVarsByName(name, n);
+    std::unique_ptr<Vars> owned(CreateVarsByName(name, n));
+    Vars* s = owned.get();
     if (joint) {
         dVector a, b;
         ArrayToDVector(cellMember(call, "a"), a);
@@ -230,7 +297,7 @@ TypeRecord* initVars(const MethodCall& call)
         ArrayToDMatrix(cellMember(call, "rho"), rho);
         static_cast<Multinormals*>(s)->define(par, rho);
     }
-    InstallObject(call.type, call.block, LIBRARY_VARS, s);
+    InstallObject(call.type, call.block, LIBRARY_VARS, owned.release());
     return IntResult(call, 0);
 }
 
@@ -239,44 +306,46 @@ TypeRecord* initVars(const MethodCall& call)
 TypeRecord* RunVarsMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number == 1) return initVars(call);
-    if (call.number < 2 || call.number > 11) return InvalidMethod(call);
+    if (call.number == VARS_INIT) return initVars(call);
+    if (call.number < VARS_PDF || call.number > VARS_SET_PARLINK) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
     Vars* s = static_cast<Vars*>(BuiltObject(record, LIBRARY_VARS, "Vars", "init"));
     int n = s ? s->size : 0;
     switch (call.number) {
-        case 10: {
+        case VARS_SET_PAR: {
             dVector p;
             VectorArgument(p);
             DVectorToArray(p, cellMember(call, "par"));
             if (s) s->set_par(p);
             return IntResult(call, 0);
         }
-        case 11:
+        case VARS_SET_PARLINK:
             return setParlink(call, s ? record : nullptr, true);
-        case 4:
-        case 5:
-        case 6:
+        case VARS_MEAN:
+        case VARS_STDV:
+        case VARS_RANDOM:
             SkipArgument();
             if (!s) return VectorResult(dVector());
-            if (call.number == 4) return VectorResult(s->mean());
-            if (call.number == 5) return VectorResult(s->stdv());
+            if (call.number == VARS_MEAN) return VectorResult(s->mean());
+            if (call.number == VARS_STDV) return VectorResult(s->stdv());
             return VectorResult(s->random(*InvocationGenerator()));
         default:
             break;
     }
     dVector x;
     VectorArgument(x, n);
-    if (!s) return call.number <= 3 ? FloatResult(call, 0.0) : VectorResult(dVector());
+    if (!s)
+        return call.number == VARS_PDF || call.number == VARS_CDF ? FloatResult(call, 0.0)
+                                                                  : VectorResult(dVector());
     switch (call.number) {
-        case 2:
+        case VARS_PDF:
             return FloatResult(call, s->pdf(x));
-        case 3:
+        case VARS_CDF:
             return FloatResult(call, s->cdf(x));
-        case 7:
+        case VARS_X_FROM_Y:
             return VectorResult(s->x_from_y(x));
-        case 8:
+        case VARS_Y_FROM_X:
             return VectorResult(s->y_from_x(x));
         default:
             return MatrixResult(s->dx_dy(x));

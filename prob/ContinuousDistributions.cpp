@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "numeric/MathFuns.h"
+#include "numeric/TailFunctions.h"
 #include "prob/RNGenerator.h"
 
 static constexpr double PI = 3.14159265358979323846;
@@ -473,4 +474,165 @@ double Weibull::mean()
 double Weibull::stdv()
 {
     return WeibullStdv(par[0], par[1]);
+}
+
+// ---------------------------------------------------------------- upper tails
+//
+// Only the upper tail needs its own forms: the lower tail's probabilities are
+// themselves tiny numbers, which a double holds to full precision.
+
+// P(X > x) of a law whose tail is I_t(a, b) at t, by the continued fraction
+// where t is below the fraction's switch, else from the distribution function.
+static double betaTail(double a, double b, double t, double complement)
+{
+    if (t < (a + 1.0) / (a + b + 2.0)) return std::exp(logBetaLowerTail(a, b, t));
+    return complement;
+}
+
+double Beta::ccdf(double x)
+{
+    if (x < range[0]) return 1.0;
+    if (x >= range[1]) return 0.0;
+    return betaTail(par[1], par[0], 1.0 - x, 1.0 - cdf(x));
+}
+double Beta::upperQuantile(double q)
+{
+    return 1.0 - argBetaLowerTail(q, par[1], par[0]);
+}
+
+double ChiSquare::ccdf(double x)
+{
+    return x < range[0] ? 1.0 : std::exp(logGammaUpperTail(0.5 * par[0], 0.5 * x));
+}
+double ChiSquare::upperQuantile(double q)
+{
+    return 2.0 * argGammaUpperTail(q, 0.5 * par[0]);
+}
+
+double Exponential::ccdf(double x)
+{
+    return x <= range[0] ? 1.0 : std::exp(-par[0] * x);
+}
+double Exponential::upperQuantile(double q)
+{
+    return -std::log(q) / par[0];
+}
+
+// P(F > x) = I_t(n/2, m/2) with t = n/(n + m x), degrees of freedom truncated
+// as the distribution function takes them.
+double F_dist::ccdf(double x)
+{
+    if (x < range[0]) return 1.0;
+    double m = static_cast<int>(par[0]), n = static_cast<int>(par[1]);
+    return betaTail(0.5 * n, 0.5 * m, n / (n + m * x), 1.0 - cdf(x));
+}
+double F_dist::upperQuantile(double q)
+{
+    double m = static_cast<int>(par[0]), n = static_cast<int>(par[1]);
+    double t = argBetaLowerTail(q, 0.5 * n, 0.5 * m);
+    return t > 0 ? (1.0 / t - 1.0) * n / m : range[1];
+}
+
+double Gamma::ccdf(double x)
+{
+    return x < range[0] ? 1.0 : std::exp(logGammaUpperTail(par[0], x / par[1]));
+}
+double Gamma::upperQuantile(double q)
+{
+    return par[1] * argGammaUpperTail(q, par[0]);
+}
+
+double LargestValue::ccdf(double x)
+{
+    return x <= range[0] ? 1.0 : -std::expm1(-std::exp(-par[0] * (x - par[1])));
+}
+double LargestValue::upperQuantile(double q)
+{
+    return par[1] - std::log(-std::log1p(-q)) / par[0];
+}
+
+double Lognormal::ccdf(double x)
+{
+    return x <= range[0] ? 1.0 : NormalLowerTail(-(std::log(x) - par[0]) / par[1]);
+}
+double Lognormal::lowerCdf(double x)
+{
+    return x <= range[0] ? 0.0 : NormalLowerTail((std::log(x) - par[0]) / par[1]);
+}
+double Lognormal::lowerQuantile(double p)
+{
+    return std::exp(par[0] + par[1] * NormalTailQuantile(p));
+}
+double Lognormal::upperQuantile(double q)
+{
+    return std::exp(par[0] - par[1] * NormalTailQuantile(q));
+}
+
+double Normal::ccdf(double x)
+{
+    return NormalLowerTail(-(x - par[0]) / par[1]);
+}
+double Normal::lowerCdf(double x)
+{
+    return NormalLowerTail((x - par[0]) / par[1]);
+}
+double Normal::lowerQuantile(double p)
+{
+    return par[0] + par[1] * NormalTailQuantile(p);
+}
+double Normal::upperQuantile(double q)
+{
+    return par[0] - par[1] * NormalTailQuantile(q);
+}
+
+double Rayleigh::ccdf(double x)
+{
+    return x <= range[0] ? 1.0 : std::exp(-x * x / (2 * par[0] * par[0]));
+}
+double Rayleigh::upperQuantile(double q)
+{
+    return par[0] * std::sqrt(-2.0 * std::log(q));
+}
+
+double SmallestValue::ccdf(double x)
+{
+    return x <= range[0] ? 1.0 : std::exp(-std::exp(par[0] * (x - par[1])));
+}
+double SmallestValue::upperQuantile(double q)
+{
+    return par[1] + std::log(-std::log(q)) / par[0];
+}
+
+// P(T > x) = I_t(nu/2, 1/2) / 2 with t = nu/(nu + x^2), for x > 0.
+double t_dist::ccdf(double x)
+{
+    double nu = par[0];
+    if (x <= 0) return 1.0 - cdf(x);
+    return betaTail(0.5 * nu, 0.5, nu / (nu + x * x), 2.0 * (1.0 - cdf(x))) / 2.0;
+}
+double t_dist::upperQuantile(double q)
+{
+    double nu = par[0];
+    double t = argBetaLowerTail(2.0 * q, 0.5 * nu, 0.5);
+    return t > 0 ? std::sqrt(nu * (1.0 / t - 1.0)) : range[1];
+}
+
+double Uniform::ccdf(double x)
+{
+    if (x < par[0]) return 1.0;
+    if (x > par[1]) return 0.0;
+    return (par[1] - x) / (par[1] - par[0]);
+}
+double Uniform::upperQuantile(double q)
+{
+    return par[1] - (par[1] - par[0]) * q;
+}
+
+double Weibull::ccdf(double x)
+{
+    return x <= 0 ? 1.0 : std::exp(-std::pow(x / par[1], par[0]));
+}
+double Weibull::upperQuantile(double q)
+{
+    return par[1] * std::pow(-std::log(q), 1.0 / par[0]);
 }

@@ -1,12 +1,14 @@
 #include "prob/Var.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "base/Diagnostics.h"
 #include "numeric/MathFuns.h"
+#include "numeric/TailFunctions.h"
 #include "prob/ContinuousDistributions.h"
 #include "prob/DiscreteDistributions.h"
 #include "prob/RNGenerator.h"
@@ -128,13 +130,17 @@ Var* CreateVar(int number)
     }
 }
 
-Var* CreateVarByName(const char* name)
+int VarTypeNumber(const char* name)
 {
-    int number = VAR_UNDEFINED;
     if (name)
         for (const VarTypeEntry* e = VarTypeTable; e->name; ++e)
-            if (std::strcmp(e->name, name) == 0) number = e->number;
-    return CreateVar(number);
+            if (std::strcmp(e->name, name) == 0) return e->number;
+    return VAR_UNDEFINED;
+}
+
+Var* CreateVarByName(const char* name)
+{
+    return CreateVar(VarTypeNumber(name));
 }
 
 Var::Var(int number) : typeId(number)
@@ -146,12 +152,44 @@ Var::Var(int number) : typeId(number)
 
 double Var::x_from_y(double y)
 {
-    return quantile(NormalCDF(y));
+    double p = NormalCDF(y);
+    if (p > 0 && p <= UPPER_TAIL_SWITCH) return quantile(p);
+    // Past the underflow of the tail (|y| above 37.5) the point stays where
+    // the tail is the smallest normal double.
+    if (p > 0) return upperQuantile(std::fmax(NormalLowerTail(-y), DBL_MIN));
+    return lowerQuantile(std::fmax(NormalLowerTail(y), DBL_MIN));
 }
 
 double Var::y_from_x(double x)
 {
-    return NormalQuantile(cdf(x));
+    double p = cdf(x);
+    if (p > 0 && p <= UPPER_TAIL_SWITCH) return NormalQuantile(p);
+    // Beyond the end of the support the tail is 0: y stops at the point
+    // whose tail is the smallest normal double (about 37.5).
+    if (p <= 0) return NormalTailQuantile(std::fmax(lowerCdf(x), DBL_MIN));
+    return -NormalTailQuantile(std::fmax(ccdf(x), DBL_MIN));
+}
+
+double Var::lowerCdf(double x)
+{
+    return cdf(x);
+}
+
+double Var::lowerQuantile(double p)
+{
+    return quantile(p);
+}
+
+double Var::ccdf(double x)
+{
+    return 1.0 - cdf(x);
+}
+
+double Var::upperQuantile(double q)
+{
+    double p = 1.0 - q;
+    // A discrete law's quantile of 1 is the last value its masses reach.
+    return p < 1.0 || typeId >= VAR_DISCRETE ? quantile(p) : range[1];
 }
 
 double Var::dx_dy(double y)

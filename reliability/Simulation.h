@@ -7,6 +7,9 @@
 //
 // Statistics use the population form (division by the count). Every draw
 // comes from the generator passed in, so a seeded generator repeats a run.
+// Both evaluate G through the point evaluator in force (PointEvaluator.h),
+// with the same results whichever it is; a stop request ends either after
+// the block in hand with the statistics of the samples made so far.
 // The messages of KSProbability and plot2D go to standard output, not to the
 // Console.
 #pragma once
@@ -23,22 +26,6 @@
 // With N below 1 nothing is drawn: the result is 0, mean and stdv are 0 and
 // cov is the target plus 1e-06.
 int MonteCarlo(Fnc& G, Vjar& V, RNGenerator& R, int& N, double& cov, double& mean, double& stdv);
-
-// MonteCarlo's running statistics and stopping rule, for every crude
-// sampler: values are added in sample order; add says when more than 100 are
-// in and the coefficient of variation of the mean is below the target.
-class MonteCarloAccumulator {
-public:
-    explicit MonteCarloAccumulator(double target) : target_(target), running_(target + 1e-06) {}
-    bool add(double g);
-    // The results as MonteCarlo leaves them; returns the count.
-    int finish(int& N, double& cov, double& mean, double& stdv) const;
-
-private:
-    double target_, running_;
-    double sum_ = 0.0, sum2_ = 0.0, var_ = 0.0;
-    int count_ = 0;
-};
 
 // N simulations on a Latin-hypercube design: each variable's standard normal
 // coordinate takes one value in each of N equal-probability strata, in the

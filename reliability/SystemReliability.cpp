@@ -7,7 +7,8 @@
 #include "numeric/MathFuns.h"
 #include "numeric/MultiNormal.h"
 #include "reliability/FORM.h"
-#include "reliability/Simulation.h"
+#include "reliability/PointEvaluator.h"
+#include "reliability/RunningMean.h"
 
 // Ditlevsen's bounds (1979) on the union of the component events, from the
 // single and pairwise probabilities, components in order of decreasing pf.
@@ -88,24 +89,55 @@ void SystemFORM(Vjar& V, const std::vector<Fnc*>& Gs, SystemKind kind, SystemRes
     LinearisedSystem(betas, rho, kind, out);
 }
 
-// Every component is evaluated, whatever the first ones say, so that a
-// sample costs the same and script functions see the same calls in any mode.
-static bool systemFails(const std::vector<Fnc*>& Gs, SystemKind kind, const dVector& x)
-{
-    int failed = 0;
-    for (Fnc* G : Gs)
-        if (G->fnc(x) <= 0.0) ++failed;
-    return kind == SystemKind::Series ? failed > 0 : failed == static_cast<int>(Gs.size());
-}
+namespace {
 
-int SystemMonteCarlo(const std::vector<Fnc*>& Gs, SystemKind kind, Vjar& V, RNGenerator& R, int& N,
-                     double& cov, double& mean, double& stdv)
-{
-    dVector x(V.total);
-    MonteCarloAccumulator acc(cov);
-    for (int i = 1; i <= N; ++i) {
-        V.random(R, x);
-        if (acc.add(systemFails(Gs, kind, x) ? 1.0 : 0.0)) break;
+// The system's failure indicator as one function of the point, so that the
+// sampler and its point evaluator see one limit state. Every component is
+// evaluated, whatever the first ones say, so that a sample costs the same
+// and script functions see the same calls in either mode.
+class SystemIndicator final : public Fnc {
+public:
+    SystemIndicator(const std::vector<Fnc*>& g, SystemKind k) : Gs(g), kind(k) {}
+    double fnc(const dVector& x) override
+    {
+        int failed = 0;
+        for (Fnc* G : Gs)
+            if (G->fnc(x) <= 0.0) ++failed;
+        bool fails = kind == SystemKind::Series ? failed > 0 : failed == static_cast<int>(Gs.size());
+        return fails ? 1.0 : 0.0;
     }
-    return acc.finish(N, cov, mean, stdv);
+    double fnc(double) override { return 0.0; }
+    double argfnc(double) override { return 0.0; }
+
+private:
+    const std::vector<Fnc*>& Gs;
+    SystemKind kind;
+};
+
+class JarDraw final : public SampleDraw {
+public:
+    JarDraw(Vjar& v, RNGenerator& r) : V(v), R(r) {}
+    void draw(int, dVector& x) override { V.random(R, x); }
+
+private:
+    Vjar& V;
+    RNGenerator& R;
+};
+
+}  // namespace
+
+int SystemMonteCarlo(const std::vector<Fnc*>& Gs, SystemKind kind, Vjar& V, RNGenerator& R, int& N, double& cov,
+                     double& mean, double& stdv)
+{
+    SystemIndicator indicator(Gs, kind);
+    JarDraw draw(V, R);
+    RunningMean sums(cov);
+    SampleRun run = SampleInOrder(indicator, V.total, N, R, draw, sums);
+    if (run.interrupted) SimulationInterrupted(run.done);
+    int count = run.done;
+    mean = count > 0 ? sums.sum / count : 0.0;
+    stdv = sums.var > 0 ? std::sqrt(sums.var) : 0.0;
+    N = count;
+    cov = sums.running;
+    return count;
 }

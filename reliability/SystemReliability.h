@@ -37,8 +37,9 @@ void SystemFORM(Vjar& V, const std::vector<Fnc*>& Gs, SystemKind kind, SystemRes
 
 // Crude Monte Carlo of the system's failure indicator with MonteCarlo's
 // generator use and stopping rule (see Simulation.h): each sample draws one
-// point, evaluates every component at it in order, and counts a failure
-// when any (series) or all (parallel) values are <= 0. Arguments and result
-// as for MonteCarlo; mean is the estimate of pf.
+// point of V, evaluates every component at it in order, and counts a
+// failure when any (series) or all (parallel) values are <= 0. The points
+// go through the point evaluator in force, in sample order, as MonteCarlo's
+// do. Arguments and result as for MonteCarlo; mean is the estimate of pf.
 int SystemMonteCarlo(const std::vector<Fnc*>& Gs, SystemKind kind, Vjar& V, RNGenerator& R, int& N,
                      double& cov, double& mean, double& stdv);

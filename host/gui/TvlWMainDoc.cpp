@@ -42,6 +42,18 @@ void TvlWMainDoc::EndLine()
     output_.EndLine();
 }
 
+void TvlWMainDoc::WriteError(const char* text)
+{
+    if (!output_.Current().empty()) output_.EndLine();
+    for (const char* line = text; *line != '\0';) {
+        const char* end = strchr(line, '\n');
+        std::string piece = end ? std::string(line, end) : std::string(line);
+        output_.AppendLine(piece.c_str());
+        if (!end) break;
+        line = end + 1;
+    }
+}
+
 // Longest prefix of text that fits in limit bytes without splitting a UTF-8 character.
 static size_t utf8Prefix(const QByteArray& text, size_t limit)
 {

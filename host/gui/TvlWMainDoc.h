@@ -35,6 +35,9 @@ public:
     // Refreshes the views, prompts, copies at most HOST_INPUT_LIMIT bytes of
     // the answer (whole UTF-8 characters) into buffer and shows it as a line.
     void ReadLine(char* buffer) override;
+    // The window has no error stream: the lines join the output, after the
+    // unfinished line.
+    void WriteError(const char* text) override;
 
     // Runs the interpreter on the source file (its default when the name is
     // empty), with this document as the Console's sink and the input source.

@@ -3,34 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-namespace {
-// A process can end inside the library (a fatal numerical error calls exit);
-// the pending line must still reach standard output then.
-TerminalHost* liveHost = nullptr;
-void flushAtExit()
-{
-    if (liveHost) liveHost->Flush();
-}
-}  // namespace
+TerminalHost::TerminalHost() : inputIsTerminal_(isatty(STDIN_FILENO) != 0) {}
 
-TerminalHost::TerminalHost() : inputIsTerminal_(isatty(STDIN_FILENO) != 0)
-{
-    liveHost = this;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        atexit(flushAtExit);
-    }
-}
-
-TerminalHost::~TerminalHost()
-{
-    Flush();
-    if (liveHost == this) liveHost = nullptr;
-}
+TerminalHost::~TerminalHost() { Flush(); }
 
 void TerminalHost::writeLine()
 {
@@ -79,4 +56,11 @@ void TerminalHost::Flush()
         current_.clear();
     }
     fflush(stdout);
+}
+
+void TerminalHost::WriteError(const char* text)
+{
+    // A piped transcript and its error lines keep their order.
+    Flush();
+    fputs(text, stderr);
 }

@@ -15,6 +15,7 @@ public:
     void AppendLine(const char* text) override;
     void EndLine() override;
     void ReadLine(char* buffer) override;
+    void WriteError(const char* text) override;
     // Writes an unfinished current line without a line end, so nothing is lost.
     void Flush();
 

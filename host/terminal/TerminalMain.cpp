@@ -1,29 +1,70 @@
-// tolvane [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
+// tolvane [--strict] [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
+// tolvane --check FILE: compiles FILE only, reporting its first syntax error in
+// the one-line form editors read.
 #include <cstdio>
 #include <cstring>
 
 #include "base/Console.h"
+#include "base/Version.h"
 #include "driver/Interpreter.h"
 #include "host/terminal/TerminalHost.h"
 
+namespace {
+
+const char Usage[] =
+    "usage: tolvane [--strict] [FILE]\n"
+    "       tolvane --check FILE\n"
+    "Compiles the Tolvane script FILE (input.tvl in the current directory when\n"
+    "omitted) and runs its worksheets in declaration order.\n"
+    "\n"
+    "  --check FILE   compile only; print the first syntax error as\n"
+    "                 FILE:LINE:COLUMN: error: message\n"
+    "                 and exit 1 on an error, 0 otherwise\n"
+    "  --strict       the first error the library reports ends the run\n"
+    "                 as a run-time error (exit 2)\n"
+    "  -h, --help     this text\n"
+    "  --version      the version\n"
+    "\n"
+    "Exit status: 0 success, 1 syntax error, 2 run-time error, 3 file not found,\n"
+    "4 the run ended but the library reported an error.\n";
+
+bool is(const char* argument, const char* flag)
+{
+    return strcmp(argument, flag) == 0;
+}
+
+// Removes a leading "--strict"; true when there was one.
+bool takeStrict(int& argc, char** argv)
+{
+    if (argc < 2 || !is(argv[1], "--strict")) return false;
+    for (int i = 1; i < argc; ++i) argv[i] = argv[i + 1];
+    --argc;
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && strcmp(argv[1], "--help") == 0) {
-        printf(
-            "usage: tolvane [FILE]\n"
-            "Compiles the Tolvane script FILE (input.tvl in the current directory when\n"
-            "omitted) and runs its worksheets in declaration order.\n"
-            "Exit status: 0 success, 1 syntax error, 2 run-time error, 3 file not found.\n");
+    InvocationOptions options;
+    options.strict = takeStrict(argc, argv);
+    if (argc >= 2 && (is(argv[1], "--help") || is(argv[1], "-h"))) {
+        fputs(Usage, stdout);
         return 0;
     }
-    if (argc >= 2 && strcmp(argv[1], "--version") == 0) {
-        printf("tolvane %s\n", TOLVANE_VERSION_TEXT);
+    if (argc >= 2 && is(argv[1], "--version")) {
+        printf("%s\n", TolvaneVersionLine);
         return 0;
+    }
+    bool check = argc >= 2 && is(argv[1], "--check");
+    if (check && argc != 3) {
+        fputs("usage: tolvane --check FILE\n", stderr);
+        return 1;
     }
     TerminalHost host;
     TheConsole.SetHost(&host);
     TheInputChannel.SetHost(&host);
-    int code = InterpreterMain(argc, argv);
+    int code = check ? CheckMain(argv[2]) : InterpreterMain(argc, argv, options);
     host.Flush();
     return code;
 }

@@ -50,8 +50,8 @@ Lexed lex(const std::string& text)
             result.tokens.push_back(describe());
             result.lines.push_back(LineNumber);
         }
-    } catch (FWErrorCode code) {
-        result.error = code;
+    } catch (const InterpreterError& error) {
+        result.error = error.code;
     }
     PopSource();
     channel.Close();

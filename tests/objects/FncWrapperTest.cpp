@@ -12,6 +12,7 @@
 #include "numeric/Numerics.h"
 #include "objects/FncWrapper.h"
 #include "objects/LibraryObjects.h"
+#include "frontend/Tokens.h"
 #include "tests/objects/CompiledScript.h"
 
 // The executor's reading state (its header's inline readers clash with the lexer's).

@@ -1,4 +1,4 @@
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 
 #include "engine/Evaluator.h"
 #include "engine/OperandStack.h"

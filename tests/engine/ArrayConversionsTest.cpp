@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Evaluator.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 #include "tests/objects/CompiledScript.h"
 
 namespace {
