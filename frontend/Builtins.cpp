@@ -25,6 +25,7 @@ TypeRecord* TypeRNGenerator = nullptr;
 TypeRecord* TypeFORMsol = nullptr;
 TypeRecord* TypeSimulationSol = nullptr;
 TypeRecord* TypeSORMsol = nullptr;
+TypeRecord* TypeSystemSol = nullptr;
 TypeRecord* TypeDataContainer = nullptr;
 Symbol* MainSymbol = nullptr;
 Symbol* GlobalDataSymbol = nullptr;
@@ -93,7 +94,7 @@ enum ArgRule : int8_t {
     ArgsLilliefors,
 };
 
-enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol };
+enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol, SystemSol };
 
 struct BuiltinRow {
     const char* name;
@@ -155,6 +156,18 @@ TypeRecord* makeSORMsol()
     return t;
 }
 
+TypeRecord* makeSystemSol()
+{
+    TypeRecord* t = structName("SystemSol")->type;
+    AddMember(t, "size", Variable, TypeInt);
+    AddMember(t, "pf", Variable, TypeFloat);
+    AddMember(t, "lower", Variable, TypeFloat);
+    AddMember(t, "upper", Variable, TypeFloat);
+    AddMember(t, "betas", Variable, MakeArrayType(TypeFloat, 0, 0));
+    AddMember(t, "rho", Variable, MakeArrayType(TypeFloat, 0, 0));
+    return t;
+}
+
 // A result's type; a predefined structure is made the first time a row asks for it.
 TypeRecord* resultType(ResultKind kind)
 {
@@ -166,6 +179,7 @@ TypeRecord* resultType(ResultKind kind)
         case FORMsol: return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
         case SimulationSol: return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
         case SORMsol: return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
+        case SystemSol: return TypeSystemSol ? TypeSystemSol : (TypeSystemSol = makeSystemSol());
     }
     return TypeVoid;
 }
@@ -462,6 +476,7 @@ Symbol* RegisterBuiltins()
     TypeFORMsol = nullptr;
     TypeSimulationSol = nullptr;
     TypeSORMsol = nullptr;
+    TypeSystemSol = nullptr;
     for (const BuiltinRow& row : builtinRows) function(row.name, row.number, resultType(row.result));
 
     predefined("pi", TypeFloat, 4);
