@@ -167,3 +167,48 @@ TEST(SystemMonteCarlo, StopsAtTheTargetAndEvaluatesEveryComponent)
     EXPECT_EQ(static_cast<int>(c.gs[0].points.size()), count);
     EXPECT_EQ(static_cast<int>(c.gs[1].points.size()), count);
 }
+
+// The tutorial's portal frame (Madsen, Krenk and Lind 1986): three plastic
+// mechanisms over five lognormal capacities and two lognormal loads. The
+// linearised series pf of the FORM indices and correlations below is
+// 1 - Phi3(beta; rho) = 0.0164663986570716, computed with mpmath (nested
+// quadrature after a Cholesky factorisation, 20 digits). The integral itself
+// is held to 1e-10, the whole SystemFORM (whose indices carry iHLRF's
+// tolerance) to 1e-4.
+TEST(SystemFORM, PortalFrameAgreesWithAnIndependentIntegral)
+{
+    const double reference = 0.0164663986570716;
+    dMatrix R(3, 3);
+    const double r[3][3] = {{1, 0.0141024943354841, 0.8232162549118385},
+                            {0.0141024943354841, 1, 0.5628273997080004},
+                            {0.8232162549118385, 0.5628273997080004, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) R(i, j) = r[i][j];
+    SystemResult linear;
+    LinearisedSystem(vec({2.3187202576895558, 3.0470699723869910, 2.3481650859211221}), R, SystemKind::Series,
+                     linear);
+    EXPECT_NEAR(linear.pf, reference, 1e-10 * reference);
+
+    ConsoleRecorder console;
+    auto lognormal = [](double mean, double stdv) {
+        double zeta = std::sqrt(std::log(1 + stdv * stdv / (mean * mean)));
+        return std::vector<double>{std::log(mean) - 0.5 * zeta * zeta, zeta};
+    };
+    std::vector<double> M = lognormal(120, 12);
+    IndependentJar v{{"Lognormal", M},
+                     {"Lognormal", M},
+                     {"Lognormal", M},
+                     {"Lognormal", M},
+                     {"Lognormal", M},
+                     {"Lognormal", lognormal(50, 15)},
+                     {"Lognormal", lognormal(40, 12)}};
+    LimitState g1{[](const dVector& x) { return x[0] + x[1] + x[3] + x[4] - 5 * x[5]; }};
+    LimitState g2{[](const dVector& x) { return x[1] + 2 * x[2] + x[3] - 5 * x[6]; }};
+    LimitState g3{[](const dVector& x) { return x[0] + 2 * x[2] + 2 * x[3] + x[4] - 5 * x[5] - 5 * x[6]; }};
+    SystemResult s;
+    SystemFORM(v.jar, {&g1, &g2, &g3}, SystemKind::Series, s);
+    EXPECT_NEAR(s.pf, reference, 1e-4 * reference);
+    EXPECT_LE(s.lower, s.pf);
+    EXPECT_GE(s.upper, s.pf);
+    EXPECT_EQ(console.take(), "");
+}
