@@ -55,7 +55,8 @@ public:
     InputChannel(const InputChannel&) = delete;
     InputChannel& operator=(const InputChannel&) = delete;
 
-    // Opens the named file for reading; null on failure.
+    // Opens the named file for reading; null on failure, with errno saying
+    // why (EISDIR for a directory, which is never a source).
     FILE* Open(const char* name);
     void Close();
     FILE* Stream() const { return stream_; }

@@ -1,6 +1,9 @@
 #include "driver/Interpreter.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <new>
 
 #include "base/Console.h"
 #include "base/Errors.h"
@@ -47,11 +50,21 @@ int invoke(const char* name, bool checkOnly, const InvocationOptions& options)
 {
     time_t now = time(nullptr);
     if (!TheInputChannel.Open(name)) {
+        // A file that is there but cannot be read (a directory, no
+        // permission) says so, with the system's reason.
+        bool missing = errno == ENOENT;
+        const char* reason = strerror(errno);
         if (checkOnly) {
-            TheConsole.PrintLine("%s: error: cannot be found", name);
+            if (missing)
+                TheConsole.PrintLine("%s: error: cannot be found", name);
+            else
+                TheConsole.PrintLine("%s: error: cannot be read: %s", name, reason);
             return INVOCATION_SYNTAX_ERROR;
         }
-        TheConsole.PrintLine("Error: file <%s> cannot be found", name);
+        if (missing)
+            TheConsole.PrintLine("Error: file <%s> cannot be found", name);
+        else
+            TheConsole.PrintLine("Error: file <%s> cannot be read: %s", name, reason);
         return INVOCATION_FILE_NOT_FOUND;
     }
     if (!checkOnly) greet(now);
@@ -65,6 +78,12 @@ int invoke(const char* name, bool checkOnly, const InvocationOptions& options)
             invocation.Run();
     } catch (const InterpreterError& error) {
         ShowError(error, checkOnly ? SyntaxReportStyle::OneLine : SyntaxReportStyle::Transcript);
+        return statusOf(error, invocation.compile.compiled);
+    } catch (const std::bad_alloc&) {
+        // The library's own allocations (a matrix, a table) fail this way:
+        // the run ends as when the run heap is exhausted.
+        InterpreterError error(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
+        ShowError(error);
         return statusOf(error, invocation.compile.compiled);
     }
     TheConsole.PrintLine(";-) bye.");

@@ -222,7 +222,8 @@ TypeRecord* ArrayDivide(TypeRecord* left, TypeRecord* right)
     TypeRecord* element = asInt ? TypeInt : TypeFloat;
     int32_t intDivisor = StackTop->i;
     double divisor = scalarIsFloat(right) ? StackTop->d : StackTop->i;
-    if (asInt && intDivisor == 0) RuntimeError(DIVISION_BY_ZERO);
+    if (asInt && intDivisor == 0)
+        RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: a %d x %d int array / 0", a.rows, a.cols);
     ArrayView r;
     Handle* result = newResult(element, a.rows, a.cols, &r);
     for (int32_t k = 0; k < r.count; ++k) {

@@ -1,5 +1,6 @@
 #include "engine/BuiltinCalls.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -155,15 +156,17 @@ TypeRecord* allocArray()
     if (RunToken == TOKEN_COMMA) cols = intArgument();
     int64_t count = static_cast<int64_t>(rows) * cols;
     if (cell) {
+        // The block first: one too large ends the run before the type changes.
+        NewArrayBlock(cell, t->element ? t->element : TypeInt, rows, cols);
         if (t->element) {
             t->rows = rows;
             t->cols = cols;
             t->count = static_cast<int32_t>(count);
             t->blockBytes = count > 0 ? static_cast<int32_t>(t->element->size * count + 16) : 0;
+            t->line = 0;  // the shape is no longer the declaration's
         }
-        NewArrayBlock(cell, t->element ? t->element : TypeInt, rows, cols);
     }
-    return intResult(static_cast<int32_t>(count));
+    return intResult(static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX)));
 }
 
 TypeRecord* shapeOf(int number)

@@ -121,7 +121,7 @@ static inline TypeRecord* combineSimple(Word op, TypeRecord* ta, TypeRecord* tb,
     case TOKEN_MINUS: a->d = x - y; return TypeFloat;
     case TOKEN_TIMES: a->d = x * y; return TypeFloat;
     case TOKEN_SLASH:
-        if (y == 0.0) RuntimeError(DIVISION_BY_ZERO);
+        if (y == 0.0) RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: %g / 0", x);
         a->d = x / y;
         return TypeFloat;
     default: a->i = compare(op, x, y); return TypeBoolean;
@@ -264,7 +264,7 @@ static EVALUATOR_INLINE TypeRecord* product()
             }
             toFloat(l, left);
             toFloat(StackTop, right);
-            if (StackTop->d == 0.0) RuntimeError(DIVISION_BY_ZERO);
+            if (StackTop->d == 0.0) RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: %g / 0", l->d);
             l->d /= StackTop->d;
             left = TypeFloat;
         }

@@ -1,9 +1,10 @@
-#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 
 #include <array>
+#include <string>
 
 #include "frontend/Compiler.h"
+#include "frontend/Explanations.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
@@ -112,7 +113,7 @@ const BuiltinRow builtinRows[] = {
 constexpr std::array<ArgRule, BUILTIN_NUMBER_LIMIT> makeRuleTable()
 {
     std::array<ArgRule, BUILTIN_NUMBER_LIMIT> rules{};
-#define TOLVANE_BUILTIN_RULE(e, name, number, rule, result, run) \
+#define TOLVANE_BUILTIN_RULE(e, name, number, rule, result, run)           \
     static_assert(number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT); \
     rules[number] = rule;
     TOLVANE_BUILTINS(TOLVANE_BUILTIN_RULE)
@@ -172,14 +173,22 @@ TypeRecord* makeSystemSol()
 TypeRecord* resultType(ResultKind kind)
 {
     switch (kind) {
-        case Void: return TypeVoid;
-        case Int: return TypeInt;
-        case Float: return TypeFloat;
-        case Array: return TypeArray;
-        case FORMsol: return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
-        case SimulationSol: return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
-        case SORMsol: return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
-        case SystemSol: return TypeSystemSol ? TypeSystemSol : (TypeSystemSol = makeSystemSol());
+        case Void:
+            return TypeVoid;
+        case Int:
+            return TypeInt;
+        case Float:
+            return TypeFloat;
+        case Array:
+            return TypeArray;
+        case FORMsol:
+            return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
+        case SimulationSol:
+            return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
+        case SORMsol:
+            return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
+        case SystemSol:
+            return TypeSystemSol ? TypeSystemSol : (TypeSystemSol = makeSystemSol());
     }
     return TypeVoid;
 }
@@ -216,9 +225,20 @@ TypeRecord* variableArgument(int notVariable)
     return CompileVariable(s, MODE_ARGUMENT);
 }
 
+// A variable argument that must stand alone: the run evaluates the whole
+// argument, so a variable with an operator after it ("a < 2") would be run as
+// an expression of a type the call never checked.
+TypeRecord* soleVariableArgument()
+{
+    TypeRecord* type = variableArgument(FW_INCOMPATIBLE_TYPES);
+    if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
+        ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    return type;
+}
+
 void typedVariable(const TypeRecord* type)
 {
-    if (variableArgument(FW_INCOMPATIBLE_TYPES) != type) ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
+    if (soleVariableArgument() != type) ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
 }
 
 void typedExpression(const TypeRecord* type, int code)
@@ -299,7 +319,7 @@ void compileAllocArray()
 {
     stepOver();
     // The shape is given to the variable's own array type.
-    TypeRecord* type = variableArgument(FW_INCOMPATIBLE_TYPES);
+    TypeRecord* type = soleVariableArgument();
     if (type->form != FormArray || !type->element || type == TypeArray)
         ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
     stepOver();
@@ -425,13 +445,67 @@ void compileLilliefors()
     closeCall();
 }
 
+// The arguments a rule takes, in words and as a call, for the explaining
+// line of an error in a built-in's arguments; empty for rules that take any.
+std::string usage(ArgRule rule, const std::string& f)
+{
+    switch (rule) {
+        case ArgsNumber:
+            return f + " takes one number: " + f + "(x).";
+        case ArgsTwoNumbers:
+            return f + " takes two numbers: " + f + "(x, y).";
+        case ArgsAllocArray:
+            return f + " takes an array variable and one or two sizes: " + f + "(a, n [, m]).";
+        case ArgsVariable:
+            return f + " takes an array variable: " + f + "(a).";
+        case ArgsVectors:
+            return f + " takes arrays written from a name, not literals: " + f + "(a [, b]).";
+        case ArgsRead:
+            return f + " takes variables of a basic type or strings: " + f + "(a, b).";
+        case ArgsWrite:
+            return f + " takes items, each value [: width [: format character]]: " + f + "(x : 8.3).";
+        case ArgsRootFinder:
+            return f + " takes a FncWrapper variable and two or three numbers: " + f + "(f, x1, x2 [, tol]).";
+        case ArgsMonteCarlo:
+            return f + " takes a Vjar variable, a FncWrapper variable and one or two numbers: " + f +
+                   "(V, G, cov [, N]).";
+        case ArgsLatinHypercube:
+            return f + " takes a Vjar variable, a FncWrapper variable and one number: " + f + "(V, G, N).";
+        case ArgsIHLRF:
+            return f + " takes a Vjar, a FncWrapper, two numbers and an array: " + f +
+                   "(V, G, tol, maxit, x0).";
+        case ArgsKStest:
+            return f + " takes a number, an array, a FncWrapper variable and a float variable: " + f +
+                   "(n, data, F, d).";
+        case ArgsChiSquareTest:
+            return f +
+                   " takes a number, an array, a FncWrapper variable, two numbers and a float variable: " +
+                   f + "(n, data, F, k, m, x2).";
+        case ArgsLilliefors:
+            return f + " takes a number, an array and a float variable: " + f + "(n, data, d).";
+        case ArgsOptionalNumber:
+        case ArgsRandom:
+            return f + " takes nothing or one number: " + f + "() or " + f + "(n).";
+        default:
+            return {};
+    }
+}
+
+TypeRecord* compileArguments(ArgRule rule, Symbol* f);
+
 }  // namespace
 
 static const ObjectTypeRegistry* objectTypes = nullptr;
 
-void InstallObjectTypes(const ObjectTypeRegistry* registry) { objectTypes = registry; }
+void InstallObjectTypes(const ObjectTypeRegistry* registry)
+{
+    objectTypes = registry;
+}
 
-const ObjectTypeRegistry* ObjectTypes() { return objectTypes; }
+const ObjectTypeRegistry* ObjectTypes()
+{
+    return objectTypes;
+}
 
 Symbol* RegisterBuiltins()
 {
@@ -531,6 +605,21 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
     int number = f->kind.functionId;
     ArgRule rule = IsBuiltinNumber(number) ? ruleOf[number] : ArgsNone;
     if (rule == ArgsNew) return compileNew();
+    // An error in the arguments that has no explanation of its own gets the
+    // built-in's usage.
+    try {
+        return compileArguments(rule, f);
+    } catch (InterpreterError& error) {
+        if (error.kind == ErrorKind::Syntax && error.explanation.empty())
+            error.explanation = usage(rule, f->name);
+        throw;
+    }
+}
+
+namespace {
+
+TypeRecord* compileArguments(ArgRule rule, Symbol* f)
+{
     // Every other built-in is called with its arguments in parentheses.
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
     switch (rule) {
@@ -554,7 +643,7 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
             break;
         case ArgsVariable:
             stepOver();
-            variableArgument(FW_INCOMPATIBLE_TYPES);
+            soleVariableArgument();
             closeCall();
             break;
         case ArgsVectors:
@@ -603,3 +692,5 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
     }
     return f->type;
 }
+
+}  // namespace

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "base/Console.h"
-#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
+#include "frontend/Explanations.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
@@ -76,6 +76,15 @@ Word* emptyBody()
     code[1] = TOKEN_RIGHT_BRACE;
     code[2] = TOKEN_END_OF_FILE;
     return code;
+}
+
+// A name after a function body without ";" is one more declarator of the
+// function's declaration.
+std::string continuedList(const char* name)
+{
+    return "\"" + std::string(name) +
+           "\" is read as one more name of the function's declaration: put \";\" after the function "
+           "body's \"}\".";
 }
 
 // True when a body was compiled.
@@ -162,11 +171,12 @@ void skipSemicolon()
 
 }  // namespace
 
-// program: ["start"] { item [";"] } ("quit" | end of file | a token that begins no item)
+// program: ["start"] { item [";"] } ("quit" | end of file)
 // item: declaration | include | type-name declarators
 void CompileProgram(Symbol* owner)
 {
     inStatementPart = false;  // also after a compilation that ended in an error
+    ForgetExpectedError();
     for (;;) {
         if (CurrentToken == TOKEN_END_OF_FILE || CurrentToken == TOKEN_QUIT) return;
         if (InTokenSet(DeclarationStart, CurrentToken)) {
@@ -176,7 +186,9 @@ void CompileProgram(Symbol* owner)
         } else if (Symbol* typeName = lookUpTypeName()) {
             CompileDeclarators(owner, ParseType(typeName));
         } else {
-            return;  // the rest of the file is not read
+            // A word that starts nothing (a misspelt type, stray bytes) would
+            // otherwise end the program there and drop all that follows unread.
+            ReportSyntaxError(FW_UNEXPECTED_TOKEN);
         }
         skipSemicolon();
     }
@@ -261,7 +273,10 @@ TypeRecord* ParseType()
     return arraySuffix(type);
 }
 
-TypeRecord* ParseType(Symbol* typeName) { return arraySuffix(typeName->type); }
+TypeRecord* ParseType(Symbol* typeName)
+{
+    return arraySuffix(typeName->type);
+}
 
 // declarators: { name [parameter-list [body] | dimension-list] [","] }
 void CompileDeclarators(Symbol* owner, TypeRecord* type)
@@ -301,16 +316,23 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
                                                "\" begins a new declaration, but the one before has not "
                                                "ended: put \";\" after the function body's \"}\".");
             }
+            if (afterBody && found->kind.form != Function)
+                ReportSyntaxErrorExplained(FW_REDEFINE_IDENTIFIER, continuedList(found->name));
             // A function may be declared again, to give it its parameters and body.
             if (found->kind.form != Function) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
             NextToken();
             if (CurrentToken != TOKEN_LEFT_PAREN) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
             afterBody = compileFunction(found);
         } else {
+            bool continuesAfterBody = afterBody;
             Symbol* s = Declare(TokenText);
             if (list) AppendSymbol(list, s);
             s->address = base + n;
             NextToken();
+            // "name =" or "name." after a body was meant as a statement; the
+            // error shows a little later, where the declaration part ends.
+            if (continuesAfterBody && (CurrentToken == TOKEN_ASSIGN || CurrentToken == TOKEN_PERIOD))
+                ExpectErrorBecause(continuedList(s->name));
             if (CurrentToken == TOKEN_LEFT_PAREN) {
                 s->type = type == TypeArray ? ownArrayType(type, 0, 0) : type;
                 afterBody = compileFunction(s);
@@ -321,6 +343,7 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
                     int32_t rows = 0, cols = 1;
                     CompileDimensions(&rows, &cols);
                     s->type = ownArrayType(type, rows, cols);
+                    s->type->line = LineNumber;
                 } else if (type == TypeArray) {
                     s->type = ownArrayType(type, 0, 0);
                 } else if (type == TypeContainer) {
@@ -464,7 +487,15 @@ void CompileStruct(Symbol* owner)
     EnterScope(type->members);
     do {
         NextToken();
-        if (CurrentToken != TOKEN_RIGHT_BRACE) CompileDeclarators(s, ParseType());
+        if (CurrentToken == TOKEN_RIGHT_BRACE) break;
+        // A structure cannot hold itself: a member of its own type would make
+        // it infinitely large, and so would an array of it, whose elements are
+        // made with the structure (a shapeless array takes the shape of its
+        // first allocation for every later one).
+        TypeRecord* memberType = ParseType();
+        if (memberType == type || (memberType == TypeArray && TypeArray->element == type))
+            ReportSyntaxError(FW_INVALID_TYPE);
+        CompileDeclarators(s, memberType);
     } while (CurrentToken == TOKEN_SEMICOLON);
     if (CurrentToken != TOKEN_RIGHT_BRACE) ReportSyntaxError(FW_MISSING_RIGHT_BRACE);
     NextToken();

@@ -131,7 +131,8 @@ std::string NearestNames(const char* name)
     std::vector<Candidate> found;
     for (int level = ScopeLevel; level >= 0; --level)
         if (ScopeStack[level]) collect(ScopeStack[level]->root, n, limit, found);
-    std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    // Names are unique here, so the order is total.
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.name < b.name;
     });
     // Only the nearest: a one-letter slip should not bring a list of two-letter ones.
@@ -205,8 +206,7 @@ void ReportTypeMismatch(int code, const char* what, const TypeRecord* expected, 
 
 int ArgumentsAhead(bool* closed)
 {
-    // The lookahead character sits just before the read position.
-    const char* p = ReadPosition && ReadPosition > LineBuffer ? ReadPosition - 1 : ReadPosition;
+    const char* p = LookaheadText();
     int depth = CurrentToken == TOKEN_LEFT_PAREN || CurrentToken == TOKEN_LEFT_BRACKET ? 1 : 0;
     int commas = 0;
     bool inText = false;

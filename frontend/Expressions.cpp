@@ -245,9 +245,14 @@ TypeRecord* CompileFactor()
             expect(TOKEN_RIGHT_BRACKET, FW_MISSING_RIGHT_BRACKET);
             NextToken();
             return TypeArray;
-        case TOKEN_NOT:
+        case TOKEN_NOT: {
+            // The run time negates a number in place: anything held by handle
+            // (an array, a string, a structure) has no value to negate.
             NextToken();
-            return CompileFactor();
+            TypeRecord* type = CompileFactor();
+            if (type != TypeVoid && type->form != FormBasic) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+            return type;
+        }
         default:
             return TypeVoid;  // an empty operand
     }
@@ -318,17 +323,32 @@ TypeRecord* CompileMember(TypeRecord* type)
     TypeRecord* memberType = member->type;
     if (memberType->form != FormMethod) return memberType;
     if (memberType->compileHook) return memberType->compileHook(member);
-    CompilePlainArguments();
+    CompilePlainArguments(0);
     return memberType->result;
 }
 
-void CompilePlainArguments()
+void CompilePlainArguments(int firstFunctionName)
 {
-    FunctionNamesAllowed names;
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
+    int position = 0;
     do {
         NextToken();
-        CompileExpression();
+        ++position;
+        Symbol* named = CurrentToken == TOKEN_IDENTIFIER ? LookUp(TokenText) : nullptr;
+        bool functionName = firstFunctionName > 0 && position >= firstFunctionName && named &&
+                            named->kind.form == Function && named->kind.functionId == BUILTIN_USER;
+        if (functionName) {
+            // The method keeps the function to call later; it must stand alone,
+            // since the run reads anything else as a value, and a function read
+            // as a value runs with its parameters unbound.
+            FunctionNamesAllowed names;
+            CompileVariable(named, MODE_ARGUMENT);
+            if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
+                ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
+        } else {
+            FunctionNamesRefused plain;
+            CompileExpression();
+        }
     } while (CurrentToken == TOKEN_COMMA);
     expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
     NextToken();
@@ -340,7 +360,7 @@ TypeRecord* CompileCall(Symbol* f)
     int id = f->kind.functionId;
     if (id == BUILTIN_USER) return compileUserCall(f);
     if (IsBuiltinNumber(id)) return CompileBuiltinCall(f);
-    CompilePlainArguments();
+    CompilePlainArguments(0);
     return TypeVoid;
 }
 

@@ -1,5 +1,7 @@
 #include "frontend/Symbols.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,8 +214,11 @@ TypeRecord* MakeArrayType(TypeRecord* element, int rows, int cols)
     t->element = element;
     t->rows = rows;
     t->cols = cols;
-    t->count = rows * cols;
-    t->blockBytes = t->count != 0 && element ? element->size * t->count + 16 : 0;
+    // In 64 bits: 65536 x 65536 must not wrap around to an empty array.
+    int64_t count = static_cast<int64_t>(rows) * cols;
+    int64_t bytes = count != 0 && element ? element->size * count + 16 : 0;
+    t->count = static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));
+    t->blockBytes = static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
     return t;
 }
 

@@ -47,8 +47,9 @@ struct TypeRecord {
     int32_t blockBytes = 0;
     int32_t rows = 0;
     int32_t cols = 0;
-    int32_t count = 0;
+    int32_t count = 0;  // rows x cols, at most INT32_MAX (a larger block can never be made)
     TypeRecord* element = nullptr;
+    int32_t line = 0;  // the source line of the declaration that gave the shape, 0 if none
     // FormStruct
     Scope* members = nullptr;
     SymbolList* memberList = nullptr;

@@ -7,12 +7,30 @@
 
 int32_t SyntaxErrorCount = 0;
 
+namespace {
+struct Forewarning {
+    const InputChannel* source = nullptr;
+    int32_t line = 0;
+    std::string explanation;
+} forewarning;
+}  // namespace
+
+void ExpectErrorBecause(const std::string& explanation)
+{
+    forewarning = {TopSource(), LineNumber, explanation};
+}
+
+void ForgetExpectedError()
+{
+    forewarning = {};
+}
+
 // The line being read, as the columns count it: tabs move to the next
 // multiple of 8, and the line end is left off.
 static std::string echoedLine()
 {
     std::string line;
-    for (const char* p = LineBuffer; *p != '\0' && *p != '\n'; ++p) {
+    for (const char* p = LineBuffer.c_str(); *p != '\0' && *p != '\n'; ++p) {
         if (*p == '\t')
             line.append(8 - line.size() % 8, ' ');
         else
@@ -48,6 +66,10 @@ void ReportSyntaxErrorText(int code, const char* message, const std::string& exp
     error.column = caretOffset(code);
     error.characterColumn = characterColumn(error.column);
     error.explanation = explanation;
+    if (explanation.empty() && !forewarning.explanation.empty() && forewarning.source == source &&
+        forewarning.line == LineNumber)
+        error.explanation = forewarning.explanation;
+    forewarning = {};
     ClearTokenText();
     ++SyntaxErrorCount;
     throw error;

@@ -19,3 +19,10 @@ extern int32_t SyntaxErrorCount;
 // The same with a message of its own (for errors the table has no text for,
 // such as an include file that cannot be opened).
 [[noreturn]] void ReportSyntaxErrorText(int code, const char* message, const std::string& explanation = {});
+
+// An explanation for an error that may follow on the current line of the
+// current file, for a cause found before the error shows (a declarator taken
+// from what was meant as a statement); used when that error has none of its own.
+void ExpectErrorBecause(const std::string& explanation);
+// Drops such an explanation (a compilation, or an included file, starts).
+void ForgetExpectedError();

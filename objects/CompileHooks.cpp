@@ -1,9 +1,9 @@
 #include "objects/CompileHooks.h"
 
 #include "base/Console.h"
-#include "frontend/Explanations.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
+#include "frontend/Explanations.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
@@ -108,10 +108,18 @@ TypeRecord* CompileRNGeneratorRandom(Symbol*)
     return count == TypeVoid ? TypeVoid : TypeArray;
 }
 
-// "(" expression { "," expression } ")"; functions are named without being called.
+// "(" name "," par "," lo "," hi { "," function } ")"; the functions are named
+// without being called.
 TypeRecord* CompileVarInit(Symbol*)
 {
-    CompilePlainArguments();
+    CompilePlainArguments(5);
+    return TypeInt;
+}
+
+// "(" name "," size "," par "," a "," b "," density ")" for a joint density.
+TypeRecord* CompileVarsInit(Symbol*)
+{
+    CompilePlainArguments(6);
     return TypeInt;
 }
 

@@ -11,38 +11,22 @@
 #include "objects/FncWrapper.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/ReliabilityArguments.h"
 #include "reliability/GoodnessOfFit.h"
 
 namespace {
 
-// The FncWrapper variable after its ","; a wrapper never wrapped cannot be
-// evaluated, so the call stops there.
-class WrapperArgument {
-public:
-    WrapperArgument()
-    {
-        NextToken();
-        TypeRecord* t = EvaluateVariable(ReadSymbol(), MODE_REFERENCE);
-        record = t == TypeFncWrapper ? ObjectRecord(t, StackTop->block) : nullptr;
-        if (!ObjectOfKind(record, LIBRARY_WRAPPER)) RuntimeError(INVALID_STANDARD_FUNCTION_ARGUMENT);
-        KeepObject(record);
-        PopValue(t);
-    }
-    ~WrapperArgument() { DropObject(record); }
-    WrapperArgument(const WrapperArgument&) = delete;
-    WrapperArgument& operator=(const WrapperArgument&) = delete;
-    Fnc& function() const { return *static_cast<FncWrapper*>(record->object); }
-
-private:
-    LibraryObject* record;
+// The FncWrapper variable after its ",", kept alive while the test runs it.
+struct WrapperArgument {
+    KeptArgument kept{true, TypeFncWrapper, LIBRARY_WRAPPER};
+    Fnc& function() const { return *static_cast<FncWrapper*>(kept.record->object); }
 };
 
 // The float variable that receives the statistic, after its ",": its
 // address, read before the test runs, as the argument order has it.
 void* statisticTarget()
 {
-    NextToken();
-    TypeRecord* t = EvaluateVariable(ReadSymbol(), MODE_REFERENCE);
+    TypeRecord* t = VariableArgument(MODE_REFERENCE);
     void* target = t == TypeFloat ? StackTop->p : nullptr;
     Pop();
     return target;
@@ -73,9 +57,18 @@ TypeRecord* runAgainstLaw(DistributionTest test)
 
 }  // namespace
 
-TypeRecord* RunADtest(int) { return runAgainstLaw(ADtest); }
-TypeRecord* RunCvMtest(int) { return runAgainstLaw(CvMtest); }
-TypeRecord* RunKSexact(int) { return runAgainstLaw(KSexact); }
+TypeRecord* RunADtest(int)
+{
+    return runAgainstLaw(ADtest);
+}
+TypeRecord* RunCvMtest(int)
+{
+    return runAgainstLaw(CvMtest);
+}
+TypeRecord* RunKSexact(int)
+{
+    return runAgainstLaw(KSexact);
+}
 
 // ChiSquareTest(n, data, F, k, m, x2)
 TypeRecord* RunChiSquareTest(int)

@@ -15,11 +15,14 @@
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/ObjectLayer.h"
 #include "prob/RNGenerator.h"
 
 namespace {
 
 constexpr double DEFAULT_TOLERANCE = 0.001;
+
+bool systemCommandsEnabled = true;
 
 // system(command): the text runs through the platform's command processor
 // and the call waits for it; running it is the point, so nothing is filtered.
@@ -27,7 +30,7 @@ TypeRecord* callSystem()
 {
     NextToken();
     TypeRecord* t = EvaluateRelation();
-    if (IsStringType(t) && StackTop->cell && *StackTop->cell) {
+    if (systemCommandsEnabled && IsStringType(t) && StackTop->cell && *StackTop->cell) {
         fflush(stdout);
         int status = system(CellString(StackTop->cell));
         (void)status;
@@ -217,6 +220,11 @@ TypeRecord* randomNumbers()
 }
 
 }  // namespace
+
+void SetSystemCommandsEnabled(bool on)
+{
+    systemCommandsEnabled = on;
+}
 
 TypeRecord* RunIntegral(int number) { return integrate(number); }
 TypeRecord* RunRootFinder(int) { return findRoot(); }

@@ -26,7 +26,7 @@
     X(VAR_FIT, "fit", 14, TypeFloat, nullptr)
 
 #define TOLVANE_VARS_METHODS(X)                               \
-    X(VARS_INIT, "init", 1, TypeInt, nullptr)                 \
+    X(VARS_INIT, "init", 1, TypeInt, CompileVarsInit)         \
     X(VARS_PDF, "pdf", 2, TypeFloat, nullptr)                 \
     X(VARS_CDF, "cdf", 3, TypeFloat, nullptr)                 \
     X(VARS_MEAN, "mean", 4, TypeArray, nullptr)               \

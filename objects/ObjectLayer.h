@@ -5,3 +5,7 @@
 #pragma once
 
 void InstallObjectLayer();
+
+// Whether system() runs its command (on unless turned off): a fuzzing harness
+// feeds the interpreter scripts that no one wrote, so it turns them off.
+void SetSystemCommandsEnabled(bool on);

@@ -21,7 +21,15 @@ TypeRecord* VariableArgument(int mode)
 static LibraryObject* objectOnTop(TypeRecord* t, TypeRecord* expected, int kind)
 {
     LibraryObject* r = t == expected ? ObjectRecord(t, StackTop->block) : nullptr;
-    if (!ObjectOfKind(r, kind)) RuntimeError(INVALID_STANDARD_FUNCTION_ARGUMENT);
+    if (!ObjectOfKind(r, kind)) {
+        const char* name = expected && expected->owner ? expected->owner->name : "object";
+        if (t != expected)
+            RuntimeErrorExplained(INVALID_STANDARD_FUNCTION_ARGUMENT,
+                                  "Invalid standard function argument: a %s is needed here", name);
+        RuntimeErrorExplained(INVALID_STANDARD_FUNCTION_ARGUMENT,
+                              "Invalid standard function argument: the %s was never %s", name,
+                              kind == LIBRARY_VJAR ? "filled" : kind == LIBRARY_WRAPPER ? "wrapped" : "built");
+    }
     return r;
 }
 

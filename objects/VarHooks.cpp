@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr int MAX_VARS_SIZE = 5000;
+
 Handle* cellMember(const MethodCall& call, const char* name)
 {
     return reinterpret_cast<Handle*>(call.block + MemberOffset(call.type, name));
@@ -276,6 +278,12 @@ TypeRecord* initVars(const MethodCall& call)
     if (density) StoreInt(call.block + MemberOffset(call.type, "pdf"), density->handle);
     if (n < 1) {
         TheConsole.PrintLine("Error: Vars size must be at least 1.");
+        return IntResult(call, 0);
+    }
+    // A set holds dense n x n matrices (correlations, their eigenvectors,
+    // Jacobians): beyond this size they no longer fit any machine's memory.
+    if (n > MAX_VARS_SIZE) {
+        TheConsole.PrintLine("Error: Vars size must be at most %d.", MAX_VARS_SIZE);
         return IntResult(call, 0);
     }
     dVector par;

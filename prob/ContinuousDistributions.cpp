@@ -9,12 +9,19 @@
 
 static constexpr double PI = 3.14159265358979323846;
 
+// The largest shape (and degrees of freedom) a law takes. The incomplete
+// beta and gamma routines need time in proportion to a power of the shape,
+// and beyond 10^10 their results are no longer reliable anyway: such a
+// parameter is reported as invalid rather than left to run for minutes.
+static constexpr double MAX_SHAPE = 1e6;
+
 // ---------------------------------------------------------------- Beta
 
 void Beta::set_par(dVector p)
 {
     double a = p[0], b = p[1];
-    if (!(a > 0 && b > 0)) return VarErrorReport("Beta", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && a > 0 && b > 0 && a <= MAX_SHAPE && b <= MAX_SHAPE))
+        return VarErrorReport("Beta", "Invalid parameters.");
     par[0] = a, par[1] = b;
 }
 double Beta::random(RNGenerator& g)
@@ -23,17 +30,22 @@ double Beta::random(RNGenerator& g)
 }
 double Beta::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < range[0] || x > range[1]) return 0.0;
     return BetaPDF(x, par[0], par[1]);
 }
 double Beta::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < range[0]) return 0.0;
     if (x > range[1]) return 1.0;
     return BetaCDF(x, par[0], par[1]);
 }
 double Beta::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Beta", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return argBetaCDF(p, par[0], par[1]);
 }
 double Beta::mean()
@@ -51,7 +63,8 @@ double Beta::stdv()
 void ChiSquare::set_par(dVector p)
 {
     double nu = p[0];
-    if (!(nu > 0)) return VarErrorReport("ChiSquare", "Invalid parameter.");
+    if (!(FiniteParameters(p, 1) && nu > 0 && nu <= MAX_SHAPE))
+        return VarErrorReport("ChiSquare", "Invalid parameter.");
     par[0] = nu;
 }
 double ChiSquare::random(RNGenerator& g)
@@ -60,14 +73,19 @@ double ChiSquare::random(RNGenerator& g)
 }
 double ChiSquare::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x < range[0] ? 0.0 : ChiSquarePDF(x, par[0]);
 }
 double ChiSquare::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x < range[0] ? 0.0 : ChiSquareCDF(x, par[0]);
 }
 double ChiSquare::quantile(double p)
 {
+    double q;
+    if (quantileOutside("ChiSquare", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return ChiSquareQuantile(p, par[0]);
 }
 double ChiSquare::mean()
@@ -84,7 +102,7 @@ double ChiSquare::stdv()
 void Exponential::set_par(dVector p)
 {
     double lambda = p[0];
-    if (!(lambda > 0)) return VarErrorReport("Exponential", "Invalid parameter.");
+    if (!(FiniteParameters(p, 1) && lambda > 0)) return VarErrorReport("Exponential", "Invalid parameter.");
     par[0] = lambda;
 }
 double Exponential::random(RNGenerator& g)
@@ -93,14 +111,18 @@ double Exponential::random(RNGenerator& g)
 }
 double Exponential::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : par[0] * std::exp(-par[0] * x);
 }
 double Exponential::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : 1.0 - std::exp(-par[0] * x);
 }
 double Exponential::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Exponential", p, &q)) return q;
     return -std::log(1.0 - p) / par[0];
 }
 double Exponential::mean()
@@ -117,7 +139,8 @@ double Exponential::stdv()
 void F_dist::set_par(dVector p)
 {
     double nu1 = p[0], nu2 = p[1];
-    if (!(nu1 > 0 && nu2 > 0)) return VarErrorReport("F_dist", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && nu1 > 0 && nu2 > 0 && nu1 <= MAX_SHAPE && nu2 <= MAX_SHAPE))
+        return VarErrorReport("F_dist", "Invalid parameters.");
     par[0] = nu1, par[1] = nu2;
 }
 double F_dist::random(RNGenerator& g)
@@ -126,14 +149,19 @@ double F_dist::random(RNGenerator& g)
 }
 double F_dist::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x < range[0] ? 0.0 : FPDF(x, par[0], par[1]);
 }
 double F_dist::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x < range[0] ? 0.0 : FDistCDF(x, par[0], par[1]);
 }
 double F_dist::quantile(double p)
 {
+    double q;
+    if (quantileOutside("F_dist", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return FQuantile(p, par[0], par[1]);
 }
 double F_dist::mean()
@@ -160,7 +188,8 @@ double F_dist::stdv()
 void Gamma::set_par(dVector p)
 {
     double k = p[0], theta = p[1];
-    if (!(k > 0 && theta > 0)) return VarErrorReport("Gamma", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && k > 0 && theta > 0 && k <= MAX_SHAPE))
+        return VarErrorReport("Gamma", "Invalid parameters.");
     par[0] = k, par[1] = theta;
 }
 double Gamma::random(RNGenerator& g)
@@ -169,22 +198,29 @@ double Gamma::random(RNGenerator& g)
 }
 double Gamma::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < range[0]) return 0.0;
     double k = par[0], theta = par[1];
     // z^k e^-z / x is 0/0 at x = 0: there the density's limit, infinite for
     // k < 1, 1/theta for k = 1 and 0 above.
     if (x == 0) return k < 1 ? std::numeric_limits<double>::infinity() : (k == 1 ? 1.0 / theta : 0.0);
     double z = x / theta;
+    // Beyond 171 the gamma function overflows: the density in logarithms.
+    if (k > 171.0) return std::exp(k * std::log(z) - z - logGammaFnc(k)) / x;
     double t = std::pow(z, k) * std::exp(-z);
     if (!std::isfinite(t)) t = std::exp(k * std::log(z) - z);  // z^k alone overflows
     return t / (GammaFnc(k) * x);
 }
 double Gamma::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x < range[0] ? 0.0 : GammaCDF(x / par[1], par[0]);
 }
 double Gamma::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Gamma", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return par[1] * argGammaCDF(p, par[0]);
 }
 double Gamma::mean()
@@ -201,7 +237,8 @@ double Gamma::stdv()
 void LargestValue::set_par(dVector p)
 {
     double alpha = p[0], u = p[1];
-    if (!(alpha > 0)) return VarErrorReport("Type I largest value", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && alpha > 0))
+        return VarErrorReport("Type I largest value", "Invalid parameters.");
     par[0] = alpha, par[1] = u;
 }
 double LargestValue::random(RNGenerator& g)
@@ -210,16 +247,20 @@ double LargestValue::random(RNGenerator& g)
 }
 double LargestValue::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x <= range[0]) return 0.0;
     double t = par[0] * (x - par[1]);
     return par[0] * std::exp(-t - std::exp(-t));
 }
 double LargestValue::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : std::exp(-std::exp(-par[0] * (x - par[1])));
 }
 double LargestValue::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Type I largest value", p, &q)) return q;
     return par[1] - std::log(-std::log(p)) / par[0];
 }
 // 0.5772, not the full Euler constant: the published moments of this law.
@@ -235,7 +276,8 @@ double LargestValue::stdv()
 void SmallestValue::set_par(dVector p)
 {
     double alpha = p[0], u = p[1];
-    if (!(alpha > 0)) return VarErrorReport("Type I smallest value", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && alpha > 0))
+        return VarErrorReport("Type I smallest value", "Invalid parameters.");
     par[0] = alpha, par[1] = u;
 }
 double SmallestValue::random(RNGenerator& g)
@@ -244,16 +286,20 @@ double SmallestValue::random(RNGenerator& g)
 }
 double SmallestValue::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x <= range[0]) return 0.0;
     double t = par[0] * (x - par[1]);
     return par[0] * std::exp(t - std::exp(t));
 }
 double SmallestValue::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : 1.0 - std::exp(-std::exp(par[0] * (x - par[1])));
 }
 double SmallestValue::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Type I smallest value", p, &q)) return q;
     return par[1] + std::log(-std::log(1.0 - p)) / par[0];
 }
 double SmallestValue::mean()
@@ -270,7 +316,7 @@ double SmallestValue::stdv()
 void Lognormal::set_par(dVector p)
 {
     double lambda = p[0], zeta = p[1];
-    if (!(zeta > 0)) return VarErrorReport("Lognormal", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && zeta > 0)) return VarErrorReport("Lognormal", "Invalid parameters.");
     par[0] = lambda, par[1] = zeta;
 }
 double Lognormal::random(RNGenerator& g)
@@ -279,16 +325,21 @@ double Lognormal::random(RNGenerator& g)
 }
 double Lognormal::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x <= range[0]) return 0.0;
     double zeta = par[1], t = (std::log(x) - par[0]) / zeta;
     return std::exp(-0.5 * t * t) / (zeta * std::sqrt(6.283185307179586) * x);
 }
 double Lognormal::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : NormalCDF((std::log(x) - par[0]) / par[1]);
 }
 double Lognormal::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Lognormal", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return std::exp(par[0] + par[1] * NormalQuantile(p));
 }
 double Lognormal::mean()
@@ -306,7 +357,7 @@ double Lognormal::stdv()
 void Normal::set_par(dVector p)
 {
     double mu = p[0], sigma = p[1];
-    if (!(sigma > 0)) return VarErrorReport("Normal", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && sigma > 0)) return VarErrorReport("Normal", "Invalid parameters.");
     par[0] = mu, par[1] = sigma;
 }
 double Normal::random(RNGenerator& g)
@@ -315,14 +366,19 @@ double Normal::random(RNGenerator& g)
 }
 double Normal::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return NormalPDF((x - par[0]) / par[1]) / par[1];
 }
 double Normal::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return NormalCDF((x - par[0]) / par[1]);
 }
 double Normal::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Normal", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return par[0] + par[1] * NormalQuantile(p);
 }
 double Normal::mean()
@@ -339,7 +395,7 @@ double Normal::stdv()
 void Rayleigh::set_par(dVector p)
 {
     double sigma = p[0];
-    if (!(sigma > 0)) return VarErrorReport("Rayleigh", "Invalid parameters.");
+    if (!(FiniteParameters(p, 1) && sigma > 0)) return VarErrorReport("Rayleigh", "Invalid parameters.");
     par[0] = sigma;
 }
 double Rayleigh::random(RNGenerator& g)
@@ -348,16 +404,20 @@ double Rayleigh::random(RNGenerator& g)
 }
 double Rayleigh::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x <= range[0]) return 0.0;
     double s2 = par[0] * par[0];
     return (x / s2) * std::exp(-x * x / (2 * s2));
 }
 double Rayleigh::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : 1.0 - std::exp(-x * x / (2 * par[0] * par[0]));
 }
 double Rayleigh::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Rayleigh", p, &q)) return q;
     return par[0] * std::sqrt(-2.0 * std::log(1.0 - p));
 }
 // pi/2 and (4 - pi)/2.
@@ -375,7 +435,8 @@ double Rayleigh::stdv()
 void t_dist::set_par(dVector p)
 {
     double nu = p[0];
-    if (!(nu > 0)) return VarErrorReport("t_dis", "Invalid parameter.");
+    if (!(FiniteParameters(p, 1) && nu > 0 && nu <= MAX_SHAPE))
+        return VarErrorReport("t_dis", "Invalid parameter.");
     par[0] = nu;
 }
 double t_dist::random(RNGenerator& g)
@@ -384,14 +445,19 @@ double t_dist::random(RNGenerator& g)
 }
 double t_dist::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return Student_tPDF(x, par[0]);
 }
 double t_dist::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return Student_tDistCDF(x, par[0]);
 }
 double t_dist::quantile(double p)
 {
+    double q;
+    if (quantileOutside("t_dis", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return Student_tQuantile(p, par[0]);
 }
 double t_dist::mean()
@@ -413,7 +479,8 @@ double t_dist::stdv()
 void Uniform::set_par(dVector p)
 {
     double a = p[0], b = p[1];
-    if (!(a < b)) return VarErrorReport("Uniform", "Invalid parameters for Uniform.");
+    if (!(FiniteParameters(p, 2) && a < b))
+        return VarErrorReport("Uniform", "Invalid parameters for Uniform.");
     par[0] = a, par[1] = b;
 }
 double Uniform::random(RNGenerator& g)
@@ -422,16 +489,20 @@ double Uniform::random(RNGenerator& g)
 }
 double Uniform::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return par[0] <= x && x <= par[1] ? 1.0 / (par[1] - par[0]) : 0.0;
 }
 double Uniform::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < par[0]) return 0.0;
     if (x > par[1]) return 1.0;
     return (x - par[0]) / (par[1] - par[0]);
 }
 double Uniform::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Uniform", p, &q)) return q;
     return par[0] + (par[1] - par[0]) * p;
 }
 double Uniform::mean()
@@ -448,7 +519,8 @@ double Uniform::stdv()
 void Weibull::set_par(dVector p)
 {
     double k = p[0], lambda = p[1];
-    if (!(k > 0 && lambda > 0)) return VarErrorReport("Weibull", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && k > 0 && lambda > 0))
+        return VarErrorReport("Weibull", "Invalid parameters.");
     par[0] = k, par[1] = lambda;
 }
 double Weibull::random(RNGenerator& g)
@@ -457,14 +529,18 @@ double Weibull::random(RNGenerator& g)
 }
 double Weibull::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return WeibullPDF(x, par[0], par[1]);
 }
 double Weibull::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return WeibullCDF(x, par[0], par[1]);
 }
 double Weibull::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Weibull", p, &q)) return q;
     return WeibullQuantile(p, par[0], par[1]);
 }
 double Weibull::mean()

@@ -596,8 +596,8 @@ double FitLaw(const char* name, const double* x, int n, int& number, dVector& pa
         return NaN;
     }
     if (n < law->parameters) {
-        LibraryError("fit Error: %s needs at least %d values, the data hold %d.\n", name, law->parameters,
-                     std::max(n, 0));
+        LibraryError("fit Error: %s needs at least %d value%s, the data hold %d.\n", name, law->parameters,
+                     law->parameters == 1 ? "" : "s", std::max(n, 0));
         return NaN;
     }
     for (int i = 0; i < n; ++i) {

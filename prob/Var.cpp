@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "base/Diagnostics.h"
@@ -28,6 +29,33 @@ static_assert(sizeof VarTypeTable / sizeof VarTypeTable[0] == 22, "one entry per
 void VarErrorReport(const char* who, const char* message)
 {
     LibraryError("%s Error:\n  %s\n", who, message);
+}
+
+bool FiniteParameters(const dVector& p, int n)
+{
+    // A short vector's missing elements read as 0 (after its own report).
+    for (int k = 0; k < n && k < p.size; ++k)
+        if (!std::isfinite(p[k])) return false;
+    return true;
+}
+
+bool Var::quantileOutside(const char* who, double p, double* q) const
+{
+    if (std::isnan(p)) {
+        *q = p;
+        return true;
+    }
+    if (p >= 0.0 && p <= 1.0) return false;
+    VarErrorReport(who, "Probability outside [0, 1].");
+    *q = std::numeric_limits<double>::quiet_NaN();
+    return true;
+}
+
+double Var::supportEnd(double p) const
+{
+    double inf = std::numeric_limits<double>::infinity();
+    if (p <= 0.0) return range[0] <= NO_LOWER_BOUND ? -inf : range[0];
+    return range[1] >= NO_UPPER_BOUND ? inf : range[1];
 }
 
 // ---------------------------------------------------------------- creation
@@ -263,6 +291,11 @@ constexpr double NEGLIGIBLE_HEAD = 1e-9;
 // An open end is reached when the running sum, once past the head, has not
 // grown for this many values in a row (the rule of ggdt's overflow path).
 constexpr int QUIET_RUN = 10;
+// A walk whose head is still empty after this many values ends there: a law
+// whose masses are all 0 (invalid, or lost to underflow) would otherwise walk
+// to the end of the integers. The largest counts the laws take (10^6) have
+// their bulk well within it.
+constexpr long long EMPTY_HEAD_LIMIT = 4000000;
 
 // Follows a running sum of masses and tells when an open end is reached.
 class OpenEnd {
@@ -270,6 +303,7 @@ public:
     // Adds a mass; true when it made the sum grow.
     bool add(double mass)
     {
+        ++seen;
         double next = sum + mass;
         if (next > sum) {
             sum = next;
@@ -279,11 +313,12 @@ public:
         if (sum >= NEGLIGIBLE_HEAD) ++quiet;
         return false;
     }
-    bool reached() const { return quiet >= QUIET_RUN; }
+    bool reached() const { return quiet >= QUIET_RUN || (sum < NEGLIGIBLE_HEAD && seen >= EMPTY_HEAD_LIMIT); }
     double sum = 0.0;
 
 private:
     int quiet = 0;
+    long long seen = 0;
 };
 
 // The first value of a law whose range has no lower bound: the lowest value

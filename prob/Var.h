@@ -129,7 +129,18 @@ public:
 
 protected:
     explicit Var(int number);
+    // Every law answers alike outside a quantile's domain [0, 1]: NaN at once
+    // for a NaN probability, a reported error and NaN for one below 0 or
+    // above 1. True when p is outside; *q is then the answer.
+    bool quantileOutside(const char* who, double p, double* q) const;
+    // The quantile at p = 0 or 1 of a law whose routine is defined only
+    // inside (0, 1): the end of the support, infinite where it is open.
+    double supportEnd(double p) const;
 };
+
+// True when each of the first n parameters that p holds is finite: no law
+// takes an infinite or NaN parameter (its routines would loop or give nonsense).
+bool FiniteParameters(const dVector& p, int n);
 
 // Range ends as integers: truncated toward zero; beyond the 32-bit range
 // (and NaN) the open ends INT_MIN and INT_MAX.

@@ -19,16 +19,17 @@
 // Anderson-Darling A^2 = -n - (1/n) sum (2i-1) [ln z_i + ln(1 - z_(n+1-i))]
 // over the sorted z_i = F(x_i); the p-value from ADDistribution.
 double ADtest(dVector data, int n, Fnc& F, double& a2);
-// P(A^2 <= z) for a sample of n under a fully specified F: the asymptotic
-// law by the approximation of Marsaglia and Marsaglia (2004, adinf, within
-// 2e-6) plus their finite-n correction (errfix); together within about
-// 1e-4 for every n >= 1... see the tests for the measured figures.
+// P(A^2 <= z) for a sample of n under a fully specified F: the limit law
+// (the series of Anderson and Darling, to 1e-12) plus the finite-n
+// correction of Marsaglia and Marsaglia (2004, errfix); within 1e-4 in the
+// upper tail and 2e-4 elsewhere against simulation for n >= 5.
 double ADDistribution(int n, double z);
 double ADLimitDistribution(double z);
 
 // Cramer-von Mises W^2 = 1/(12n) + sum (z_i - (2i-1)/(2n))^2.
 double CvMtest(dVector data, int n, Fnc& F, double& w2);
-// P(W^2 <= z) for a sample of n (see the .cpp for the method and accuracy).
+// P(W^2 <= z) for a sample of n: the Csorgo-Faraway expansion V(z) +
+// psi1(z)/n, within about 0.035/n^2 (1e-4 from n = 20 on).
 double CvMDistribution(int n, double z);
 // The limit law of W^2 (Anderson and Darling 1952), to about 1e-12.
 double CvMLimitDistribution(double z);
@@ -45,8 +46,8 @@ double ChiSquareUpperTail(double x, double df);
 // finite n.
 double KSexact(dVector data, int n, Fnc& F, double& d);
 // P(D_n < d) by the matrix method of Marsaglia, Tsang and Wang (2003), to
-// about 1e-13 absolute (see the .cpp for the regions where a bound or the
-// limit law stands in).
+// about 1e-13 absolute; beyond n d = 500 (n above about 14000) the limit law
+// with Stephens' argument, within about 1e-3 (see the .cpp).
 double KSExactDistribution(int n, double d);
 
 // Lilliefors: the KS distance from the normal law with the sample's mean

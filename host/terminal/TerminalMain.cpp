@@ -66,5 +66,6 @@ int main(int argc, char** argv)
     TheInputChannel.SetHost(&host);
     int code = check ? CheckMain(argv[2]) : InterpreterMain(argc, argv, options);
     host.Flush();
+    if (host.OutputFailed() && (code == 0 || code == 4)) code = TerminalHost::OUTPUT_FAILED_STATUS;
     return code;
 }

@@ -44,6 +44,16 @@ void operator delete(void* p, size_t) noexcept
 {
     free(p);
 }
+// The standard library's temporary buffers (stable_sort) take the nothrow form.
+void* operator new(size_t bytes, const std::nothrow_t&) noexcept
+{
+    if (countingNew) ++newCount;
+    return malloc(bytes ? bytes : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    free(p);
+}
 
 namespace {
 

@@ -197,7 +197,7 @@ TEST(FitLaw, DataTheLawCannotFitAreReportedOnOneLine)
         {"Normal", {1, nan, 3}, "fit Error: value 2 of the data is NaN.\n"},
         {"Normal", {1, INFINITY}, "fit Error: Normal needs finite values; value 2 of the data is inf.\n"},
         {"Weibull", {2}, "fit Error: Weibull needs at least 2 values, the data hold 1.\n"},
-        {"Exponential", {}, "fit Error: Exponential needs at least 1 values, the data hold 0.\n"},
+        {"Exponential", {}, "fit Error: Exponential needs at least 1 value, the data hold 0.\n"},
         {"Normal", {3, 3, 3}, "fit Error: Normal needs data that are not all equal.\n"},
         {"Binomial", {1, 2}, "fit Error: no maximum-likelihood fit for the law \"Binomial\".\n"},
         {"normal", {1, 2}, "fit Error: no maximum-likelihood fit for the law \"normal\".\n"},
