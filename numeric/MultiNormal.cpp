@@ -341,9 +341,24 @@ public:
                 q = 1.0;
                 return;
             }
-            double below = NormalCDF(lo), above = NormalCDF(-up);
-            // The difference is taken on the side of zero where both terms are small.
-            double e = std::max(0.0, lo > 0 ? NormalCDF(-lo) - above : NormalCDF(up) - below);
+            double below, above, e;
+            if (lo == -INF) {
+                // The usual case, one limit: one evaluation, each tail from
+                // the side where it is relatively exact.
+                below = 0.0;
+                if (up > 0) {
+                    above = NormalCDF(-up);
+                    e = 1.0 - above;
+                } else {
+                    e = NormalCDF(up);
+                    above = 1.0 - e;
+                }
+            } else {
+                below = NormalCDF(lo);
+                above = NormalCDF(-up);
+                // The difference is taken on the side of zero where both terms are small.
+                e = std::max(0.0, lo > 0 ? NormalCDF(-lo) - above : NormalCDF(up) - below);
+            }
             p *= e;
             logKeep += std::log1p(-std::min(1.0, below + above));
             if (j + 1 < f_.rank) {

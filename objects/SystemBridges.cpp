@@ -32,12 +32,14 @@ public:
         NextToken();
         TypeRecord* t = EvaluateRelation();
         if (t->form != FormArray || t->element != TypeFncWrapper || !StackTop->cell)
-            RuntimeErrorExplained(INVALID_STANDARD_FUNCTION_ARGUMENT, "the limit states are an array of FncWrapper");
+            RuntimeErrorExplained(INVALID_STANDARD_FUNCTION_ARGUMENT,
+                                  "the limit states are an array of FncWrapper");
         ArrayBlock* block = CellBlock(StackTop->cell);
         int count = block ? block->rows * block->cols : 0;
         const char* data = block ? ArrayData(block) : nullptr;
         for (int k = 0; k < count; ++k) {
-            LibraryObject* r = ObjectRecord(TypeFncWrapper, data + static_cast<size_t>(k) * block->elementSize);
+            LibraryObject* r =
+                ObjectRecord(TypeFncWrapper, data + static_cast<size_t>(k) * block->elementSize);
             KeepObject(r);
             records.push_back(r);
         }
@@ -54,12 +56,13 @@ public:
     std::vector<Fnc*> first(int m) const
     {
         if (m > static_cast<int>(records.size()))
-            RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "%d limit states asked for, the array holds %d", m,
-                                  static_cast<int>(records.size()));
+            RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "%d limit states asked for, the array holds %d",
+                                  m, static_cast<int>(records.size()));
         std::vector<Fnc*> functions;
         for (int k = 0; k < m; ++k) {
             if (!ObjectOfKind(records[k], LIBRARY_WRAPPER))
-                RuntimeErrorExplained(INVALID_STANDARD_FUNCTION_ARGUMENT, "limit state %d is not wrapped", k + 1);
+                RuntimeErrorExplained(INVALID_STANDARD_FUNCTION_ARGUMENT, "limit state %d is not wrapped",
+                                      k + 1);
             functions.push_back(static_cast<FncWrapper*>(records[k]->object));
         }
         return functions;
@@ -79,7 +82,9 @@ struct SystemArguments {
     SystemArguments()
     {
         int m = IntArgument();
-        if (m < 1) RuntimeErrorExplained(INVALID_STANDARD_FUNCTION_ARGUMENT, "a system has at least one limit state");
+        if (m < 1)
+            RuntimeErrorExplained(INVALID_STANDARD_FUNCTION_ARGUMENT,
+                                  "a system has at least one limit state");
         functions = wrappers.first(m);
         readKind();
     }
@@ -134,8 +139,9 @@ dVector designPoint(const Vjar& V)
 {
     FormArgument form = ReadFormArgument();
     if (form.x.size != V.total)
-        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "the design point has %d coordinates, the jar %d variables",
-                              form.x.size, V.total);
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES,
+                              "the design point has %d coordinates, the jar %d variables", form.x.size,
+                              V.total);
     return form.x;
 }
 
@@ -144,7 +150,8 @@ TypeRecord* callSensitivity(bool ofParameters)
 {
     JarAndFunction a(false);
     dVector x = designPoint(a.jar());
-    dVector d = ofParameters ? SensitivityPar(a.jar(), a.function(), x) : Sensitivity(a.jar(), a.function(), x);
+    dVector d =
+        ofParameters ? SensitivityPar(a.jar(), a.function(), x) : Sensitivity(a.jar(), a.function(), x);
     NextToken();  // the ")"
     return VectorResult(d);
 }
@@ -158,8 +165,8 @@ TypeRecord* callFORMstarts()
     dMatrix starts;
     MatrixArgument(starts);
     if (starts.rows < 1 || starts.cols != a.jar().total)
-        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "the start points are rows of %d coordinates, one per start",
-                              a.jar().total);
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES,
+                              "the start points are rows of %d coordinates, one per start", a.jar().total);
     dVector x, y;
     double beta = 0.0;
     int iterations = FORMstarts(a.jar(), a.function(), starts, tol, maxit, x, y, beta);

@@ -154,24 +154,46 @@ TEST(MultiNormal, TrivariateOrthantClosedForm)
     }
 }
 
-// General limits and factor loadings of both signs, up to m = 10, against
-// the one-factor reduction: P itself, and the complement where the limits
-// are those of a series system of small component probabilities. Three
-// variables go through the one-dimensional Plackett integral and reach
-// 1e-12 in both (with an absolute floor for the far tail); from four on the
-// quasi-Monte Carlo rule reaches 1e-5 for P, while a small complement keeps
-// about 1e-4 within the point budget.
-TEST(MultiNormal, OneFactorStructures)
+// General limits and factor loadings of both signs against the one-factor
+// reduction: P itself, and the complement where the limits are those of a
+// series system of small component probabilities.
+namespace {
+
+struct OneFactorCase {
+    std::vector<double> l, b;
+    bool complement;
+    double tolerance;
+};
+
+void expectOneFactor(const OneFactorCase& c)
 {
-    const struct {
-        std::vector<double> l, b;
-        bool complement;
-        double tolerance;
-    } cases[] = {
+    OneFactor ref(c.l, c.b);
+    MultiNormalResult r = MultiNormalCDF(oneFactorMatrix(c.l), vec(c.b), c.complement);
+    double actual = c.complement ? r.q : r.p, expected = c.complement ? ref.q : ref.p;
+    EXPECT_NEAR(actual, expected, c.tolerance * expected + 1e-20)
+        << "m = " << c.l.size() << ", first limit " << c.b[0];
+}
+
+}  // namespace
+
+// Three variables go through the one-dimensional Plackett integral and reach
+// 1e-12 in both (with an absolute floor for the far tail).
+TEST(MultiNormal, OneFactorStructuresOfThree)
+{
+    const OneFactorCase cases[] = {
         {{0.6, 0.7, 0.8}, {1.0, -0.5, 0.3}, false, 1e-12},
         {{0.95, -0.95, 0.9}, {-2.5, -2.0, -3.0}, false, 1e-12},
         {{0.3, 0.3, 0.3}, {-2.0, 1.0, -0.5}, false, 1e-12},
         {{0.6, 0.5, 0.9}, {3.0, 3.5, 2.8}, true, 1e-12},
+    };
+    for (const auto& c : cases) expectOneFactor(c);
+}
+
+// From four on the quasi-Monte Carlo rule reaches 1e-5 for P, while a small
+// complement keeps about 1e-4 within the point budget.
+TEST(MultiNormal, OneFactorStructuresUpToTen)
+{
+    const OneFactorCase cases[] = {
         {{0.9, -0.5, 0.3, 0.7}, {0.2, 1.1, -0.4, 0.8}, false, 1e-5},
         {{0.5, 0.5, 0.5, 0.5, 0.5}, {-1.0, -1.0, -1.0, -1.0, -1.0}, false, 1e-5},
         {{0.8, 0.6, 0.7, 0.5, 0.9, 0.4}, {3.0, 3.2, 2.8, 3.5, 3.1, 4.0}, true, 1e-4},
@@ -180,13 +202,7 @@ TEST(MultiNormal, OneFactorStructures)
          false,
          1e-5},
     };
-    for (const auto& c : cases) {
-        OneFactor ref(c.l, c.b);
-        MultiNormalResult r = MultiNormalCDF(oneFactorMatrix(c.l), vec(c.b), c.complement);
-        double actual = c.complement ? r.q : r.p, expected = c.complement ? ref.q : ref.p;
-        EXPECT_NEAR(actual, expected, c.tolerance * expected + 1e-20)
-            << "m = " << c.l.size() << ", first limit " << c.b[0];
-    }
+    for (const auto& c : cases) expectOneFactor(c);
 }
 
 // More components than dimensions: directions in the plane. The event
