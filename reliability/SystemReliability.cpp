@@ -7,8 +7,7 @@
 #include "numeric/MathFuns.h"
 #include "numeric/MultiNormal.h"
 #include "reliability/FORM.h"
-#include "reliability/PointEvaluator.h"
-#include "reliability/RunningMean.h"
+#include "reliability/Simulation.h"
 
 // Ditlevsen's bounds (1979) on the union of the component events, from the
 // single and pairwise probabilities, components in order of decreasing pf.
@@ -91,10 +90,11 @@ void SystemFORM(Vjar& V, const std::vector<Fnc*>& Gs, SystemKind kind, SystemRes
 
 namespace {
 
-// The system's failure indicator as one function of the point, so that the
-// sampler and its point evaluator see one limit state. Every component is
-// evaluated, whatever the first ones say, so that a sample costs the same
-// and script functions see the same calls in either mode.
+// The system's failure indicator as one function of the point: crude Monte
+// Carlo of the system is MonteCarlo of this function, point evaluator
+// included. Every component is evaluated, whatever the first ones say, so
+// that a sample costs the same and script functions see the same calls in
+// either mode.
 class SystemIndicator final : public Fnc {
 public:
     SystemIndicator(const std::vector<Fnc*>& g, SystemKind k) : Gs(g), kind(k) {}
@@ -114,30 +114,11 @@ private:
     SystemKind kind;
 };
 
-class JarDraw final : public SampleDraw {
-public:
-    JarDraw(Vjar& v, RNGenerator& r) : V(v), R(r) {}
-    void draw(int, dVector& x) override { V.random(R, x); }
-
-private:
-    Vjar& V;
-    RNGenerator& R;
-};
-
 }  // namespace
 
 int SystemMonteCarlo(const std::vector<Fnc*>& Gs, SystemKind kind, Vjar& V, RNGenerator& R, int& N, double& cov,
                      double& mean, double& stdv)
 {
     SystemIndicator indicator(Gs, kind);
-    JarDraw draw(V, R);
-    RunningMean sums(cov);
-    SampleRun run = SampleInOrder(indicator, V.total, N, R, draw, sums);
-    if (run.interrupted) SimulationInterrupted(run.done);
-    int count = run.done;
-    mean = count > 0 ? sums.sum / count : 0.0;
-    stdv = sums.var > 0 ? std::sqrt(sums.var) : 0.0;
-    N = count;
-    cov = sums.running;
-    return count;
+    return MonteCarlo(indicator, V, R, N, cov, mean, stdv);
 }
