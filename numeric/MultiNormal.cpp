@@ -320,10 +320,13 @@ class Integrand {
 public:
     explicit Integrand(const Factorised& f) : f_(f), y_(f.rank, 0.0) {}
 
+    // The complement runs beside the product as 1 - P_j = (1 - P_{j-1}) +
+    // P_{j-1} (1 - e_j): a sum of positive terms, so a small one keeps its
+    // digits.
     void operator()(const double* w, double& p, double& q)
     {
-        double logKeep = 0.0;
         p = 1.0;
+        q = 0.0;
         for (int j = 0; j < f_.rank; ++j) {
             double lo = -INF, up = INF;
             for (int i : f_.boundRows[j]) {
@@ -359,8 +362,8 @@ public:
                 // The difference is taken on the side of zero where both terms are small.
                 e = std::max(0.0, lo > 0 ? NormalCDF(-lo) - above : NormalCDF(up) - below);
             }
+            q += p * std::min(1.0, below + above);
             p *= e;
-            logKeep += std::log1p(-std::min(1.0, below + above));
             if (j + 1 < f_.rank) {
                 // Drawn from whichever tail keeps the quantile's argument small.
                 double u = below + w[j] * e;
@@ -369,7 +372,6 @@ public:
                 y_[j] = std::clamp(y_[j], lo, up);
             }
         }
-        q = -std::expm1(logKeep);
     }
 
 private:
@@ -425,7 +427,8 @@ MultiNormalResult integrate(const Factorised& f, bool complement)
         for (int s = 0; s < SHIFTS; ++s) {
             for (long long k = done + 1; k <= next; ++k) {
                 for (int j = 0; j < dim; ++j) {
-                    double x = std::fmod(static_cast<double>(k) * gen[j] + shift[s * dim + j], 1.0);
+                    double x = static_cast<double>(k) * gen[j] + shift[s * dim + j];
+                    x -= std::floor(x);
                     w[j] = std::fabs(2.0 * x - 1.0);
                     wa[j] = 1.0 - w[j];
                 }
