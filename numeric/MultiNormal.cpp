@@ -471,6 +471,14 @@ MultiNormalResult MultiNormalCDF(const dMatrix& R, const dVector& b, bool comple
         r.p = 1.0;
         return r;
     }
+    // An undefined limit or correlation (a component whose FORM failed)
+    // leaves the probability undefined.
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j)
+            if (std::isnan(b[i]) || std::isnan(R(i, j))) {
+                r.p = r.q = std::numeric_limits<double>::quiet_NaN();
+                return r;
+            }
     for (int i = 0; i < m; ++i) {
         if (b[i] == -INF) {
             r.q = 1.0;

@@ -76,10 +76,16 @@ void SystemFORM(Vjar& V, const std::vector<Fnc*>& Gs, SystemKind kind, SystemRes
         dVector x0 = V.mean(), x, y;
         double beta = 0.0, g = 0.0;
         iHLRF(V, *Gs[i], x0, 1e-4, 100, x, y, beta);
+        betas[i] = beta;
+        if (std::isnan(beta)) {
+            // iHLRF has reported why; the component's direction is undefined too.
+            alphas[i].init(V.total);
+            for (int j = 0; j < V.total; ++j) alphas[i][j] = beta;
+            continue;
+        }
         dVector grad = LimitStateGradient(V, *Gs[i], y, g);
         double length = norm2(grad);
         alphas[i] = length > 0 ? grad * (-1.0 / length) : grad;
-        betas[i] = beta;
     }
     dMatrix rho(m, m);
     for (int i = 0; i < m; ++i)
