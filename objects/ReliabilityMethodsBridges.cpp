@@ -45,8 +45,7 @@ TypeRecord* callSORM()
 TypeRecord* callImportance()
 {
     FormArgument form = ReadFormArgument();
-    NextToken();  // the ")"
-    return VectorResult(importanceFactors(form.y));
+    return VectorResult(importanceFactors(form.y));  // it steps over the ")"
 }
 
 // ImportanceSampling(V, G, y0, cov, N)

@@ -152,8 +152,7 @@ TypeRecord* callSensitivity(bool ofParameters)
     dVector x = designPoint(a.jar());
     dVector d =
         ofParameters ? SensitivityPar(a.jar(), a.function(), x) : Sensitivity(a.jar(), a.function(), x);
-    NextToken();  // the ")"
-    return VectorResult(d);
+    return VectorResult(d);  // it steps over the ")"
 }
 
 // FORMstarts(V, G, tol, maxit, starts): one start point per row.
