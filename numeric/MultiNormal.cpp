@@ -11,6 +11,10 @@
 
 static const double TWO_PI = 6.283185307179586;
 static const double INF = std::numeric_limits<double>::infinity();
+// Up to this many variables the recursion of Plackett's identity is exact
+// and fast; beyond it its cost grows too quickly and the quasi-Monte Carlo
+// rule takes over.
+static const int EXACT_DIMENSIONS = 6;
 
 // ---------------------------------------------------------------- quantile
 
@@ -144,9 +148,16 @@ double BivariateNormalCDF(double h, double k, double r)
     return std::clamp(bivariateUpper(-h, -k, r), 0.0, 1.0);
 }
 
-// ---------------------------------------------------------------- trivariate
+// ---------------------------------------------------------------- up to six
 
 namespace {
+
+// A correlation matrix and limits as plain storage, for the recursion.
+struct Box {
+    int m = 0;
+    std::vector<double> h, R;  // R row-major, m x m
+    double r(int i, int j) const { return R[i * m + j]; }
+};
 
 double bivariateDensity(double a, double b, double r)
 {
@@ -154,75 +165,198 @@ double bivariateDensity(double a, double b, double r)
     return std::exp(-(a * a - 2.0 * r * a * b + b * b) / (2.0 * s)) / (TWO_PI * std::sqrt(s));
 }
 
-// Phi((h - mean) / sd) of a conditional normal; a vanishing variance (a
-// singular matrix at the end of the path) leaves the step.
-double conditionalCDF(double h, double mean, double variance)
+double plackettCDF(const Box& box);
+
+// The variables other than i and j given X_i = h_i and X_j = h_j, under the
+// matrix Rt: standardised limits and correlations. A variable the two fix
+// completely (no variance left) is dropped with the weight it carries: 1
+// when it holds, 0 when it fails, 1/2 when it sits on its limit (the
+// limiting value from either side). Returns the product of the weights.
+double conditionalBox(const Box& box, const std::vector<double>& Rt, int i, int j, Box& out)
 {
-    if (variance <= 1e-300) return h > mean ? 1.0 : (h < mean ? 0.0 : 0.5);
-    return NormalCDF((h - mean) / std::sqrt(variance));
+    int m = box.m;
+    double r = Rt[i * m + j], det = 1.0 - r * r;
+    std::vector<int> rest;
+    std::vector<double> mean, cov;
+    for (int k = 0; k < m; ++k)
+        if (k != i && k != j) rest.push_back(k);
+    int n = static_cast<int>(rest.size());
+    mean.resize(n);
+    cov.resize(static_cast<size_t>(n) * n);
+    for (int u = 0; u < n; ++u) {
+        int k = rest[u];
+        double ak = Rt[k * m + i], bk = Rt[k * m + j];
+        mean[u] = (ak * (box.h[i] - r * box.h[j]) + bk * (box.h[j] - r * box.h[i])) / det;
+        for (int v = 0; v < n; ++v) {
+            int l = rest[v];
+            double al = Rt[l * m + i], bl = Rt[l * m + j];
+            cov[u * n + v] = Rt[k * m + l] - (ak * al - r * (ak * bl + bk * al) + bk * bl) / det;
+        }
+    }
+    std::vector<int> kept;
+    double weight = 1.0;
+    for (int u = 0; u < n; ++u) {
+        double gap = box.h[rest[u]] - mean[u];
+        if (cov[u * n + u] > 1e-14)
+            kept.push_back(u);
+        else if (std::fabs(gap) <= 1e-10)
+            weight *= 0.5;
+        else if (gap < 0)
+            return 0.0;
+    }
+    out.m = static_cast<int>(kept.size());
+    out.h.resize(out.m);
+    out.R.resize(static_cast<size_t>(out.m) * out.m);
+    for (int u = 0; u < out.m; ++u) {
+        int a = kept[u];
+        double su = std::sqrt(cov[a * n + a]);
+        out.h[u] = (box.h[rest[a]] - mean[a]) / su;
+        for (int v = 0; v < out.m; ++v) {
+            int c = kept[v];
+            out.R[u * out.m + v] =
+                u == v ? 1.0 : std::clamp(cov[a * n + c] / (su * std::sqrt(cov[c * n + c])), -1.0, 1.0);
+        }
+    }
+    return weight;
 }
 
-// The derivative along the path R(t) (r12 and r13 scaled by t, r23 fixed)
-// by Plackett's identity dP/dr_ij = phi2(h_i, h_j; r_ij) P(rest | X_i = h_i, X_j = h_j).
-double plackettSlope(const double h[3], double r12, double r13, double r23, double t)
+// The sub-box of the listed variables.
+Box subBox(const Box& box, const std::vector<int>& idx)
 {
-    double a = t * r12, c = t * r13;
-    double slope = 0.0;
-    if (a != 0.0) {
-        double s = 1.0 - a * a;
-        double mean = ((c - a * r23) * h[0] + (r23 - a * c) * h[1]) / s;
-        double var = 1.0 - (c * c + r23 * r23 - 2.0 * a * c * r23) / s;
-        slope += r12 * bivariateDensity(h[0], h[1], a) * conditionalCDF(h[2], mean, var);
+    Box s;
+    s.m = static_cast<int>(idx.size());
+    s.h.resize(s.m);
+    s.R.resize(static_cast<size_t>(s.m) * s.m);
+    for (int u = 0; u < s.m; ++u) {
+        s.h[u] = box.h[idx[u]];
+        for (int v = 0; v < s.m; ++v) s.R[u * s.m + v] = box.r(idx[u], idx[v]);
     }
-    if (c != 0.0) {
-        double s = 1.0 - c * c;
-        double mean = ((a - c * r23) * h[0] + (r23 - a * c) * h[2]) / s;
-        double var = 1.0 - (a * a + r23 * r23 - 2.0 * a * c * r23) / s;
-        slope += r13 * bivariateDensity(h[0], h[2], c) * conditionalCDF(h[1], mean, var);
+    return s;
+}
+
+// d P / d t along R(t) = R with the correlations between the blocks
+// [0, split) and [split, m) scaled by t: by Plackett's identity the sum over
+// the pairs across the blocks of r_ij phi2(h_i, h_j; t r_ij) times the
+// probability of the others given X_i = h_i, X_j = h_j.
+double pathSlope(const Box& box, int split, double t)
+{
+    int m = box.m;
+    std::vector<double> Rt(box.R);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j)
+            if ((i < split) != (j < split)) Rt[i * m + j] *= t;
+    double slope = 0.0;
+    Box cond;
+    for (int i = 0; i < split; ++i) {
+        for (int j = split; j < m; ++j) {
+            double rij = box.r(i, j);
+            if (rij == 0.0) continue;
+            double density = bivariateDensity(box.h[i], box.h[j], t * rij);
+            if (!(density > 0.0)) continue;
+            double weight = conditionalBox(box, Rt, i, j, cond);
+            if (weight > 0.0) slope += rij * density * weight * plackettCDF(cond);
+        }
     }
     return slope;
 }
 
 // Adaptive Gauss-Legendre on [a, b]: the 12- and 20-point rules agree or
-// the interval is halved. The integrand is smooth inside (0, 1); at t = 1 a
-// singular matrix can give it an integrable endpoint singularity, which the
+// the interval is halved. The slope is smooth inside (0, 1); a singular
+// matrix at t = 1 can give it an integrable endpoint singularity, which the
 // halving isolates.
-double pathIntegral(const double h[3], double r12, double r13, double r23, double a, double b, int depth)
+double pathIntegral(const Box& box, int split, double a, double b, int depth)
 {
     static const GaussHalfRule twelve(12), twenty(20);
     auto rule = [&](const GaussHalfRule& g) {
         double mid = 0.5 * (a + b), half = 0.5 * (b - a), sum = 0.0;
         for (size_t i = 0; i < g.x.size(); ++i)
-            sum += g.w[i] * (plackettSlope(h, r12, r13, r23, mid - half * g.x[i]) +
-                             plackettSlope(h, r12, r13, r23, mid + half * g.x[i]));
+            sum += g.w[i] * (pathSlope(box, split, mid - half * g.x[i]) + pathSlope(box, split, mid + half * g.x[i]));
         return sum * half;
     };
     double coarse = rule(twelve), fine = rule(twenty);
-    if (std::fabs(fine - coarse) <= 1e-15 || depth >= 30) return fine;
+    if (std::fabs(fine - coarse) <= 1e-15 || depth >= 20) return fine;
     double m = 0.5 * (a + b);
-    return pathIntegral(h, r12, r13, r23, a, m, depth + 1) + pathIntegral(h, r12, r13, r23, m, b, depth + 1);
+    return pathIntegral(box, split, a, m, depth + 1) + pathIntegral(box, split, m, b, depth + 1);
 }
 
-// P(X <= h) for three standard normals (Genz 2004, Statistics and
-// Computing 14, 251-260): the pair with the strongest correlation is kept,
-// the first variable is uncoupled from it at t = 0, where the probability
-// is Phi(h1) Phi2(h2, h3; r23), and Plackett's identity integrates the
-// change along the straight path to R, one smooth dimension.
-double trivariateCDF(const dMatrix& R, const dVector& b)
+// P(X <= h) by Plackett's identity (Plackett 1954; Genz 2004 for the
+// trivariate case): at t = 0 the two blocks are independent and the
+// probability is the product of theirs; the change along the straight path
+// to R is a smooth one-dimensional integral whose integrand holds
+// probabilities of two variables fewer, found the same way. The variables
+// are ordered so that the strongest correlation stays inside a block.
+double plackettCDF(const Box& in)
 {
-    int order[3] = {0, 1, 2};
-    double r01 = std::fabs(R(0, 1)), r02 = std::fabs(R(0, 2)), r12 = std::fabs(R(1, 2));
-    if (r01 >= r02 && r01 >= r12) {
-        order[0] = 2, order[1] = 0, order[2] = 1;
-    } else if (r02 >= r12) {
-        order[0] = 1, order[1] = 0, order[2] = 2;
+    std::vector<int> idx;
+    for (int i = 0; i < in.m; ++i) {
+        if (in.h[i] == -INF) return 0.0;
+        if (in.h[i] != INF) idx.push_back(i);  // an infinite upper limit drops its variable
     }
-    double h[3];
-    for (int i = 0; i < 3; ++i) h[i] = b[order[i]];
-    double s12 = R(order[0], order[1]), s13 = R(order[0], order[2]), s23 = R(order[1], order[2]);
-    double p = NormalCDF(h[0]) * BivariateNormalCDF(h[1], h[2], s23);
-    if (s12 != 0.0 || s13 != 0.0) p += pathIntegral(h, s12, s13, s23, 0.0, 1.0, 0);
+    // A correlation of 1 makes two variables one (in a positive
+    // semi-definite matrix their rows agree): the larger limit goes.
+    for (size_t u = 0; u < idx.size(); ++u)
+        for (size_t v = u + 1; v < idx.size(); ++v)
+            if (in.r(idx[u], idx[v]) >= 1.0 - 1e-12) {
+                if (in.h[idx[v]] < in.h[idx[u]]) std::swap(idx[u], idx[v]);
+                idx.erase(idx.begin() + static_cast<long>(v));
+                --v;
+            }
+    Box box = subBox(in, idx);
+    int m = box.m;
+    if (m == 0) return 1.0;
+    if (m == 1) return NormalCDF(box.h[0]);
+    if (m == 2) return BivariateNormalCDF(box.h[0], box.h[1], box.r(0, 1));
+    int bi = 0, bj = 1;
+    for (int i = 0; i < m; ++i)
+        for (int j = i + 1; j < m; ++j)
+            if (std::fabs(box.r(i, j)) > std::fabs(box.r(bi, bj))) bi = i, bj = j;
+    std::vector<int> order;
+    for (int i = 0; i < m; ++i)
+        if (i != bi && i != bj) order.push_back(i);
+    order.insert(order.end(), {bi, bj});  // the pair closes the second block
+    box = subBox(box, order);
+    int split = m / 2;  // the second block, holding the pair, is the larger
+    std::vector<int> first, second;
+    for (int i = 0; i < m; ++i) (i < split ? first : second).push_back(i);
+    double p = plackettCDF(subBox(box, first)) * plackettCDF(subBox(box, second));
+    bool coupled = false;
+    for (int i = 0; i < split; ++i)
+        for (int j = split; j < m; ++j)
+            if (box.r(i, j) != 0.0) coupled = true;
+    if (coupled) p += pathIntegral(box, split, 0.0, 1.0, 0);
     return std::clamp(p, 0.0, 1.0);
+}
+
+Box boxOf(const dMatrix& R, const dVector& b, double sign)
+{
+    Box box;
+    box.m = b.size;
+    box.h.resize(box.m);
+    box.R.resize(static_cast<size_t>(box.m) * box.m);
+    for (int i = 0; i < box.m; ++i) {
+        box.h[i] = sign * b[i];
+        for (int j = 0; j < box.m; ++j) box.R[i * box.m + j] = i == j ? 1.0 : R(i, j);
+    }
+    return box;
+}
+
+// 1 - P(X <= b) = P(some X_i > b_i) by inclusion and exclusion over the
+// subsets of exceedances, each an orthant probability of -X (the same
+// correlations). Every term is at most the sum of the single exceedances,
+// so a small union keeps nearly all its digits.
+double unionByInclusion(const dMatrix& R, const dVector& b)
+{
+    int m = b.size;
+    Box all = boxOf(R, b, -1.0);
+    double q = 0.0;
+    for (unsigned mask = 1; mask < (1u << m); ++mask) {
+        std::vector<int> idx;
+        for (int i = 0; i < m; ++i)
+            if (mask & (1u << i)) idx.push_back(i);
+        double term = plackettCDF(subBox(all, idx));
+        q += idx.size() % 2 ? term : -term;
+    }
+    return std::max(0.0, q);
 }
 
 }  // namespace
@@ -498,19 +632,9 @@ MultiNormalResult MultiNormalCDF(const dMatrix& R, const dVector& b, bool comple
         r.q = std::max(0.0, NormalCDF(-b[0]) + NormalCDF(-b[1]) - both);
         return r;
     }
-    if (m == 3 && std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2])) {
-        r.p = trivariateCDF(R, b);
-        // Inclusion and exclusion of the three exceedances: each term is at
-        // most the sum of the single ones, so little is lost to cancellation.
-        dVector minus(3);
-        double q = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            minus[i] = -b[i];
-            q += NormalCDF(-b[i]);
-        }
-        q -= BivariateNormalCDF(-b[0], -b[1], R(0, 1)) + BivariateNormalCDF(-b[0], -b[2], R(0, 2)) +
-             BivariateNormalCDF(-b[1], -b[2], R(1, 2));
-        r.q = std::max(0.0, q + trivariateCDF(R, minus));
+    if (m <= EXACT_DIMENSIONS) {
+        r.p = plackettCDF(boxOf(R, b, 1.0));
+        r.q = unionByInclusion(R, b);
         return r;
     }
     return integrate(factorise(R, b), complement);

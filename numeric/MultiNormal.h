@@ -5,16 +5,22 @@
 // intersection of FORM events) is their main user.
 //
 // m = 1 and m = 2 are exact to rounding: Phi, and the bivariate algorithm of
-// Drezner and Wesolowsky (1990) as refined by Genz (2004). From m = 3 on the
-// integral is Genz's separation of variables (1992) with the variable
-// ordering of Genz and Bretz (2002, 2009), integrated by a deterministic
-// quasi-Monte Carlo rule: a Kronecker (Richtmyer) sequence with square roots
-// of primes, the tent transform, antithetic pairs and 12 fixed shifts whose
-// spread estimates the error. Points are added until three standard errors
-// fall below 1e-7 of the value, which keeps the result within 1e-6 relative
-// for m <= 10. A singular R (more components than variables, or dependent
-// ones) is handled exactly by folding each dependent row into a bound on the
-// last variable it involves, so the integrand stays smooth.
+// Drezner and Wesolowsky (1990) as refined by Genz (2004). Up to m = 6
+// Plackett's identity (1954) reduces the probability to one-dimensional
+// integrals of probabilities of two variables fewer, recursively (Genz's
+// trivariate method of 2004 is its m = 3 case): exact to about 1e-12, and
+// the complement by inclusion and exclusion over the exceedances. From m = 7
+// on the integral is Genz's separation of variables (1992) with the
+// variable ordering of Genz and Bretz (2002, 2009), integrated by a
+// deterministic quasi-Monte Carlo rule: a Kronecker (Richtmyer) sequence with
+// square roots of primes, the tent transform, antithetic pairs and 12 fixed
+// shifts whose spread estimates the error. Points are added until three
+// standard errors fall below 1e-6 of the value or 3.1 million integrand
+// values are spent, which holds P to about 1e-5 relative for m <= 10 and a
+// small complement to about 1e-4. A singular R (more components than
+// variables, or dependent ones) is handled exactly: a correlation of 1 merges
+// two variables, and the factorisation folds each dependent row into a bound
+// on the last variable it involves, so the integrand stays smooth.
 #pragma once
 
 #include "numeric/Vector.h"

@@ -120,15 +120,16 @@ TEST(PreciseNormalQuantile, InvertsNormalCDFToDoublePrecision)
 }
 
 // Equicorrelated orthants at rho = 1/2 have P = 1/(m + 1) (Steck's result;
-// Tong 1990, eq. 8.3.7). Three variables go through the Plackett integral
-// (1e-12); from four on the quasi-Monte Carlo rule stops at three standard
-// errors of 1e-6 relative or at its point budget, and reaches 1e-5.
+// Tong 1990, eq. 8.3.7). Up to six variables the Plackett recursion is
+// exact to rounding (1e-12 here); beyond, the quasi-Monte Carlo rule stops
+// at three standard errors of 1e-6 relative or at its point budget, and
+// reaches 1e-5.
 TEST(MultiNormal, OrthantAtHalfCorrelationIsOneOverMPlusOne)
 {
-    for (int m : {3, 4, 7}) {
+    for (int m : {3, 4, 5, 6, 8}) {
         std::vector<double> l(m, std::sqrt(0.5)), b(m, 0.0);
         MultiNormalResult r = MultiNormalCDF(oneFactorMatrix(l), vec(b), false);
-        double tolerance = m == 3 ? 1e-12 : 1e-5;
+        double tolerance = m <= 6 ? 1e-12 : 1e-5;
         EXPECT_NEAR(r.p, 1.0 / (m + 1), tolerance / (m + 1)) << "m = " << m;
         EXPECT_NEAR(r.p + r.q, 1.0, 1e-12);
     }
@@ -176,31 +177,30 @@ void expectOneFactor(const OneFactorCase& c)
 
 }  // namespace
 
-// Three variables go through the one-dimensional Plackett integral and reach
-// 1e-12 in both (with an absolute floor for the far tail).
-TEST(MultiNormal, OneFactorStructuresOfThree)
+// Up to six variables the Plackett recursion reaches 1e-10 in both P and
+// the complement (with an absolute floor for the far tail).
+TEST(MultiNormal, OneFactorStructuresUpToSix)
 {
     const OneFactorCase cases[] = {
-        {{0.6, 0.7, 0.8}, {1.0, -0.5, 0.3}, false, 1e-12},
-        {{0.95, -0.95, 0.9}, {-2.5, -2.0, -3.0}, false, 1e-12},
-        {{0.3, 0.3, 0.3}, {-2.0, 1.0, -0.5}, false, 1e-12},
-        {{0.6, 0.5, 0.9}, {3.0, 3.5, 2.8}, true, 1e-12},
+        {{0.6, 0.7, 0.8}, {1.0, -0.5, 0.3}, false, 1e-10},
+        {{0.95, -0.95, 0.9}, {-2.5, -2.0, -3.0}, false, 1e-10},
+        {{0.3, 0.3, 0.3}, {-2.0, 1.0, -0.5}, false, 1e-10},
+        {{0.6, 0.5, 0.9}, {3.0, 3.5, 2.8}, true, 1e-10},
+        {{0.9, -0.5, 0.3, 0.7}, {0.2, 1.1, -0.4, 0.8}, false, 1e-10},
+        {{0.5, 0.5, 0.5, 0.5, 0.5}, {-1.0, -1.0, -1.0, -1.0, -1.0}, false, 1e-10},
+        {{0.8, 0.6, 0.7, 0.5, 0.9, 0.4}, {3.0, 3.2, 2.8, 3.5, 3.1, 4.0}, true, 1e-10},
+        {{0.8, -0.6, 0.7, 0.5, -0.9, 0.4}, {1.0, -0.2, 0.5, 2.0, 0.1, -0.7}, false, 1e-10},
     };
     for (const auto& c : cases) expectOneFactor(c);
 }
 
-// From four on the quasi-Monte Carlo rule reaches 1e-5 for P, while a small
+// From seven on the quasi-Monte Carlo rule reaches 1e-5 for P, while a small
 // complement keeps about 1e-4 within the point budget.
 TEST(MultiNormal, OneFactorStructuresUpToTen)
 {
     const OneFactorCase cases[] = {
-        {{0.9, -0.5, 0.3, 0.7}, {0.2, 1.1, -0.4, 0.8}, false, 1e-5},
-        {{0.5, 0.5, 0.5, 0.5, 0.5}, {-1.0, -1.0, -1.0, -1.0, -1.0}, false, 1e-5},
-        {{0.8, 0.6, 0.7, 0.5, 0.9, 0.4}, {3.0, 3.2, 2.8, 3.5, 3.1, 4.0}, true, 1e-4},
-        {{0.7, -0.6, 0.5, 0.4, -0.3, 0.6, 0.2, 0.5, -0.4, 0.3},
-         {1, 0.5, 1.5, 0, 1, 2, 0.5, 1, 1.2, 0.8},
-         false,
-         1e-5},
+        {{0.7, -0.6, 0.5, 0.4, -0.3, 0.6, 0.2, 0.5, -0.4, 0.3}, {1, 0.5, 1.5, 0, 1, 2, 0.5, 1, 1.2, 0.8}, false, 1e-5},
+        {{0.8, 0.6, 0.7, 0.5, 0.9, 0.4, 0.6}, {3.0, 3.2, 2.8, 3.5, 3.1, 4.0, 3.3}, true, 1e-4},
     };
     for (const auto& c : cases) expectOneFactor(c);
 }
@@ -208,9 +208,9 @@ TEST(MultiNormal, OneFactorStructuresUpToTen)
 // More components than dimensions: directions in the plane. The event
 // {a_i . Z <= 0 for all i} is a wedge of 180 degrees less the spread of the
 // directions, so P = (180 - spread) / 360; a repeated direction (r = 1)
-// leaves the bivariate orthant of the other two. With four components the
-// dependent rows become bounds of the plane's two variables, a smooth
-// one-dimensional integrand.
+// leaves the bivariate orthant of the other two. Seven directions go
+// through the quasi-Monte Carlo rule, whose factorisation folds the five
+// dependent rows into bounds on the plane's two variables.
 TEST(MultiNormal, SingularMatricesFromPlaneDirections)
 {
     const struct {
@@ -221,11 +221,12 @@ TEST(MultiNormal, SingularMatricesFromPlaneDirections)
         {{0, 50, 20, 10}, 130.0 / 360},
         {{0, 0, 70}, 0.25 + std::asin(std::cos(70 * PI / 180)) / (2 * PI)},
         {{0, 90, 180}, 0.0},
+        {{0, 10, 20, 30, 40, 50, 60}, 120.0 / 360},
     };
     for (const auto& c : cases) {
         MultiNormalResult r = MultiNormalCDF(planeDirections(c.degrees),
                                              vec(std::vector<double>(c.degrees.size(), 0.0)), false);
-        double tolerance = c.degrees.size() == 3 ? 1e-12 : 1e-6;
+        double tolerance = c.degrees.size() <= 6 ? 1e-12 : 1e-6;
         EXPECT_NEAR(r.p, c.expected, tolerance) << "first spread " << c.degrees[1];
     }
 }
