@@ -274,7 +274,7 @@ double pathIntegral(const Box& box, int split, double a, double b, int depth)
         return sum * half;
     };
     double coarse = rule(twelve), fine = rule(twenty);
-    if (std::fabs(fine - coarse) <= 1e-15 || depth >= 20) return fine;
+    if (std::fabs(fine - coarse) <= 1e-15 * std::max(1.0, std::fabs(fine)) || depth >= 12) return fine;
     double m = 0.5 * (a + b);
     return pathIntegral(box, split, a, m, depth + 1) + pathIntegral(box, split, m, b, depth + 1);
 }
