@@ -86,11 +86,11 @@
     X(CHISQUARETEST, "ChiSquareTest", 76, ArgsChiSquareTest, Float, RunChiSquareTest)   \
     X(LILLIEFORS, "Lilliefors", 77, ArgsLilliefors, Float, RunLilliefors)               \
     X(KSEXACT, "KSexact", 78, ArgsKStest, Float, RunKSexact)                            \
-    X(SYSTEMFORM, "SystemFORM", 79, ArgsExpressions, SystemSol, RunSystemFORM)          \
-    X(SYSTEMMONTECARLO, "SystemMonteCarlo", 80, ArgsExpressions, SimulationSol, RunSystemMonteCarlo) \
-    X(SENSITIVITY, "Sensitivity", 81, ArgsExpressions, Array, RunSensitivity)           \
-    X(SENSITIVITYPAR, "SensitivityPar", 82, ArgsExpressions, Array, RunSensitivityPar)  \
-    X(FORMSTARTS, "FORMstarts", 83, ArgsExpressions, FORMsol, RunFORMstarts)
+    X(SYSTEMFORM, "SystemFORM", 79, ArgsSystemFORM, SystemSol, RunSystemFORM)          \
+    X(SYSTEMMONTECARLO, "SystemMonteCarlo", 80, ArgsSystemMonteCarlo, SimulationSol, RunSystemMonteCarlo) \
+    X(SENSITIVITY, "Sensitivity", 81, ArgsSensitivity, Array, RunSensitivity)           \
+    X(SENSITIVITYPAR, "SensitivityPar", 82, ArgsSensitivity, Array, RunSensitivityPar)  \
+    X(FORMSTARTS, "FORMstarts", 83, ArgsFORMstarts, FORMsol, RunFORMstarts)
 
 // The highest number any row may take, so that tables by number have a fixed room.
 constexpr int BUILTIN_NUMBER_LIMIT = 128;

@@ -93,6 +93,10 @@ enum ArgRule : int8_t {
     ArgsRandom,
     ArgsChiSquareTest,
     ArgsLilliefors,
+    ArgsSystemFORM,
+    ArgsSystemMonteCarlo,
+    ArgsSensitivity,
+    ArgsFORMstarts,
 };
 
 enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol, SystemSol };
@@ -445,6 +449,41 @@ void compileLilliefors()
     closeCall();
 }
 
+// "(" Vjar "," FncWrapper-array "," number "," string ["," number "," number] ")"
+void compileSystem(bool sampled)
+{
+    stepOver();
+    typedExpression(TypeVjar, FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    TypeRecord* components = CompileExpression();
+    if (components->form != FormArray || components->element != TypeFncWrapper)
+        ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    TypeRecord* kind = CompileExpression();
+    if (kind->form != FormArray || kind->element) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    if (sampled) {
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+    }
+    closeCall();
+}
+
+// "(" Vjar "," FncWrapper "," FORMsol ")"
+void compileSensitivity()
+{
+    stepOver();
+    typedExpression(TypeVjar, FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    typedExpression(TypeFncWrapper, FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    typedExpression(TypeFORMsol, FW_INVALID_FUNCTION_ARGUMENT);
+    closeCall();
+}
+
 // The arguments a rule takes, in words and as a call, for the explaining
 // line of an error in a built-in's arguments; empty for rules that take any.
 std::string usage(ArgRule rule, const std::string& f)
@@ -486,6 +525,17 @@ std::string usage(ArgRule rule, const std::string& f)
         case ArgsOptionalNumber:
         case ArgsRandom:
             return f + " takes nothing or one number: " + f + "() or " + f + "(n).";
+        case ArgsSystemFORM:
+            return f + " takes a Vjar, an array of FncWrapper, a count and \"series\" or \"parallel\": " + f +
+                   "(V, Gs, m, kind).";
+        case ArgsSystemMonteCarlo:
+            return f + " takes a Vjar, an array of FncWrapper, a count, \"series\" or \"parallel\" and two numbers: " +
+                   f + "(V, Gs, m, kind, cov, N).";
+        case ArgsSensitivity:
+            return f + " takes a Vjar, a FncWrapper and a FORMsol: " + f + "(V, G, form).";
+        case ArgsFORMstarts:
+            return f + " takes a Vjar, a FncWrapper, two numbers and a matrix of start points: " + f +
+                   "(V, G, tol, maxit, starts).";
         default:
             return {};
     }
@@ -665,7 +715,15 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
             compileSimulation(false);
             break;
         case ArgsIHLRF:
+        case ArgsFORMstarts:
             compileIHLRF();
+            break;
+        case ArgsSystemFORM:
+        case ArgsSystemMonteCarlo:
+            compileSystem(rule == ArgsSystemMonteCarlo);
+            break;
+        case ArgsSensitivity:
+            compileSensitivity();
             break;
         case ArgsKStest:
             compileKStest();
