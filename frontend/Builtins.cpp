@@ -529,8 +529,8 @@ std::string usage(ArgRule rule, const std::string& f)
             return f + " takes a Vjar, an array of FncWrapper, a count and \"series\" or \"parallel\": " + f +
                    "(V, Gs, m, kind).";
         case ArgsSystemMonteCarlo:
-            return f + " takes a Vjar, an array of FncWrapper, a count, \"series\" or \"parallel\" and two numbers: " +
-                   f + "(V, Gs, m, kind, cov, N).";
+            return f + " takes a Vjar, an array of FncWrapper, a count, \"series\" or \"parallel\" and two " +
+                   "numbers: " + f + "(V, Gs, m, kind, cov, N).";
         case ArgsSensitivity:
             return f + " takes a Vjar, a FncWrapper and a FORMsol: " + f + "(V, G, form).";
         case ArgsFORMstarts:

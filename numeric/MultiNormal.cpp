@@ -270,7 +270,8 @@ double pathIntegral(const Box& box, int split, double a, double b, int depth)
     auto rule = [&](const GaussHalfRule& g) {
         double mid = 0.5 * (a + b), half = 0.5 * (b - a), sum = 0.0;
         for (size_t i = 0; i < g.x.size(); ++i)
-            sum += g.w[i] * (pathSlope(box, split, mid - half * g.x[i]) + pathSlope(box, split, mid + half * g.x[i]));
+            sum += g.w[i] *
+                   (pathSlope(box, split, mid - half * g.x[i]) + pathSlope(box, split, mid + half * g.x[i]));
         return sum * half;
     };
     double coarse = rule(twelve), fine = rule(twenty);

@@ -122,8 +122,8 @@ private:
 
 }  // namespace
 
-int SystemMonteCarlo(const std::vector<Fnc*>& Gs, SystemKind kind, Vjar& V, RNGenerator& R, int& N, double& cov,
-                     double& mean, double& stdv)
+int SystemMonteCarlo(const std::vector<Fnc*>& Gs, SystemKind kind, Vjar& V, RNGenerator& R, int& N,
+                     double& cov, double& mean, double& stdv)
 {
     SystemIndicator indicator(Gs, kind);
     return MonteCarlo(indicator, V, R, N, cov, mean, stdv);

@@ -199,7 +199,10 @@ TEST(MultiNormal, OneFactorStructuresUpToSix)
 TEST(MultiNormal, OneFactorStructuresUpToTen)
 {
     const OneFactorCase cases[] = {
-        {{0.7, -0.6, 0.5, 0.4, -0.3, 0.6, 0.2, 0.5, -0.4, 0.3}, {1, 0.5, 1.5, 0, 1, 2, 0.5, 1, 1.2, 0.8}, false, 1e-5},
+        {{0.7, -0.6, 0.5, 0.4, -0.3, 0.6, 0.2, 0.5, -0.4, 0.3},
+         {1, 0.5, 1.5, 0, 1, 2, 0.5, 1, 1.2, 0.8},
+         false,
+         1e-5},
         {{0.8, 0.6, 0.7, 0.5, 0.9, 0.4, 0.6}, {3.0, 3.2, 2.8, 3.5, 3.1, 4.0, 3.3}, true, 1e-4},
     };
     for (const auto& c : cases) expectOneFactor(c);
