@@ -63,23 +63,6 @@ dVector Vjar::random(RNGenerator& g)
     return x;
 }
 
-dVector Vjar::mean()
-{
-    dVector x(total);
-    x.zero();
-    int k = 0;
-    for (const Entry& e : entries) {
-        applyLinks(e, k, x);
-        if (e.kind == VAR_ENTRY) {
-            x.data[k++] = e.var->mean();
-        } else {
-            dVector r = e.vars->mean();
-            for (int i = 0; i < e.vars->size; ++i) x.data[k++] = r[i];
-        }
-    }
-    return x;
-}
-
 // A set's slice of a jar vector.
 static dVector slice(const dVector& v, int k, int n)
 {

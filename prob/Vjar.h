@@ -36,9 +36,6 @@ public:
     // The same into x (sized to total here): without links and with x of the
     // right size, a draw of single variables allocates nothing.
     void random(RNGenerator& g, dVector& x);
-    // The mean point, entry by entry, each entry's links taken from the
-    // means before it.
-    dVector mean();
     dVector x_from_y(const dVector& y);
     // The means of the entries, entry by entry, each entry's links taken from
     // the means before it; a set without means (JointVars) gives its median
