@@ -87,7 +87,12 @@
     X(CHISQUARETEST, "ChiSquareTest", 76, ArgsChiSquareTest, Float, RunChiSquareTest)   \
     X(LILLIEFORS, "Lilliefors", 77, ArgsLilliefors, Float, RunLilliefors)               \
     X(KSEXACT, "KSexact", 78, ArgsKStest, Float, RunKSexact)                            \
-    X(JOB, "job", 73, ArgsNoArguments, Int, RunJob)
+    X(JOB, "job", 73, ArgsNoArguments, Int, RunJob)                               \
+    X(SYSTEMFORM, "SystemFORM", 79, ArgsSystemFORM, SystemSol, RunSystemFORM)          \
+    X(SYSTEMMONTECARLO, "SystemMonteCarlo", 80, ArgsSystemMonteCarlo, SimulationSol, RunSystemMonteCarlo) \
+    X(SENSITIVITY, "Sensitivity", 81, ArgsSensitivity, Array, RunSensitivity)           \
+    X(SENSITIVITYPAR, "SensitivityPar", 82, ArgsSensitivity, Array, RunSensitivityPar)  \
+    X(FORMSTARTS, "FORMstarts", 83, ArgsFORMstarts, FORMsol, RunFORMstarts)
 
 // The highest number any row may take, so that tables by number have a fixed room.
 constexpr int BUILTIN_NUMBER_LIMIT = 128;

@@ -69,14 +69,7 @@ TypeRecord* callIHLRF()
     if (start && tx->element == TypeFloat) DVectorToArray(x, start);
     PopValue(tx);
 
-    TypeRecord* t = TypeFORMsol;
-    char* block = NewResultBlock(t);
-    StoreIntMember(t, block, "size", total);
-    StoreFloatMember(t, block, "beta", beta);
-    StoreIntMember(t, block, "iterations", iterations);
-    DVectorToArray(x, reinterpret_cast<Handle*>(block + MemberOffset(t, "x")));
-    DVectorToArray(y, reinterpret_cast<Handle*>(block + MemberOffset(t, "y")));
-    return t;
+    return FormResult(total, beta, iterations, x, y);
 }
 
 // KStest(n, data, F, d): d receives the statistic, the result is the probability.

@@ -110,3 +110,11 @@ int iHLRF(Vjar& V, Fnc& G, const dVector& x0, double tol, int maxit, dVector& x,
     if (k == maxit) LibraryWarning("iHLRF Warning: iteration exeeds limit. max =%3d\n", maxit);
     return k;
 }
+
+dVector LimitStateGradient(Vjar& V, Fnc& G, const dVector& y, double& g)
+{
+    dVector grad;
+    double gg = 0.0;
+    evalLimitStateAndGradient(V, G, y, g, grad, gg);
+    return grad;
+}
