@@ -11,50 +11,23 @@ long long commandsRun = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "RequestStop runs in a signal handler");
 }  // namespace
 
-int StopRequests()
-{
-    return stopRequests.load(std::memory_order_relaxed);
-}
+int StopRequests() { return stopRequests.load(std::memory_order_relaxed); }
 
-void RequestStop()
-{
-    stopRequests.fetch_add(1, std::memory_order_relaxed);
-}
+void RequestStop() { stopRequests.fetch_add(1, std::memory_order_relaxed); }
 
-void ClearStopRequests()
-{
-    stopRequests.store(0, std::memory_order_relaxed);
-}
+void ClearStopRequests() { stopRequests.store(0, std::memory_order_relaxed); }
 
-int CurrentJob()
-{
-    return job;
-}
+int CurrentJob() { return job; }
 
-void SetCurrentJob(int j)
-{
-    job = j;
-}
+void SetCurrentJob(int j) { job = j; }
 
-bool IsQuietReplica()
-{
-    return quietReplica;
-}
+bool IsQuietReplica() { return quietReplica; }
 
-void SetQuietReplica(bool quiet)
-{
-    quietReplica = quiet;
-}
+void SetQuietReplica(bool quiet) { quietReplica = quiet; }
 
-void InstallCommandRunner(CommandRunner runner)
-{
-    commandRunner = runner;
-}
+void InstallCommandRunner(CommandRunner runner) { commandRunner = runner; }
 
-long long CommandsRun()
-{
-    return commandsRun;
-}
+long long CommandsRun() { return commandsRun; }
 
 int RunCommand(const char* command)
 {

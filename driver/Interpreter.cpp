@@ -33,15 +33,15 @@ void greet(time_t now)
 int statusOf(const InterpreterError& error, bool compiled)
 {
     switch (error.kind) {
-        case ErrorKind::Syntax:
-        case ErrorKind::LibraryFatal:
-            return INVOCATION_SYNTAX_ERROR;
-        case ErrorKind::Runtime:
-            return compiled ? INVOCATION_RUNTIME_ERROR : INVOCATION_SYNTAX_ERROR;
-        case ErrorKind::NestingLimit:
-            return INVOCATION_NESTING_LIMIT;
-        case ErrorKind::OutOfMemory:
-            return INVOCATION_RUNTIME_ERROR;
+    case ErrorKind::Syntax:
+    case ErrorKind::LibraryFatal:
+        return INVOCATION_SYNTAX_ERROR;
+    case ErrorKind::Runtime:
+        return compiled ? INVOCATION_RUNTIME_ERROR : INVOCATION_SYNTAX_ERROR;
+    case ErrorKind::NestingLimit:
+        return INVOCATION_NESTING_LIMIT;
+    case ErrorKind::OutOfMemory:
+        return INVOCATION_RUNTIME_ERROR;
     }
     return INVOCATION_RUNTIME_ERROR;
 }
