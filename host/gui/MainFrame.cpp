@@ -1,9 +1,14 @@
 #include "host/gui/MainFrame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <cmath>
 
 #include "host/gui/Dialogs.h"
 #include "host/gui/TvlWMainDoc.h"
@@ -14,7 +19,12 @@ MainFrame::MainFrame(QWidget* parent)
 {
     setCentralWidget(view_);
     createMenus();
+    createStatusLine();
     document_->SetInputPrompt([this](const QString& pending) { return InputDataDialog::Ask(pending, this); });
+    connect(document_, &TvlWMainDoc::RunStarted, this, &MainFrame::runStarted);
+    connect(document_, &TvlWMainDoc::RunTick, this, &MainFrame::runTick);
+    connect(document_, &TvlWMainDoc::RunFinished, this, &MainFrame::runFinished);
+    connect(document_, &TvlWMainDoc::ProgressChanged, this, &MainFrame::showProgress);
     setWindowTitle(QStringLiteral("Tolvane"));
     resize(720, 480);
 }
@@ -39,6 +49,74 @@ void MainFrame::createMenus()
     openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(openAction, &QAction::triggered, this, &MainFrame::OnFileOpen);
     addAction(openAction);
+}
+
+void MainFrame::createStatusLine()
+{
+    status_ = new QLabel(QStringLiteral("ready"), this);
+    progress_ = new QProgressBar(this);
+    progress_->setMaximumWidth(220);
+    progress_->setTextVisible(true);
+    progress_->hide();
+    statusBar()->addWidget(status_, 1);
+    statusBar()->addPermanentWidget(progress_);
+}
+
+static QString elapsedText(qint64 ms)
+{
+    qint64 seconds = ms / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void MainFrame::runStarted()
+{
+    runAction->setEnabled(false);
+    progress_->hide();
+    runTick(0);
+}
+
+void MainFrame::runTick(qint64 elapsedMs)
+{
+    status_->setText(QStringLiteral("running %1").arg(elapsedText(elapsedMs)));
+}
+
+void MainFrame::runFinished(int exitCode)
+{
+    runAction->setEnabled(true);
+    progress_->hide();
+    static const char* const endings[] = {"finished", "syntax error", "run-time error", "file not found"};
+    QString ending = exitCode >= 0 && exitCode < 4 ? QString::fromLatin1(endings[exitCode])
+                                                   : QStringLiteral("ended with status %1").arg(exitCode);
+    status_->setText(QStringLiteral("%1 after %2").arg(ending, elapsedText(document_->ElapsedMs())));
+    if (closeAfterRun_) close();
+}
+
+void MainFrame::showProgress(const ProgressInfo& info)
+{
+    if (info.finished || info.total <= 0) {
+        progress_->hide();
+        return;
+    }
+    // The bar counts in thousandths: a simulation count may pass an int.
+    progress_->setRange(0, 1000);
+    progress_->setValue(static_cast<int>(1000.0 * static_cast<double>(info.done) / static_cast<double>(info.total)));
+    QString text = QStringLiteral("%1 of %2").arg(info.done).arg(info.total);
+    if (std::isfinite(info.cov) && info.cov > 0) text += QStringLiteral(", c.o.v. %1").arg(info.cov, 0, 'g', 3);
+    progress_->setFormat(text);
+    progress_->show();
+}
+
+// A run that is going on is stopped first; the window closes when it has ended.
+void MainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!document_->IsRunning()) {
+        event->accept();
+        return;
+    }
+    closeAfterRun_ = true;
+    document_->Stop();
+    document_->Stop();
+    event->ignore();
 }
 
 void MainFrame::OnFileNew()

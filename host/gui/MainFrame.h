@@ -1,10 +1,16 @@
-// The main window of the desktop host: the menus and their commands over one
-// document and its output view.
+// The main window of the desktop host: the menus, the tool bar and the status
+// line over one document and its output view. A run goes on while the window
+// stays live; the status line shows that it runs and for how long, and a
+// long computation's progress.
 #pragma once
 
 #include <QMainWindow>
 
+#include "base/Host.h"
+
 class QAction;
+class QLabel;
+class QProgressBar;
 class TvlWMainDoc;
 class TvlWMainView;
 
@@ -15,9 +21,11 @@ public:
 
     TvlWMainDoc* Document() const { return document_; }
     TvlWMainView* View() const { return view_; }
+    QLabel* StatusText() const { return status_; }
+    QProgressBar* ProgressBar() const { return progress_; }
 
-    // The menu commands. Each dialog is modal; Run holds the window until the
-    // interpreter returns.
+    // The menu commands. Each dialog is modal; Run returns when the run has
+    // ended, the window answering meanwhile.
     void OnFileNew();
     void OnFileOpen();
     void OnRun();
@@ -32,9 +40,20 @@ public:
     QAction* fontAction = nullptr;
     QAction* aboutAction = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createMenus();
+    void createStatusLine();
+    void runStarted();
+    void runTick(qint64 elapsedMs);
+    void runFinished(int exitCode);
+    void showProgress(const ProgressInfo& info);
 
     TvlWMainDoc* document_;
     TvlWMainView* view_;
+    QLabel* status_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    bool closeAfterRun_ = false;
 };

@@ -1,0 +1,143 @@
+// Runs on the worker thread: the interface keeps turning while a script
+// runs, the script's input reaches it through the prompt from the worker, the
+// output is shown while it grows, and the status line follows the run.
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+
+#include "base/Console.h"
+#include "host/gui/MainFrame.h"
+#include "host/gui/TvlWMainDoc.h"
+#include "tests/host/ScratchFolder.h"
+
+namespace {
+QStringList finished(const TvlWMainDoc& document)
+{
+    QStringList lines;
+    for (size_t i = 0; i < document.Output().LineCount(); ++i)
+        lines << QString::fromStdString(document.Output().Line(i));
+    return lines;
+}
+
+// Long enough for many refresh intervals even in an optimised build, with a
+// line now and then.
+const char busyScript[] =
+    "worksheet busy {\n"
+    "    int i, j;\n"
+    "    float x;\n"
+    "    x = 0;\n"
+    "    for (i = 1; 40; 1) {\n"
+    "        for (j = 1; 400000; 1) x = x + 1;\n"
+    "        writeln(\"step \", i)\n"
+    "    }\n"
+    "}\n";
+}  // namespace
+
+class RunThreadTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void eventLoopTurnsDuringARun();
+    void inputComesFromTheWorker();
+    void statusLineFollowsTheRun();
+
+private:
+    std::unique_ptr<ScratchFolder> folder_;
+};
+
+void RunThreadTest::init()
+{
+    folder_ = std::make_unique<ScratchFolder>();
+    QVERIFY(folder_->IsEntered());
+}
+
+void RunThreadTest::cleanup()
+{
+    folder_.reset();
+    TheConsole.SetHost(nullptr);
+    TheInputChannel.SetHost(nullptr);
+}
+
+void RunThreadTest::eventLoopTurnsDuringARun()
+{
+    QVERIFY(folder_->Write("busy.tvl", busyScript));
+    TvlWMainDoc document;
+    document.SetSourceFileName("busy.tvl");
+    int ticks = 0;
+    size_t linesSeenWhileRunning = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    connect(&timer, &QTimer::timeout, [&] {
+        if (!document.IsRunning()) return;
+        ++ticks;
+        auto lock = document.OutputLock();
+        linesSeenWhileRunning = std::max(linesSeenWhileRunning, document.Output().LineCount());
+    });
+    QSignalSpy grew(&document, &TvlWMainDoc::OutputGrew);
+    timer.start();
+    QCOMPARE(document.Run(), 0);
+    QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+    // The lines were shown while they came, not only at the end.
+    QVERIFY(grew.count() >= 1);
+    QVERIFY(linesSeenWhileRunning >= 1);
+    QStringList lines = finished(document);
+    QVERIFY(lines.contains("step          40"));
+    QCOMPARE(lines.last(), QString(";-) bye."));
+}
+
+// The prompt runs on the interface thread while the interpreter waits on its
+// own; two reads in a row each get their answer, in order.
+void RunThreadTest::inputComesFromTheWorker()
+{
+    QVERIFY(folder_->Write("ask.tvl",
+                           "worksheet ask {\n"
+                           "    int a, b;\n"
+                           "    write(\"a? \"); readln(a);\n"
+                           "    write(\"b? \"); readln(b);\n"
+                           "    writeln(\"sum \", a + b)\n"
+                           "}\n"));
+    TvlWMainDoc document;
+    document.SetSourceFileName("ask.tvl");
+    QStringList prompts;
+    bool onInterfaceThread = true;
+    document.SetInputPrompt([&](const QString& pending) {
+        prompts << pending;
+        onInterfaceThread = onInterfaceThread && QThread::currentThread() == qApp->thread();
+        return prompts.size() == 1 ? QString("20") : QString("22");
+    });
+    QCOMPARE(document.Run(), 0);
+    QVERIFY(onInterfaceThread);
+    QCOMPARE(prompts, (QStringList{"a?      ", "b?      "}));
+    QStringList lines = finished(document);
+    QVERIFY2(lines.contains("20") && lines.contains("22") && lines.contains("sum           42"),
+             qPrintable(lines.join('|')));
+}
+
+void RunThreadTest::statusLineFollowsTheRun()
+{
+    QVERIFY(folder_->Write("busy.tvl", busyScript));
+    MainFrame frame;
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.Document()->SetSourceFileName("busy.tvl");
+    QString during;
+    bool runDisabled = false;
+    QTimer::singleShot(100, [&] {
+        during = frame.StatusText()->text();
+        runDisabled = !frame.runAction->isEnabled();
+    });
+    frame.runAction->trigger();
+    QVERIFY2(during.startsWith("running 0:0"), qPrintable(during));
+    QVERIFY(runDisabled);
+    QVERIFY(frame.runAction->isEnabled());
+    QVERIFY2(frame.StatusText()->text().startsWith("finished after "), qPrintable(frame.StatusText()->text()));
+}
+
+QTEST_MAIN(RunThreadTest)
+#include "RunThreadTest.moc"
