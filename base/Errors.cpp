@@ -68,10 +68,10 @@ const char* const SyntaxErrorTable[64] = {
     "Inconsistent array sizes",
     "Array index out of range",
     "Unimplemented runtime feature",
-    "",
+    "Run interrupted",
 };
 static_assert(sizeof SyntaxErrorTable / sizeof SyntaxErrorTable[0] == 64);
-static_assert(FW_UNIMPLEMENTED_FEATURE == 52 && UNIMPLEMENTED_RUNTIME_FEATURE + RUNTIME_MESSAGE_BASE == 62);
+static_assert(FW_UNIMPLEMENTED_FEATURE == 52 && RUN_INTERRUPTED + RUNTIME_MESSAGE_BASE == 63);
 
 static void reportRuntime(const char* message)
 {

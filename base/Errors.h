@@ -73,6 +73,7 @@ enum RuntimeErrorCode : int32_t {
     INCONSISTENT_ARRAY_SIZES = 6,
     ARRAY_INDEX_OUT_OF_RANGE = 7,
     UNIMPLEMENTED_RUNTIME_FEATURE = 8,
+    RUN_INTERRUPTED = 9,  // a second stop request (the window's Stop, Ctrl+C) reached the executor
 };
 
 // Front-end messages at 0 to 52, the run-time messages from RUNTIME_MESSAGE_BASE.

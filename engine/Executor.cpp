@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/Errors.h"
+#include "base/RunControl.h"
 #include "engine/BuiltinCalls.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
@@ -247,6 +249,10 @@ void ExecuteStatement()
     if (RunToken == STATEMENT_MARKER) {
         CurrentLine = ReadWord();
         NextToken();
+        // A first stop request is for the simulation that runs (it ends at
+        // its block with the estimate so far); a second one ends the run
+        // here, before the next statement, wherever the run is.
+        if (StopRequests() >= 2) RuntimeError(RUN_INTERRUPTED);
     }
     switch (RunToken) {
     case TOKEN_IDENTIFIER: {

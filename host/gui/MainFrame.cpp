@@ -8,8 +8,10 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QToolBar>
 #include <cmath>
 
+#include "base/RunControl.h"
 #include "host/gui/Dialogs.h"
 #include "host/gui/TvlWMainDoc.h"
 #include "host/gui/TvlWMainView.h"
@@ -19,6 +21,7 @@ MainFrame::MainFrame(QWidget* parent)
 {
     setCentralWidget(view_);
     createMenus();
+    createToolBar();
     createStatusLine();
     document_->SetInputPrompt([this](const QString& pending) { return InputDataDialog::Ask(pending, this); });
     connect(document_, &TvlWMainDoc::RunStarted, this, &MainFrame::runStarted);
@@ -51,6 +54,21 @@ void MainFrame::createMenus()
     addAction(openAction);
 }
 
+void MainFrame::createToolBar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("Run"));
+    bar->setObjectName(QStringLiteral("runBar"));
+    bar->setMovable(false);
+    bar->addAction(runAction);
+    runAction->setShortcut(QKeySequence(Qt::Key_F5));
+    runAction->setToolTip(QStringLiteral("Run the script (F5)"));
+    stopAction = bar->addAction(QStringLiteral("Stop"), this, &MainFrame::OnStop);
+    stopAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    stopAction->setShortcutContext(Qt::WindowShortcut);
+    stopAction->setToolTip(QStringLiteral("Stop the simulation; press again to end the run (Esc)"));
+    stopAction->setEnabled(false);
+}
+
 void MainFrame::createStatusLine()
 {
     status_ = new QLabel(QStringLiteral("ready"), this);
@@ -71,21 +89,27 @@ static QString elapsedText(qint64 ms)
 void MainFrame::runStarted()
 {
     runAction->setEnabled(false);
+    stopAction->setEnabled(true);
     progress_->hide();
     runTick(0);
 }
 
 void MainFrame::runTick(qint64 elapsedMs)
 {
-    status_->setText(QStringLiteral("running %1").arg(elapsedText(elapsedMs)));
+    QString text = QStringLiteral("running %1").arg(elapsedText(elapsedMs));
+    if (StopRequests() == 1) text += QStringLiteral(" - stopping the simulation; Stop again ends the run");
+    if (StopRequests() >= 2) text += QStringLiteral(" - ending the run");
+    status_->setText(text);
 }
 
 void MainFrame::runFinished(int exitCode)
 {
     runAction->setEnabled(true);
+    stopAction->setEnabled(false);
     progress_->hide();
     static const char* const endings[] = {"finished", "syntax error", "run-time error", "file not found"};
-    QString ending = exitCode >= 0 && exitCode < 4 ? QString::fromLatin1(endings[exitCode])
+    QString ending = exitCode == 2 && StopRequests() >= 2 ? QStringLiteral("stopped")
+                     : exitCode >= 0 && exitCode < 4 ? QString::fromLatin1(endings[exitCode])
                                                    : QStringLiteral("ended with status %1").arg(exitCode);
     status_->setText(QStringLiteral("%1 after %2").arg(ending, elapsedText(document_->ElapsedMs())));
     if (closeAfterRun_) close();
@@ -145,6 +169,13 @@ void MainFrame::OnFileOpen()
 void MainFrame::OnRun()
 {
     document_->Run();
+}
+
+void MainFrame::OnStop()
+{
+    if (!document_->IsRunning()) return;
+    document_->Stop();
+    runTick(document_->ElapsedMs());
 }
 
 void MainFrame::OnOptionsFont()

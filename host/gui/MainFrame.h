@@ -31,6 +31,9 @@ public:
     void OnRun();
     void OnOptionsFont();
     void OnAppAbout();
+    // Stop (Esc): the first press ends the current simulation with its
+    // estimate so far, the second ends the run as a run-time error.
+    void OnStop();
 
     // The actions behind the menu items and accelerators, for those who drive the window.
     QAction* newAction = nullptr;
@@ -39,6 +42,7 @@ public:
     QAction* runAction = nullptr;
     QAction* fontAction = nullptr;
     QAction* aboutAction = nullptr;
+    QAction* stopAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -46,6 +50,7 @@ protected:
 private:
     void createMenus();
     void createStatusLine();
+    void createToolBar();
     void runStarted();
     void runTick(qint64 elapsedMs);
     void runFinished(int exitCode);

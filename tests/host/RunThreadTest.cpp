@@ -46,6 +46,8 @@ private slots:
     void eventLoopTurnsDuringARun();
     void inputComesFromTheWorker();
     void statusLineFollowsTheRun();
+    void stopEndsTheRun_data();
+    void stopEndsTheRun();
 
 private:
     std::unique_ptr<ScratchFolder> folder_;
@@ -137,6 +139,67 @@ void RunThreadTest::statusLineFollowsTheRun()
     QVERIFY(runDisabled);
     QVERIFY(frame.runAction->isEnabled());
     QVERIFY2(frame.StatusText()->text().startsWith("finished after "), qPrintable(frame.StatusText()->text()));
+}
+
+void RunThreadTest::stopEndsTheRun_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("line");
+    QTest::newRow("an endless loop") << QByteArray("worksheet forever {\n"
+                                                   "    float x;\n"
+                                                   "    x = 0;\n"
+                                                   "    while (x >= 0)\n"
+                                                   "        x = x + 1\n"
+                                                   "}\n")
+                                     << 5;
+    // The limit state is script code: the run ends inside the simulation.
+    QTest::newRow("a long simulation") << QByteArray("float g(const float x[]) {\n"
+                                                     "    return 10 - x[1]\n"
+                                                     "}\n"
+                                                     "worksheet simulate {\n"
+                                                     "    Var load;\n"
+                                                     "    Vjar jar;\n"
+                                                     "    FncWrapper limit;\n"
+                                                     "    SimulationSol mc;\n"
+                                                     "    load.init(\"Normal\", [0, 1]);\n"
+                                                     "    jar.fill(load);\n"
+                                                     "    limit.wrap(1, , g);\n"
+                                                     "    mc = MonteCarlo(jar, limit, 0.0, 100000000);\n"
+                                                     "    writeln(\"not reached\")\n"
+                                                     "}\n")
+                                       << 2;
+}
+
+// Esc twice while the run goes on: the run ends as a run-time error at the
+// statement it had reached, and the window stays.
+void RunThreadTest::stopEndsTheRun()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, line);
+    QVERIFY(folder_->Write("long.tvl", script));
+    MainFrame frame;
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    frame.Document()->SetSourceFileName("long.tvl");
+    QString afterFirst;
+    QTimer::singleShot(300, [&] {
+        QTest::keyClick(&frame, Qt::Key_Escape);
+        afterFirst = frame.StatusText()->text();
+        QTimer::singleShot(100, [&] { QTest::keyClick(&frame, Qt::Key_Escape); });
+    });
+    QSignalSpy finishedSpy(frame.Document(), &TvlWMainDoc::RunFinished);
+    frame.runAction->trigger();
+    QCOMPARE(finishedSpy.count(), 1);
+    QCOMPARE(finishedSpy.at(0).at(0).toInt(), 2);
+    QVERIFY2(afterFirst.contains("Stop again ends the run"), qPrintable(afterFirst));
+    QStringList lines = finished(*frame.Document());
+    QCOMPARE(lines.last(), QString(":-( Run time error in line %1: Run interrupted").arg(line));
+    QVERIFY(!lines.contains("not reached"));
+    QVERIFY(frame.isVisible());
+    QVERIFY2(frame.StatusText()->text().startsWith("stopped after "), qPrintable(frame.StatusText()->text()));
+    QVERIFY(!frame.stopAction->isEnabled());
 }
 
 QTEST_MAIN(RunThreadTest)
