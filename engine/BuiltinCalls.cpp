@@ -1,8 +1,10 @@
 #include "engine/BuiltinCalls.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
+#include "engine/BuiltinRoutines.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/FormattedIO.h"
@@ -326,32 +328,50 @@ TypeRecord* determinant()
 
 }  // namespace
 
+TypeRecord* RunNew(int) { return callNew(); }
+TypeRecord* RunElementary(int number) { return elementary(number); }
+TypeRecord* RunSpecial(int number) { return special(number); }
+TypeRecord* RunAllocArray(int) { return allocArray(); }
+TypeRecord* RunShape(int number) { return shapeOf(number); }
+TypeRecord* RunDot(int) { return dotProduct(); }
+TypeRecord* RunNorm2(int) { return norm(); }
+TypeRecord* RunTranspose(int) { return transpose(); }
+TypeRecord* RunEigen(int number) { return eigenOf(number); }
+TypeRecord* RunInverse(int) { return inverseOf(); }
+TypeRecord* RunLinearEq(int) { return linearEquations(); }
+TypeRecord* RunDet(int) { return determinant(); }
+
+TypeRecord* RunRead(int number)
+{
+    ReadValues(nullptr, number == BUILTIN_READLN);
+    return TypeVoid;
+}
+
+TypeRecord* RunWrite(int number)
+{
+    WriteValues(nullptr, number == BUILTIN_WRITELN);
+    return TypeVoid;
+}
+
+namespace {
+
+constexpr std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> makeRunTable()
+{
+    std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> routines{};
+#define TOLVANE_BUILTIN_ROUTINE(e, name, number, rule, result, run) routines[number] = run;
+    TOLVANE_BUILTINS(TOLVANE_BUILTIN_ROUTINE)
+#undef TOLVANE_BUILTIN_ROUTINE
+    return routines;
+}
+constexpr std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> runTable = makeRunTable();
+
+}  // namespace
+
 TypeRecord* CallBuiltin(Symbol* f)
 {
     int number = f->kind.functionId;
-    if (number >= BUILTIN_SIN && number <= BUILTIN_POW) return elementary(number);
-    if (number >= BUILTIN_BINOMIAL_COEFF && number <= BUILTIN_QNORMAL) return special(number);
-    switch (number) {
-    case BUILTIN_NEW: return callNew();
-    case BUILTIN_ALLOC_ARRAY: return allocArray();
-    case BUILTIN_ROWS:
-    case BUILTIN_COLS:
-    case BUILTIN_SIZE: return shapeOf(number);
-    case BUILTIN_DOT: return dotProduct();
-    case BUILTIN_NORM2: return norm();
-    case BUILTIN_TRANSPOSE: return transpose();
-    case BUILTIN_EIGENVALUE:
-    case BUILTIN_EIGENVECTOR: return eigenOf(number);
-    case BUILTIN_INVERSE: return inverseOf();
-    case BUILTIN_LINEAREQ: return linearEquations();
-    case BUILTIN_DET: return determinant();
-    case BUILTIN_READ:
-    case BUILTIN_READLN: ReadValues(nullptr, number == BUILTIN_READLN); return TypeVoid;
-    case BUILTIN_WRITE:
-    case BUILTIN_WRITELN: WriteValues(nullptr, number == BUILTIN_WRITELN); return TypeVoid;
-    default:
-        if (number >= BUILTIN_PLOT2D && number <= BUILTIN_SYSTEM) return CallLibraryBridge(f);
-        PushInt(0);
-        return TypeVoid;
-    }
+    BuiltinRoutine run = number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT ? runTable[number] : nullptr;
+    if (run) return run(number);
+    PushInt(0);
+    return TypeVoid;
 }

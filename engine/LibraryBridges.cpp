@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Console.h"
-#include "engine/BuiltinCalls.h"
+#include "engine/BuiltinRoutines.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "frontend/Builtins.h"
@@ -218,26 +218,9 @@ TypeRecord* randomNumbers()
 
 }  // namespace
 
-TypeRecord* CallLibraryBridge(Symbol* f)
-{
-    switch (f->kind.functionId) {
-        case BUILTIN_SIMPSON:
-        case BUILTIN_ROMBERG:
-        case BUILTIN_INTEGRATOR:
-            return integrate(f->kind.functionId);
-        case BUILTIN_NEWTON:
-        case BUILTIN_BRENT:
-        case BUILTIN_ROOTFINDER:
-            return findRoot();
-        case BUILTIN_MINIMIZER:
-            return minimize();
-        case BUILTIN_INIT_RN_GENERATOR:
-            return initGenerator();
-        case BUILTIN_RANDOM:
-            return randomNumbers();
-        case BUILTIN_SYSTEM:
-            return callSystem();
-        default:
-            return CallReliabilityBridge(f);
-    }
-}
+TypeRecord* RunIntegral(int number) { return integrate(number); }
+TypeRecord* RunRootFinder(int) { return findRoot(); }
+TypeRecord* RunMinimizer(int) { return minimize(); }
+TypeRecord* RunInitRnGenerator(int) { return initGenerator(); }
+TypeRecord* RunRandom(int) { return randomNumbers(); }
+TypeRecord* RunSystem(int) { return callSystem(); }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "base/Errors.h"
-#include "engine/BuiltinCalls.h"
+#include "engine/BuiltinRoutines.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "frontend/Builtins.h"
@@ -193,20 +193,8 @@ TypeRecord* callPlot2D()
 
 }  // namespace
 
-TypeRecord* CallReliabilityBridge(Symbol* f)
-{
-    switch (f->kind.functionId) {
-        case BUILTIN_PLOT2D:
-            return callPlot2D();
-        case BUILTIN_MONTECARLO:
-            return callMonteCarlo();
-        case BUILTIN_LATINHYPERCUBE:
-            return callLatinHypercube();
-        case BUILTIN_IHLRF:
-            return callIHLRF();
-        case BUILTIN_KSTEST:
-            return callKStest();
-        default:
-            RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
-    }
-}
+TypeRecord* RunPlot2D(int) { return callPlot2D(); }
+TypeRecord* RunMonteCarlo(int) { return callMonteCarlo(); }
+TypeRecord* RunLatinHypercube(int) { return callLatinHypercube(); }
+TypeRecord* RunIHLRF(int) { return callIHLRF(); }
+TypeRecord* RunKStest(int) { return callKStest(); }

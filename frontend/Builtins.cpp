@@ -1,5 +1,7 @@
 #include "frontend/Builtins.h"
 
+#include <array>
+
 #include "frontend/Compiler.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
@@ -67,77 +69,88 @@ Symbol* predefined(const char* name, TypeRecord* type, int32_t slot)
 }
 
 // Function names in number order from 2 (new) to 61 (Minimizer).
-const char* const LeadingFunctions[] = {
-    "new",
-    "sin",
-    "cos",
-    "tan",
-    "cot",
-    "sinh",
-    "cosh",
-    "tanh",
-    "coth",
-    "asin",
-    "acos",
-    "atan",
-    "acot",
-    "abs",
-    "exp",
-    "log",
-    "sqrt",
-    "pow",
-    "binomial_coeff",
-    "factorial",
-    "gammafnc",
-    "igammafnc",
-    "betafnc",
-    "ibetafnc",
-    "erf",
-    "aerf",
-    "erfc",
-    "aerfc",
-    "besselj0",
-    "besselj1",
-    "bessely0",
-    "bessely1",
-    "besselyn",
-    "dnormal",
-    "pnormal",
-    "qnormal",
-    "alloc_array",
-    "rows",
-    "cols",
-    "size",
-    "dot",
-    "norm2",
-    "transpose",
-    "eigenvalue",
-    "eigenvector",
-    "inverse",
-    "LinearEq",
-    "det",
-    "read",
-    "readln",
-    "write",
-    "writeln",
-    "plot2D",
-    "Simpson",
-    "Romberg",
-    "Integrator",
-    "Newton",
-    "Brent",
-    "RootFinder",
-    "Minimizer",
+// The argument rules of the table's rows: each is one compile routine below.
+enum ArgRule : int8_t {
+    ArgsNone,  // no row: not a built-in
+    ArgsNew,
+    ArgsNumber,
+    ArgsTwoNumbers,
+    ArgsExpressions,
+    ArgsAllocArray,
+    ArgsVariable,
+    ArgsVectors,
+    ArgsRead,
+    ArgsWrite,
+    ArgsRootFinder,
+    ArgsMonteCarlo,
+    ArgsLatinHypercube,
+    ArgsIHLRF,
+    ArgsKStest,
+    ArgsOptionalNumber,
+    ArgsRandom,
 };
-static_assert(sizeof LeadingFunctions / sizeof LeadingFunctions[0] == BUILTIN_MINIMIZER - BUILTIN_NEW + 1);
 
-TypeRecord* leadingResult(int number)
+enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol };
+
+struct BuiltinRow {
+    const char* name;
+    int number;
+    ArgRule rule;
+    ResultKind result;
+};
+
+const BuiltinRow builtinRows[] = {
+#define TOLVANE_BUILTIN_ROW(e, name, number, rule, result, run) {name, number, rule, result},
+    TOLVANE_BUILTINS(TOLVANE_BUILTIN_ROW)
+#undef TOLVANE_BUILTIN_ROW
+};
+
+constexpr std::array<ArgRule, BUILTIN_NUMBER_LIMIT> makeRuleTable()
 {
-    if (number == BUILTIN_NEW || (number >= BUILTIN_READ && number <= BUILTIN_PLOT2D)) return TypeVoid;
-    if (number >= BUILTIN_ALLOC_ARRAY && number <= BUILTIN_SIZE) return TypeInt;
-    if ((number >= BUILTIN_TRANSPOSE && number <= BUILTIN_LINEAREQ) || number == BUILTIN_MINIMIZER)
-        return TypeArray;
-    return TypeFloat;
+    std::array<ArgRule, BUILTIN_NUMBER_LIMIT> rules{};
+#define TOLVANE_BUILTIN_RULE(e, name, number, rule, result, run) \
+    static_assert(number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT); \
+    rules[number] = rule;
+    TOLVANE_BUILTINS(TOLVANE_BUILTIN_RULE)
+#undef TOLVANE_BUILTIN_RULE
+    return rules;
+}
+constexpr std::array<ArgRule, BUILTIN_NUMBER_LIMIT> ruleOf = makeRuleTable();
+
+// The predefined structures that results are made of.
+TypeRecord* makeFORMsol()
+{
+    TypeRecord* t = structName("FORMsol")->type;
+    AddMember(t, "size", Variable, TypeInt);
+    AddMember(t, "beta", Variable, TypeFloat);
+    AddMember(t, "iterations", Variable, TypeInt);
+    AddMember(t, "x", Variable, MakeArrayType(TypeFloat, 0, 0));
+    AddMember(t, "y", Variable, MakeArrayType(TypeFloat, 0, 0));
+    return t;
+}
+
+TypeRecord* makeSimulationSol()
+{
+    TypeRecord* t = structName("SimulationSol")->type;
+    AddMember(t, "simulations", Variable, TypeInt);
+    AddMember(t, "mean", Variable, TypeFloat);
+    AddMember(t, "stdv", Variable, TypeFloat);
+    AddMember(t, "cov", Variable, TypeFloat);
+    return t;
+}
+
+// A result's type; a predefined structure is made the first time a row asks for it.
+TypeRecord* resultType(ResultKind kind)
+{
+    switch (kind) {
+        case Void: return TypeVoid;
+        case Int: return TypeInt;
+        case Float: return TypeFloat;
+        case Array: return TypeArray;
+        case FORMsol: return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
+        case SimulationSol: return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
+    }
+    return TypeVoid;
 }
 
 void expect(int token, int code)
@@ -391,27 +404,9 @@ Symbol* RegisterBuiltins()
     RegisterContainerMembers(container);
     RegisterRNGeneratorMembers(generator);
 
-    for (int number = BUILTIN_NEW; number <= BUILTIN_MINIMIZER; ++number)
-        function(LeadingFunctions[number - BUILTIN_NEW], number, leadingResult(number));
-    function("init_rn_generator", BUILTIN_INIT_RN_GENERATOR, TypeFloat);
-    function("random", BUILTIN_RANDOM, TypeFloat);
-
-    TypeFORMsol = structName("FORMsol")->type;
-    AddMember(TypeFORMsol, "size", Variable, TypeInt);
-    AddMember(TypeFORMsol, "beta", Variable, TypeFloat);
-    AddMember(TypeFORMsol, "iterations", Variable, TypeInt);
-    AddMember(TypeFORMsol, "x", Variable, MakeArrayType(TypeFloat, 0, 0));
-    AddMember(TypeFORMsol, "y", Variable, MakeArrayType(TypeFloat, 0, 0));
-    function("iHLRF", BUILTIN_IHLRF, TypeFORMsol);
-    TypeSimulationSol = structName("SimulationSol")->type;
-    AddMember(TypeSimulationSol, "simulations", Variable, TypeInt);
-    AddMember(TypeSimulationSol, "mean", Variable, TypeFloat);
-    AddMember(TypeSimulationSol, "stdv", Variable, TypeFloat);
-    AddMember(TypeSimulationSol, "cov", Variable, TypeFloat);
-    function("MonteCarlo", BUILTIN_MONTECARLO, TypeSimulationSol);
-    function("LatinHypercube", BUILTIN_LATINHYPERCUBE, TypeSimulationSol);
-    function("KStest", BUILTIN_KSTEST, TypeFloat);
-    function("system", BUILTIN_SYSTEM, TypeInt);
+    TypeFORMsol = nullptr;
+    TypeSimulationSol = nullptr;
+    for (const BuiltinRow& row : builtinRows) function(row.name, row.number, resultType(row.result));
 
     predefined("pi", TypeFloat, 4);
     predefined("version", TypeString, 5);
@@ -454,82 +449,78 @@ void CompileWriteArguments()
     closeCall();
 }
 
+bool IsBuiltinNumber(int number)
+{
+    return number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT && ruleOf[number] != ArgsNone;
+}
+
 TypeRecord* CompileBuiltinCall(Symbol* f)
 {
     int number = f->kind.functionId;
-    if (number == BUILTIN_NEW) return compileNew();
+    ArgRule rule = IsBuiltinNumber(number) ? ruleOf[number] : ArgsNone;
+    if (rule == ArgsNew) return compileNew();
     // Every other built-in is called with its arguments in parentheses.
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
-    if (number >= BUILTIN_SIN && number <= BUILTIN_SQRT) {
-        stepOver();
-        numberArgument(FW_INVALID_NUMBER);
-        closeCall();
-        return f->type;
-    }
-    switch (number) {
-        case BUILTIN_POW:
+    switch (rule) {
+        case ArgsNumber:
+            stepOver();
+            numberArgument(FW_INVALID_NUMBER);
+            closeCall();
+            break;
+        case ArgsTwoNumbers:
             stepOver();
             numberArgument(FW_INVALID_NUMBER);
             stepOver();
             numberArgument(FW_INVALID_NUMBER);
             closeCall();
             break;
-        case BUILTIN_ALLOC_ARRAY:
+        case ArgsExpressions:
+            anyExpressions();
+            break;
+        case ArgsAllocArray:
             compileAllocArray();
             break;
-        case BUILTIN_ROWS:
-        case BUILTIN_COLS:
-        case BUILTIN_SIZE:
+        case ArgsVariable:
             stepOver();
             variableArgument(FW_INCOMPATIBLE_TYPES);
             closeCall();
             break;
-        case BUILTIN_DOT:
-        case BUILTIN_NORM2:
-        case BUILTIN_TRANSPOSE:
+        case ArgsVectors:
             compileVectorArguments();
             break;
-        case BUILTIN_READ:
-        case BUILTIN_READLN:
+        case ArgsRead:
             CompileReadArguments();
             break;
-        case BUILTIN_WRITE:
-        case BUILTIN_WRITELN:
+        case ArgsWrite:
             CompileWriteArguments();
             break;
-        case BUILTIN_ROOTFINDER:
+        case ArgsRootFinder:
             compileRootFinder();
             break;
-        case BUILTIN_MONTECARLO:
+        case ArgsMonteCarlo:
             compileSimulation(true);
             break;
-        case BUILTIN_LATINHYPERCUBE:
+        case ArgsLatinHypercube:
             compileSimulation(false);
             break;
-        case BUILTIN_IHLRF:
+        case ArgsIHLRF:
             compileIHLRF();
             break;
-        case BUILTIN_KSTEST:
+        case ArgsKStest:
             compileKStest();
             break;
-        case BUILTIN_INIT_RN_GENERATOR:
+        case ArgsOptionalNumber:
             compileOptionalNumber();
             break;
-        case BUILTIN_RANDOM: {
+        case ArgsRandom: {
             stepOver();
             bool counted = CurrentToken != TOKEN_RIGHT_PAREN;
             if (counted) numberArgument(FW_INVALID_NUMBER);
             closeCall();
             return counted ? TypeArray : TypeFloat;
         }
-        default:
-            if ((number >= BUILTIN_BINOMIAL_COEFF && number <= BUILTIN_QNORMAL) ||
-                (number >= BUILTIN_EIGENVALUE && number <= BUILTIN_DET) ||
-                (number >= BUILTIN_PLOT2D && number <= BUILTIN_BRENT) || number == BUILTIN_MINIMIZER ||
-                number == BUILTIN_SYSTEM) {
-                anyExpressions();
-                break;
-            }
+        case ArgsNew:
+        case ArgsNone:
             ReportSyntaxError(FW_UNKNOWN_ERROR);
     }
     return f->type;

@@ -3,78 +3,20 @@
 // the executor's dispatch) and argument rules, and the predefined globals.
 #pragma once
 
+#include "frontend/BuiltinTable.h"
 #include "frontend/Symbols.h"
 
+// The function number of each built-in (frontend/BuiltinTable.h); a script
+// function has BUILTIN_USER.
 enum BuiltinNumber : int32_t {
     BUILTIN_USER = 1,
-    BUILTIN_NEW = 2,
-    BUILTIN_SIN = 3,
-    BUILTIN_COS = 4,
-    BUILTIN_TAN = 5,
-    BUILTIN_COT = 6,
-    BUILTIN_SINH = 7,
-    BUILTIN_COSH = 8,
-    BUILTIN_TANH = 9,
-    BUILTIN_COTH = 10,
-    BUILTIN_ASIN = 11,
-    BUILTIN_ACOS = 12,
-    BUILTIN_ATAN = 13,
-    BUILTIN_ACOT = 14,
-    BUILTIN_ABS = 15,
-    BUILTIN_EXP = 16,
-    BUILTIN_LOG = 17,
-    BUILTIN_SQRT = 18,
-    BUILTIN_POW = 19,
-    BUILTIN_BINOMIAL_COEFF = 20,
-    BUILTIN_FACTORIAL = 21,
-    BUILTIN_GAMMAFNC = 22,
-    BUILTIN_IGAMMAFNC = 23,
-    BUILTIN_BETAFNC = 24,
-    BUILTIN_IBETAFNC = 25,
-    BUILTIN_ERF = 26,
-    BUILTIN_AERF = 27,
-    BUILTIN_ERFC = 28,
-    BUILTIN_AERFC = 29,
-    BUILTIN_BESSELJ0 = 30,
-    BUILTIN_BESSELJ1 = 31,
-    BUILTIN_BESSELY0 = 32,
-    BUILTIN_BESSELY1 = 33,
-    BUILTIN_BESSELYN = 34,
-    BUILTIN_DNORMAL = 35,
-    BUILTIN_PNORMAL = 36,
-    BUILTIN_QNORMAL = 37,
-    BUILTIN_ALLOC_ARRAY = 38,
-    BUILTIN_ROWS = 39,
-    BUILTIN_COLS = 40,
-    BUILTIN_SIZE = 41,
-    BUILTIN_DOT = 42,
-    BUILTIN_NORM2 = 43,
-    BUILTIN_TRANSPOSE = 44,
-    BUILTIN_EIGENVALUE = 45,
-    BUILTIN_EIGENVECTOR = 46,
-    BUILTIN_INVERSE = 47,
-    BUILTIN_LINEAREQ = 48,
-    BUILTIN_DET = 49,
-    BUILTIN_READ = 50,
-    BUILTIN_READLN = 51,
-    BUILTIN_WRITE = 52,
-    BUILTIN_WRITELN = 53,
-    BUILTIN_PLOT2D = 54,
-    BUILTIN_SIMPSON = 55,
-    BUILTIN_ROMBERG = 56,
-    BUILTIN_INTEGRATOR = 57,
-    BUILTIN_NEWTON = 58,
-    BUILTIN_BRENT = 59,
-    BUILTIN_ROOTFINDER = 60,
-    BUILTIN_MINIMIZER = 61,
-    BUILTIN_MONTECARLO = 62,
-    BUILTIN_LATINHYPERCUBE = 63,
-    BUILTIN_IHLRF = 64,
-    BUILTIN_KSTEST = 65,
-    BUILTIN_INIT_RN_GENERATOR = 66,
-    BUILTIN_RANDOM = 67,
-    BUILTIN_SYSTEM = 68,
+#define TOLVANE_BUILTIN_ENUMERATOR(e, name, number, rule, result, run) BUILTIN_##e = number,
+    TOLVANE_BUILTINS(TOLVANE_BUILTIN_ENUMERATOR)
+#undef TOLVANE_BUILTIN_ENUMERATOR
 };
+
+// True for a number that a row of the table has.
+bool IsBuiltinNumber(int number);
 
 // Built-in type records, made by RegisterBuiltins for the invocation.
 extern TypeRecord* TypeBoolean;

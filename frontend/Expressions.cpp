@@ -320,7 +320,7 @@ TypeRecord* CompileCall(Symbol* f)
     FunctionNamesRefused plain;
     int id = f->kind.functionId;
     if (id == BUILTIN_USER) return compileUserCall(f);
-    if (id >= BUILTIN_NEW && id <= BUILTIN_SYSTEM) return CompileBuiltinCall(f);
+    if (IsBuiltinNumber(id)) return CompileBuiltinCall(f);
     CompilePlainArguments();
     return TypeVoid;
 }

@@ -16,6 +16,7 @@
 #include "frontend/Builtins.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/Methods.h"
 #include "objects/RunHooks.h"
 
 namespace {
@@ -103,16 +104,16 @@ void skipTransfer(bool reading)
 TypeRecord* RunFileMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number < 1 || call.number > 6) return InvalidMethod(call);
+    if (call.number < FILE_OPEN || call.number > FILE_WRITELN) return InvalidMethod(call);
     StoreInt(call.storage, 0);
-    if (call.number == 1) {
+    if (call.number == FILE_OPEN) {
         open(call);
         return IntResult(call, 0);
     }
     FileStream* f = streamOf(call);
     FILE* stream = f ? f->stream : nullptr;
     if (!stream) TheConsole.PrintLine("Error: file not open.");
-    if (call.number == 2) {
+    if (call.number == FILE_CLOSE) {
         SkipArgument();
         if (stream) {
             fclose(stream);
@@ -120,14 +121,14 @@ TypeRecord* RunFileMethod(Symbol* member)
         }
         return IntResult(call, 0);
     }
-    bool reading = call.number <= 4;
+    bool reading = call.number == FILE_READ || call.number == FILE_READLN;
     if (!stream) {
         skipTransfer(reading);
     } else {
         if (reading)
-            ReadValues(stream, call.number == 4);
+            ReadValues(stream, call.number == FILE_READLN);
         else
-            WriteValues(stream, call.number == 6);
+            WriteValues(stream, call.number == FILE_WRITELN);
         Pop();
     }
     PushPointer(call.storage);

@@ -9,6 +9,7 @@
 #include "objects/FncWrapper.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/Methods.h"
 #include "objects/RunHooks.h"
 
 namespace {
@@ -62,11 +63,11 @@ TypeRecord* evaluate(const MethodCall& call, FncWrapper* w)
         ArrayToDVector(StackTop->cell, x);
         PopValue(t);
         switch (call.number) {
-            case 3:
+            case FNCWRAPPER_FNC:
                 return FloatResult(call, w ? w->fnc(x) : 0.0);
-            case 4:
+            case FNCWRAPPER_DFNC:
                 return VectorResult(w ? w->dfnc(x) : dVector());
-            case 5:
+            case FNCWRAPPER_HFNC:
                 return MatrixResult(w ? w->Hfnc(x) : dMatrix());
             default:
                 TheConsole.PrintLine("Error: invalid element usage.");
@@ -77,11 +78,11 @@ TypeRecord* evaluate(const MethodCall& call, FncWrapper* w)
     PopValue(t);
     if (!w) return FloatResult(call, 0.0);
     switch (call.number) {
-        case 3:
+        case FNCWRAPPER_FNC:
             return FloatResult(call, w->fnc(x));
-        case 4:
+        case FNCWRAPPER_DFNC:
             return FloatResult(call, w->dfnc(x));
-        case 5:
+        case FNCWRAPPER_HFNC:
             return FloatResult(call, w->Hfnc(x));
         default:
             return FloatResult(call, w->argfnc(x));
@@ -93,13 +94,13 @@ TypeRecord* evaluate(const MethodCall& call, FncWrapper* w)
 TypeRecord* RunFncWrapperMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number == 1) return wrap(call);
-    if (call.number < 2 || call.number > 6) return InvalidMethod(call);
+    if (call.number == FNCWRAPPER_WRAP) return wrap(call);
+    if (call.number < FNCWRAPPER_SET_PAR || call.number > FNCWRAPPER_ARGFNC) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     // The wrapped function may itself re-wrap or release this wrapper.
     ObjectHold hold(record);
     FncWrapper* w = static_cast<FncWrapper*>(BuiltObject(record, LIBRARY_WRAPPER, "FncWrapper", "wrap"));
-    if (call.number == 2) {
+    if (call.number == FNCWRAPPER_SET_PAR) {
         dVector p;
         parameterArgument(call, p);
         if (w) w->set_par(p);

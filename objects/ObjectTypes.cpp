@@ -5,6 +5,7 @@
 
 #include "frontend/Builtins.h"
 #include "objects/CompileHooks.h"
+#include "objects/Methods.h"
 #include "objects/RunHooks.h"
 
 namespace {
@@ -16,10 +17,30 @@ void data(Symbol* typeName, const char* name, TypeRecord* type)
     AddMember(typeName->type, name, Variable, type);
 }
 
-void method(Symbol* typeName, const char* name, int number, TypeRecord* result, RunHook run,
-            CompileHook compile = nullptr)
+// A method's result type is read at registration, when the built-in types exist.
+struct MethodRow {
+    const char* name;
+    int number;
+    TypeRecord* const* result;
+    CompileHook compile;
+};
+
+#define TOLVANE_METHOD_ROW(e, name, number, result, compile) {name, e, &result, compile},
+const MethodRow rnGeneratorMethods[] = {TOLVANE_RNGENERATOR_METHODS(TOLVANE_METHOD_ROW)};
+const MethodRow varMethods[] = {TOLVANE_VAR_METHODS(TOLVANE_METHOD_ROW)};
+const MethodRow varsMethods[] = {TOLVANE_VARS_METHODS(TOLVANE_METHOD_ROW)};
+const MethodRow fncWrapperMethods[] = {TOLVANE_FNCWRAPPER_METHODS(TOLVANE_METHOD_ROW)};
+const MethodRow vjarMethods[] = {TOLVANE_VJAR_METHODS(TOLVANE_METHOD_ROW)};
+const MethodRow fileMethods[] = {TOLVANE_FILE_METHODS(TOLVANE_METHOD_ROW)};
+const MethodRow containerMethods[] = {TOLVANE_CONTAINER_METHODS(TOLVANE_METHOD_ROW)};
+#undef TOLVANE_METHOD_ROW
+
+template <size_t N>
+void methods(Symbol* typeName, const MethodRow (&rows)[N], RunHook run)
 {
-    AddMember(typeName->type, name, Variable, MakeMethodType(typeName, result, number, run, compile));
+    for (const MethodRow& row : rows)
+        AddMember(typeName->type, row.name, Variable,
+                  MakeMethodType(typeName, *row.result, row.number, run, row.compile));
 }
 
 TypeRecord* floatArray()
@@ -37,8 +58,7 @@ void RegisterRNGeneratorMembers(Symbol* t)
 {
     data(t, "obj", MakeHandleType());
     data(t, "seed", TypeFloat);
-    method(t, "init", 1, TypeFloat, RunRNGeneratorMethod, CompileRNGeneratorInit);
-    method(t, "random", 2, TypeFloat, RunRNGeneratorMethod, CompileRNGeneratorRandom);
+    methods(t, rnGeneratorMethods, RunRNGeneratorMethod);
 }
 
 void RegisterVarMembers(Symbol* t)
@@ -49,18 +69,7 @@ void RegisterVarMembers(Symbol* t)
     data(t, "par", floatArray());
     data(t, "parlink", intArray());
     data(t, "obj", MakeHandleType());
-    method(t, "init", 1, TypeInt, RunVarMethod, CompileVarInit);
-    method(t, "pdf", 2, TypeFloat, RunVarMethod);
-    method(t, "cdf", 3, TypeFloat, RunVarMethod);
-    method(t, "quantile", 4, TypeFloat, RunVarMethod);
-    method(t, "mean", 5, TypeFloat, RunVarMethod);
-    method(t, "stdv", 6, TypeFloat, RunVarMethod);
-    method(t, "random", 7, TypeFloat, RunVarMethod);
-    method(t, "x_from_y", 8, TypeFloat, RunVarMethod);
-    method(t, "y_from_x", 9, TypeFloat, RunVarMethod);
-    method(t, "dx_dy", 10, TypeFloat, RunVarMethod);
-    method(t, "set_par", 11, TypeInt, RunVarMethod);
-    method(t, "set_parlink", 12, TypeInt, RunVarMethod);
+    methods(t, varMethods, RunVarMethod);
 }
 
 void RegisterVarsMembers(Symbol* t)
@@ -73,17 +82,7 @@ void RegisterVarsMembers(Symbol* t)
     data(t, "b", floatArray());
     data(t, "rho", floatArray());
     data(t, "obj", MakeHandleType());
-    method(t, "init", 1, TypeInt, RunVarsMethod);
-    method(t, "pdf", 2, TypeFloat, RunVarsMethod);
-    method(t, "cdf", 3, TypeFloat, RunVarsMethod);
-    method(t, "mean", 4, TypeArray, RunVarsMethod);
-    method(t, "stdv", 5, TypeArray, RunVarsMethod);
-    method(t, "random", 6, TypeArray, RunVarsMethod);
-    method(t, "x_from_y", 7, TypeArray, RunVarsMethod);
-    method(t, "y_from_x", 8, TypeArray, RunVarsMethod);
-    method(t, "dx_dy", 9, TypeArray, RunVarsMethod);
-    method(t, "set_par", 10, TypeInt, RunVarsMethod);
-    method(t, "set_parlink", 11, TypeInt, RunVarsMethod);
+    methods(t, varsMethods, RunVarsMethod);
 }
 
 void RegisterFncWrapperMembers(Symbol* t)
@@ -91,12 +90,7 @@ void RegisterFncWrapperMembers(Symbol* t)
     data(t, "size", TypeInt);
     data(t, "par", floatArray());
     data(t, "obj", MakeHandleType());
-    method(t, "wrap", 1, TypeInt, RunFncWrapperMethod, CompileFncWrapperWrap);
-    method(t, "set_par", 2, TypeInt, RunFncWrapperMethod, CompileFncWrapperSetPar);
-    method(t, "fnc", 3, TypeFloat, RunFncWrapperMethod);
-    method(t, "dfnc", 4, TypeVoid, RunFncWrapperMethod);
-    method(t, "Hfnc", 5, TypeVoid, RunFncWrapperMethod);
-    method(t, "argfnc", 6, TypeFloat, RunFncWrapperMethod);
+    methods(t, fncWrapperMethods, RunFncWrapperMethod);
 }
 
 void RegisterVjarMembers(Symbol* t)
@@ -104,11 +98,7 @@ void RegisterVjarMembers(Symbol* t)
     data(t, "elm", MakeArrayType(MakeHandleType(), 0, 0));
     data(t, "obj", MakeHandleType());
     data(t, "size", TypeInt);
-    method(t, "fill", 1, TypeInt, RunVjarMethod, CompileVjarFill);
-    method(t, "random", 3, TypeArray, RunVjarMethod);
-    method(t, "x_from_y", 4, TypeArray, RunVjarMethod);
-    method(t, "y_from_x", 5, TypeArray, RunVjarMethod);
-    method(t, "dx_dy", 6, TypeArray, RunVjarMethod);
+    methods(t, vjarMethods, RunVjarMethod);
 }
 
 void RegisterFileMembers(Symbol* t)
@@ -116,18 +106,13 @@ void RegisterFileMembers(Symbol* t)
     data(t, "name", TypeString);
     data(t, "type", TypeInt);
     data(t, "unit", TypeInt);
-    method(t, "open", 1, TypeInt, RunFileMethod);
-    method(t, "close", 2, TypeInt, RunFileMethod);
-    method(t, "read", 3, TypeInt, RunFileMethod, CompileFileRead);
-    method(t, "readln", 4, TypeInt, RunFileMethod, CompileFileRead);
-    method(t, "write", 5, TypeInt, RunFileMethod, CompileFileWrite);
-    method(t, "writeln", 6, TypeInt, RunFileMethod, CompileFileWrite);
+    methods(t, fileMethods, RunFileMethod);
 }
 
 void RegisterContainerMembers(Symbol* t)
 {
     data(t, "size", TypeInt);
-    method(t, "fill", 1, TypeInt, RunContainerMethod, CompileContainerFill);
+    methods(t, containerMethods, RunContainerMethod);
 }
 
 void RegisterContainerType(Symbol* typeName, bool fillable)

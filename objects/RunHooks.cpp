@@ -10,13 +10,14 @@
 #include "frontend/Builtins.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/Methods.h"
 #include "prob/RNGenerator.h"
 
 // init([float seed]) and random([int count])
 TypeRecord* RunRNGeneratorMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number == 1) {
+    if (call.number == RNGENERATOR_INIT) {
         // Owned here until installed: the seed's expression may end the run.
         std::unique_ptr<RNGenerator> g(new RNGenerator());
         double seed = SeedArgument(*g);
@@ -24,7 +25,7 @@ TypeRecord* RunRNGeneratorMethod(Symbol* member)
         InstallObject(call.type, call.block, LIBRARY_GENERATOR, g.release());
         return IntResult(call, 0);
     }
-    if (call.number != 2) return InvalidMethod(call);
+    if (call.number != RNGENERATOR_RANDOM) return InvalidMethod(call);
     NextToken();
     TypeRecord* t = EvaluateRelation();
     bool counted = t->form == FormBasic;
@@ -52,7 +53,7 @@ static Symbol* containerMember(TypeRecord* container, const Symbol* s)
 TypeRecord* RunContainerMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number != 1) return InvalidMethod(call);
+    if (call.number != CONTAINER_FILL) return InvalidMethod(call);
     do {
         NextToken();
         Word word = ReadWord();

@@ -13,6 +13,7 @@
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/Methods.h"
 #include "objects/RunHooks.h"
 #include "prob/Var.h"
 #include "prob/Vars.h"
@@ -153,38 +154,38 @@ TypeRecord* setParlink(const MethodCall& call, LibraryObject* record, bool set)
 TypeRecord* RunVarMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number == 1) return initVar(call);
-    if (call.number < 2 || call.number > 12) return InvalidMethod(call);
+    if (call.number == VAR_INIT) return initVar(call);
+    if (call.number < VAR_PDF || call.number > VAR_SET_PARLINK) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
     Var* v = static_cast<Var*>(BuiltObject(record, LIBRARY_VAR, "Var", "init"));
-    if (call.number == 11) {
+    if (call.number == VAR_SET_PAR) {
         dVector p;
         VectorArgument(p);
         DVectorToArray(p, cellMember(call, "par"));
         if (v) v->set_par(p);
         return IntResult(call, 0);
     }
-    if (call.number == 12) return setParlink(call, v ? record : nullptr, false);
-    if (call.number >= 5 && call.number <= 7) {
+    if (call.number == VAR_SET_PARLINK) return setParlink(call, v ? record : nullptr, false);
+    if (call.number == VAR_MEAN || call.number == VAR_STDV || call.number == VAR_RANDOM) {
         SkipArgument();
         if (!v) return FloatResult(call, 0.0);
-        if (call.number == 5) return FloatResult(call, v->mean());
-        if (call.number == 6) return FloatResult(call, v->stdv());
+        if (call.number == VAR_MEAN) return FloatResult(call, v->mean());
+        if (call.number == VAR_STDV) return FloatResult(call, v->stdv());
         return FloatResult(call, v->random(*InvocationGenerator()));
     }
     double x = NumberArgument();
     if (!v) return FloatResult(call, 0.0);
     switch (call.number) {
-        case 2:
+        case VAR_PDF:
             return FloatResult(call, v->pdf(x));
-        case 3:
+        case VAR_CDF:
             return FloatResult(call, v->cdf(x));
-        case 4:
+        case VAR_QUANTILE:
             return FloatResult(call, v->quantile(x));
-        case 8:
+        case VAR_X_FROM_Y:
             return FloatResult(call, v->x_from_y(x));
-        case 9:
+        case VAR_Y_FROM_X:
             return FloatResult(call, v->y_from_x(x));
         default:
             return FloatResult(call, v->dx_dy(x));
@@ -239,44 +240,44 @@ TypeRecord* initVars(const MethodCall& call)
 TypeRecord* RunVarsMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number == 1) return initVars(call);
-    if (call.number < 2 || call.number > 11) return InvalidMethod(call);
+    if (call.number == VARS_INIT) return initVars(call);
+    if (call.number < VARS_PDF || call.number > VARS_SET_PARLINK) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
     Vars* s = static_cast<Vars*>(BuiltObject(record, LIBRARY_VARS, "Vars", "init"));
     int n = s ? s->size : 0;
     switch (call.number) {
-        case 10: {
+        case VARS_SET_PAR: {
             dVector p;
             VectorArgument(p);
             DVectorToArray(p, cellMember(call, "par"));
             if (s) s->set_par(p);
             return IntResult(call, 0);
         }
-        case 11:
+        case VARS_SET_PARLINK:
             return setParlink(call, s ? record : nullptr, true);
-        case 4:
-        case 5:
-        case 6:
+        case VARS_MEAN:
+        case VARS_STDV:
+        case VARS_RANDOM:
             SkipArgument();
             if (!s) return VectorResult(dVector());
-            if (call.number == 4) return VectorResult(s->mean());
-            if (call.number == 5) return VectorResult(s->stdv());
+            if (call.number == VARS_MEAN) return VectorResult(s->mean());
+            if (call.number == VARS_STDV) return VectorResult(s->stdv());
             return VectorResult(s->random(*InvocationGenerator()));
         default:
             break;
     }
     dVector x;
     VectorArgument(x, n);
-    if (!s) return call.number <= 3 ? FloatResult(call, 0.0) : VectorResult(dVector());
+    if (!s) return call.number == VARS_PDF || call.number == VARS_CDF ? FloatResult(call, 0.0) : VectorResult(dVector());
     switch (call.number) {
-        case 2:
+        case VARS_PDF:
             return FloatResult(call, s->pdf(x));
-        case 3:
+        case VARS_CDF:
             return FloatResult(call, s->cdf(x));
-        case 7:
+        case VARS_X_FROM_Y:
             return VectorResult(s->x_from_y(x));
-        case 8:
+        case VARS_Y_FROM_X:
             return VectorResult(s->y_from_x(x));
         default:
             return MatrixResult(s->dx_dy(x));

@@ -11,6 +11,7 @@
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
+#include "objects/Methods.h"
 #include "objects/RunHooks.h"
 #include "prob/Vjar.h"
 
@@ -79,19 +80,19 @@ TypeRecord* fill(const MethodCall& call)
 TypeRecord* RunVjarMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number == 1) return fill(call);
-    if (call.number < 3 || call.number > 6) return InvalidMethod(call);
+    if (call.number == VJAR_FILL) return fill(call);
+    if (call.number < VJAR_RANDOM || call.number > VJAR_DX_DY) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
     Vjar* jar = static_cast<Vjar*>(BuiltObject(record, LIBRARY_VJAR, "Vjar", "fill"));
-    if (call.number == 3) {
+    if (call.number == VJAR_RANDOM) {
         SkipArgument();
         return VectorResult(jar ? jar->random(*InvocationGenerator()) : dVector());
     }
     dVector v;
     VectorArgument(v, jar ? jar->total : 0);
     if (!jar) return VectorResult(dVector());
-    if (call.number == 4) return VectorResult(jar->x_from_y(v));
-    if (call.number == 5) return VectorResult(jar->y_from_x(v));
+    if (call.number == VJAR_X_FROM_Y) return VectorResult(jar->x_from_y(v));
+    if (call.number == VJAR_Y_FROM_X) return VectorResult(jar->y_from_x(v));
     return MatrixResult(jar->dx_dy(v));
 }
