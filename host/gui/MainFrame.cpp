@@ -7,20 +7,40 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QFileInfo>
+#include <QMenu>
 #include <QToolBar>
 #include <cmath>
 
 #include "base/RunControl.h"
 #include "host/gui/Dialogs.h"
+#include "host/gui/ScriptEditor.h"
+#include "host/gui/SyntaxErrorPlace.h"
 #include "host/gui/TvlWMainDoc.h"
 #include "host/gui/TvlWMainView.h"
 
 MainFrame::MainFrame(QWidget* parent)
-    : QMainWindow(parent), document_(new TvlWMainDoc(this)), view_(new TvlWMainView(document_, this))
+    : QMainWindow(parent),
+      document_(new TvlWMainDoc(this)),
+      view_(new TvlWMainView(document_, this)),
+      editor_(new ScriptEditor(this)),
+      outputSide_(new QSplitter(Qt::Vertical, this))
 {
-    setCentralWidget(view_);
+    // The script on the left, what its runs show on the right.
+    auto* panes = new QSplitter(Qt::Horizontal, this);
+    panes->addWidget(editor_);
+    outputSide_->addWidget(view_);
+    panes->addWidget(outputSide_);
+    panes->setStretchFactor(0, 1);
+    panes->setStretchFactor(1, 1);
+    setCentralWidget(panes);
     createMenus();
+    createFileBar();
     createToolBar();
     createStatusLine();
     document_->SetInputPrompt([this](const QString& pending) { return InputDataDialog::Ask(pending, this); });
@@ -29,7 +49,7 @@ MainFrame::MainFrame(QWidget* parent)
     connect(document_, &TvlWMainDoc::RunFinished, this, &MainFrame::runFinished);
     connect(document_, &TvlWMainDoc::ProgressChanged, this, &MainFrame::showProgress);
     setWindowTitle(QStringLiteral("Tolvane"));
-    resize(720, 480);
+    resize(1100, 700);
 }
 
 void MainFrame::createMenus()
@@ -52,6 +72,27 @@ void MainFrame::createMenus()
     openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(openAction, &QAction::triggered, this, &MainFrame::OnFileOpen);
     addAction(openAction);
+}
+
+void MainFrame::createFileBar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("File"));
+    bar->setObjectName(QStringLiteral("fileBar"));
+    bar->setMovable(false);
+    openAction->setToolTip(QStringLiteral("Open a script (Ctrl+O)"));
+    bar->addAction(openAction);
+    saveAction = bar->addAction(QStringLiteral("Save"), this, &MainFrame::OnFileSave);
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAction->setToolTip(QStringLiteral("Save the script (Ctrl+S)"));
+    saveAsAction = bar->addAction(QStringLiteral("Save As..."), this, &MainFrame::OnFileSaveAs);
+    saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    recentMenu = new QMenu(QStringLiteral("Recent"), this);
+    auto* recent = new QToolButton(bar);
+    recent->setText(QStringLiteral("Recent"));
+    recent->setMenu(recentMenu);
+    recent->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(recent);
+    connect(recentMenu, &QMenu::aboutToShow, this, &MainFrame::fillRecentMenu);
 }
 
 void MainFrame::createToolBar()
@@ -134,7 +175,10 @@ void MainFrame::showProgress(const ProgressInfo& info)
 void MainFrame::closeEvent(QCloseEvent* event)
 {
     if (!document_->IsRunning()) {
-        event->accept();
+        if (confirmDiscard())
+            event->accept();
+        else
+            event->ignore();
         return;
     }
     closeAfterRun_ = true;
@@ -143,32 +187,164 @@ void MainFrame::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
+void MainFrame::warn(const QString& text)
+{
+    QMessageBox::warning(this, QStringLiteral("Tolvane"), text);
+}
+
+// Unsaved changes are saved, dropped or kept (false: the command does not go on).
+bool MainFrame::confirmDiscard()
+{
+    if (!editor_->IsModified()) return true;
+    QMessageBox::StandardButton answer = QMessageBox::question(
+        this, QStringLiteral("Tolvane"), QStringLiteral("The script has unsaved changes. Save them?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save) return OnFileSave();
+    return answer == QMessageBox::Discard;
+}
+
+// The file becomes the editor's script and the source file of the runs.
+bool MainFrame::loadIntoEditor(const QString& path)
+{
+    if (path.size() > TvlWMainDoc::SOURCE_NAME_LIMIT) {
+        warn(QStringLiteral("The file name is longer than %1 characters; the source file is not changed.")
+                 .arg(TvlWMainDoc::SOURCE_NAME_LIMIT));
+        return false;
+    }
+    QString error = editor_->Load(path);
+    if (!error.isEmpty()) {
+        warn(error);
+        return false;
+    }
+    document_->SetSourceFileName(path);
+    return true;
+}
+
 void MainFrame::OnFileNew()
 {
+    if (!confirmDiscard()) return;
     NewFileNameDialog dialog(this);
     dialog.exec();
     // The field cannot hold more than the document takes, so the name always fits.
     document_->SetSourceFileName(dialog.Name());
+    if (dialog.Name().isEmpty()) {
+        editor_->Clear();
+    } else if (loadIntoEditor(dialog.Name())) {
+        rememberFile(dialog.Name());
+    }
 }
 
 void MainFrame::OnFileOpen()
 {
+    if (!confirmDiscard()) return;
     QFileDialog dialog(this, QStringLiteral("Open"), QString(),
                        QStringLiteral("Tolvane scripts (*.tvl);;All files (*)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     QString name = dialog.selectedFiles().constFirst();
-    if (!document_->SetSourceFileName(name))
-        QMessageBox::warning(this, QStringLiteral("Tolvane"),
-                             QStringLiteral("The file name is longer than %1 characters; the source "
-                                            "file is not changed.")
-                                 .arg(TvlWMainDoc::SOURCE_NAME_LIMIT));
+    if (loadIntoEditor(name)) rememberFile(name);
+}
+
+bool MainFrame::OnFileSave()
+{
+    if (editor_->FileName().isEmpty()) return OnFileSaveAs();
+    QString error = editor_->Save();
+    if (!error.isEmpty()) {
+        warn(error);
+        return false;
+    }
+    return true;
+}
+
+bool MainFrame::OnFileSaveAs()
+{
+    QFileDialog dialog(this, QStringLiteral("Save As"), editor_->FileName(),
+                       QStringLiteral("Tolvane scripts (*.tvl);;All files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("tvl"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    QString name = dialog.selectedFiles().constFirst();
+    if (name.size() > TvlWMainDoc::SOURCE_NAME_LIMIT) {
+        warn(QStringLiteral("The file name is longer than %1 characters.").arg(TvlWMainDoc::SOURCE_NAME_LIMIT));
+        return false;
+    }
+    QString error = editor_->Save(name);
+    if (!error.isEmpty()) {
+        warn(error);
+        return false;
+    }
+    document_->SetSourceFileName(name);
+    rememberFile(name);
+    return true;
+}
+
+static QSettings settings()
+{
+    return QSettings(QStringLiteral("Tolvane"), QStringLiteral("TvlWMain"));
+}
+
+QStringList MainFrame::RecentFiles() const
+{
+    return settings().value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void MainFrame::rememberFile(const QString& path)
+{
+    QString full = QFileInfo(path).absoluteFilePath();
+    QStringList files = RecentFiles();
+    files.removeAll(full);
+    files.prepend(full);
+    while (files.size() > RECENT_FILES) files.removeLast();
+    settings().setValue(QStringLiteral("recentFiles"), files);
+}
+
+void MainFrame::fillRecentMenu()
+{
+    recentMenu->clear();
+    QStringList files = RecentFiles();
+    if (files.isEmpty()) recentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+    for (int i = 0; i < files.size(); ++i) {
+        QString path = files[i];
+        recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this, [this, path] { OpenRecent(path); });
+    }
+}
+
+void MainFrame::OpenRecent(const QString& path)
+{
+    if (!confirmDiscard()) return;
+    if (!QFileInfo::exists(path)) {
+        warn(QStringLiteral("%1 is no longer there.").arg(path));
+        QStringList files = RecentFiles();
+        files.removeAll(path);
+        settings().setValue(QStringLiteral("recentFiles"), files);
+        return;
+    }
+    if (loadIntoEditor(path)) rememberFile(path);
 }
 
 void MainFrame::OnRun()
 {
-    document_->Run();
+    if (document_->IsRunning()) return;
+    if (editor_->IsModified() && !OnFileSave()) return;
+    if (!editor_->FileName().isEmpty()) document_->SetSourceFileName(editor_->FileName());
+    if (document_->Run() == 1) showSyntaxError();
+}
+
+// The report names the file as the run opened it, relative to the current folder.
+void MainFrame::showSyntaxError()
+{
+    SyntaxErrorPlace place;
+    if (!FindSyntaxError(document_->Output(), place)) return;
+    QString shown = QFileInfo(editor_->FileName()).absoluteFilePath();
+    if (editor_->FileName().isEmpty() || QFileInfo(place.file).absoluteFilePath() != shown) {
+        // An included file, or the default source: the editor has no changes after Run saved them.
+        if (!QFileInfo::exists(place.file) || !loadIntoEditor(place.file)) return;
+    }
+    QTextBlock block = editor_->document()->findBlockByNumber(place.line - 1);
+    if (!block.isValid()) return;
+    editor_->GoTo(place.line, SourceColumn(block.text(), place.caret));
 }
 
 void MainFrame::OnStop()

@@ -10,7 +10,10 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
+class QSplitter;
+class ScriptEditor;
 class TvlWMainDoc;
 class TvlWMainView;
 
@@ -21,6 +24,7 @@ public:
 
     TvlWMainDoc* Document() const { return document_; }
     TvlWMainView* View() const { return view_; }
+    ScriptEditor* Editor() const { return editor_; }
     QLabel* StatusText() const { return status_; }
     QProgressBar* ProgressBar() const { return progress_; }
 
@@ -28,6 +32,14 @@ public:
     // ended, the window answering meanwhile.
     void OnFileNew();
     void OnFileOpen();
+    // False when the script was not saved (cancelled or failed).
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    void OpenRecent(const QString& path);
+    // The last files opened or saved, newest first.
+    QStringList RecentFiles() const;
+    // Saves the editor's script when it has changes, then runs it; a syntax
+    // error puts the editor's cursor where the report places it.
     void OnRun();
     void OnOptionsFont();
     void OnAppAbout();
@@ -43,6 +55,12 @@ public:
     QAction* fontAction = nullptr;
     QAction* aboutAction = nullptr;
     QAction* stopAction = nullptr;
+    QAction* saveAction = nullptr;
+    QAction* saveAsAction = nullptr;
+    QMenu* recentMenu = nullptr;
+
+    // How many files the recent list keeps.
+    static constexpr int RECENT_FILES = 4;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +69,13 @@ private:
     void createMenus();
     void createStatusLine();
     void createToolBar();
+    void createFileBar();
+    bool confirmDiscard();
+    bool loadIntoEditor(const QString& path);
+    void rememberFile(const QString& path);
+    void fillRecentMenu();
+    void showSyntaxError();
+    void warn(const QString& text);
     void runStarted();
     void runTick(qint64 elapsedMs);
     void runFinished(int exitCode);
@@ -58,6 +83,8 @@ private:
 
     TvlWMainDoc* document_;
     TvlWMainView* view_;
+    ScriptEditor* editor_;
+    QSplitter* outputSide_;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     bool closeAfterRun_ = false;
