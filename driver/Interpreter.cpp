@@ -118,17 +118,19 @@ void releaseAtExit()
     releaseInvocation(activeMain);
 }
 
-}  // namespace
-
-int InterpreterMain(int argc, char** argv)
+// One invocation: compile, and unless checking, run.
+int invoke(const char* name, bool checkOnly)
 {
     time_t now = time(nullptr);
-    const char* name = argc >= 2 ? argv[1] : "input.tvl";
     if (!TheInputChannel.Open(name)) {
+        if (checkOnly) {
+            TheConsole.PrintLine("%s: error: cannot be found", name);
+            return INVOCATION_SYNTAX_ERROR;
+        }
         TheConsole.PrintLine("Error: file <%s> cannot be found", name);
         return INVOCATION_FILE_NOT_FOUND;
     }
-    greet(now);
+    if (!checkOnly) greet(now);
     SyntaxErrorCount = 0;
     CurrentLine = 0;
     ScopeLevel = 0;
@@ -143,8 +145,13 @@ int InterpreterMain(int argc, char** argv)
     ConsoleDiagnostics diagnostics;
     InstallDiagnostics(&diagnostics);
     struct SinkGuard {
-        ~SinkGuard() { InstallDiagnostics(nullptr); }
+        ~SinkGuard()
+        {
+            InstallDiagnostics(nullptr);
+            SyntaxReportForm = SyntaxReportStyle::Transcript;
+        }
     } sinkGuard;
+    if (checkOnly) SyntaxReportForm = SyntaxReportStyle::OneLine;
     Symbol* main = RegisterBuiltins();
     CreateCodeSegment();
     InitCharClasses();
@@ -156,14 +163,27 @@ int InterpreterMain(int argc, char** argv)
     }
     activeMain = main;
     int result = INVOCATION_OK;
-    if (SyntaxErrorCount >= 1) {
+    if (checkOnly) {
+    } else if (SyntaxErrorCount >= 1) {
         TheConsole.PrintLine("\nToo many syntax errors. Execution aborted.");
     } else if (!run(main)) {
         result = INVOCATION_RUNTIME_ERROR;
     }
     active = false;
     releaseInvocation(main);
-    if (result != INVOCATION_OK) return result;
+    if (result != INVOCATION_OK || checkOnly) return result;
     TheConsole.PrintLine(";-) bye.");
     return INVOCATION_OK;
+}
+
+}  // namespace
+
+int InterpreterMain(int argc, char** argv)
+{
+    return invoke(argc >= 2 ? argv[1] : "input.tvl", false);
+}
+
+int CheckMain(const char* name)
+{
+    return invoke(name, true);
 }

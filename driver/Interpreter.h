@@ -12,3 +12,8 @@ enum InvocationResult {
 
 // argument 1 (when argc >= 2) names the source file, else "input.tvl".
 int InterpreterMain(int argc, char** argv);
+
+// Compiles the file without running it, for editors and CI: silent when it
+// compiles (0); else its first syntax error as "FILE:LINE:COLUMN: error:
+// message" and the explaining line, or "FILE: error: cannot be found" (1).
+int CheckMain(const char* name);

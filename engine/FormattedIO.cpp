@@ -1,9 +1,9 @@
 #include "engine/FormattedIO.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +12,8 @@
 #include "base/Host.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
+#include "engine/OperandStack.h"
+#include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
 
 namespace {
@@ -212,12 +214,27 @@ void* variableArgument(TypeRecord** type)
     return target;
 }
 
-// fscanf-like reads from a file: whitespace skipped, the longest prefix of
-// a number taken, the first character that does not fit pushed back.
+bool isBlank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Skips blanks; false when the file ends first.
+bool skipBlanks(FILE* file)
+{
+    int c = fgetc(file);
+    while (c != EOF && isBlank(c)) c = fgetc(file);
+    if (c == EOF) return false;
+    ungetc(c, file);
+    return true;
+}
+
+// fscanf-like reads from a file, entered on the first character after the
+// blanks: the longest prefix of a number taken, the first character that
+// does not fit pushed back.
 bool readFileNumber(FILE* file, bool isFloat, std::string* token)
 {
     int c = fgetc(file);
-    while (c != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')) c = fgetc(file);
     if (c == '+' || c == '-') {
         token->push_back(static_cast<char>(c));
         c = fgetc(file);
@@ -259,25 +276,101 @@ bool readFileNumber(FILE* file, bool isFloat, std::string* token)
     return digits;
 }
 
-void readFromFile(FILE* file)
+// A string variable takes a new copy of text; its old characters are released.
+void storeString(void* target, const std::string& text)
 {
+    Handle* cell = static_cast<Handle*>(target);
+    char* copy = static_cast<char*>(RunAllocate(text.size() + 1));
+    memcpy(copy, text.data(), text.size());
+    ReleaseArray(TypeString, cell);
+    *cell = NewHandle(copy);
+}
+
+// A word: the characters up to the next blank, blanks before it skipped.
+std::string readFileWord(FILE* file)
+{
+    std::string word;
+    int c;
+    while ((c = fgetc(file)) != EOF && !isBlank(c)) word.push_back(static_cast<char>(c));
+    if (c != EOF) ungetc(c, file);
+    return word;
+}
+
+// The rest of the current line without its line end, which stays for
+// readln to skip (a carriage return before it is dropped). The blanks
+// before it are skipped, as on the console.
+std::string readFileLine(FILE* file)
+{
+    std::string line;
+    int c;
+    while ((c = fgetc(file)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    if (c != EOF) ungetc(c, file);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// Reads one variable of type t; false when the file has ended before any
+// of the value's characters (the variable is unchanged then).
+bool readFileValue(FILE* file, void* target, TypeRecord* t, bool wholeLine)
+{
+    if (t == TypeChar) {
+        int c = fgetc(file);
+        if (c == EOF) return false;
+        *static_cast<char*>(target) = c == '\n' ? ' ' : static_cast<char>(c);
+        return true;
+    }
+    if (IsStringType(t) && wholeLine) {
+        int c = fgetc(file);
+        while (c == ' ' || c == '\t') c = fgetc(file);
+        if (c == EOF) return false;
+        ungetc(c, file);
+        storeString(target, readFileLine(file));
+        return true;
+    }
+    if (!skipBlanks(file)) return false;
+    if (IsStringType(t)) {
+        storeString(target, readFileWord(file));
+    } else if (t == TypeInt || t == TypeFloat) {
+        std::string token;
+        if (readFileNumber(file, t == TypeFloat, &token)) storeToken(target, t, token.c_str());
+    }
+    return true;
+}
+
+struct FileReading {
+    int variables = 0;
+    bool ended = false;  // a variable met the end of the file
+};
+
+// Once the file has ended, the remaining variables are still stepped over
+// (their code must be read) but keep their values.
+FileReading readFromFile(FILE* file, bool wholeLine)
+{
+    FileReading reading;
     for (;;) {
         NextToken();
         if (RunToken == TOKEN_RIGHT_PAREN) break;
         TypeRecord* t;
         void* target = variableArgument(&t);
-        if (t == TypeChar) {
-            int c = fgetc(file);
-            if (c != EOF) *static_cast<char*>(target) = c == '\n' ? ' ' : static_cast<char>(c);
-        } else if (t == TypeInt || t == TypeFloat) {
-            std::string token;
-            if (readFileNumber(file, t == TypeFloat, &token)) storeToken(target, t, token.c_str());
-        }
+        ++reading.variables;
+        if (!reading.ended) reading.ended = !readFileValue(file, target, t, wholeLine);
         if (RunToken != TOKEN_COMMA) break;
     }
+    return reading;
 }
 
-void readFromConsole()
+// readln's skip to the next line; true when there was nothing left to skip.
+bool skipLine(FILE* file)
+{
+    int c = fgetc(file);
+    if (c == EOF) return true;
+    while (c != EOF && c != '\n') c = fgetc(file);
+    return false;
+}
+
+// A console string takes the word at the scan position, or for readln the
+// rest of the typed line.
+void readFromConsole(bool wholeLine)
 {
     char line[HOST_INPUT_LIMIT + 1] = {};
     TheInputChannel.ReadWord(line, sizeof line);
@@ -288,6 +381,13 @@ void readFromConsole()
         TypeRecord* t;
         void* target = variableArgument(&t);
         while (*scan == ' ' || *scan == '\t') ++scan;
+        if (IsStringType(t)) {
+            const char* start = scan;
+            while (*scan && (wholeLine || !isBlank(*scan))) ++scan;
+            storeString(target, std::string(start, scan));
+            if (RunToken != TOKEN_COMMA) break;
+            continue;
+        }
         char token[266];
         size_t n = 0;
         while (*scan && strchr(NumberCharacters, *scan) && n < sizeof token - 1) token[n++] = *scan++;
@@ -299,19 +399,20 @@ void readFromConsole()
 
 }  // namespace
 
-void ReadValues(FILE* file, bool wholeLine)
+bool ReadValues(FILE* file, bool wholeLine)
 {
+    FileReading reading;
     if (RunToken == TOKEN_LEFT_PAREN) {
         if (file)
-            readFromFile(file);
+            reading = readFromFile(file, wholeLine);
         else
-            readFromConsole();
+            readFromConsole(wholeLine);
     }
     NextToken();
     if (file && wholeLine) {
-        int c;
-        while ((c = fgetc(file)) != EOF && c != '\n') {
-        }
+        bool nothingLeft = skipLine(file);
+        if (reading.variables == 0 && nothingLeft) reading.ended = true;
     }
     PushInt(0);
+    return reading.ended;
 }

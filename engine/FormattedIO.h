@@ -9,5 +9,9 @@
 void WriteValues(FILE* file, bool newLine);
 // Entered with RunToken on the token after the name; file null means the
 // console through the InputChannel. readln on a file also skips the rest of
-// the current line.
-void ReadValues(FILE* file, bool wholeLine);
+// the current line. A string variable takes a word (blanks before it
+// skipped), or with readln the rest of the line.
+// True when a file read found the end of the file: a variable met it
+// before any character of its value (that variable and the ones after it
+// keep their values), or a readln without variables had no line left.
+bool ReadValues(FILE* file, bool wholeLine);

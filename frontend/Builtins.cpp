@@ -416,15 +416,16 @@ Symbol* RegisterBuiltins()
     return MainSymbol;
 }
 
-// "(" [variable { "," [variable] }] ")", each variable of a basic type.
+// "(" [variable { "," [variable] }] ")", each variable of a basic type or a string.
 void CompileReadArguments()
 {
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
     do {
         NextToken();
         if (CurrentToken == TOKEN_RIGHT_PAREN) break;
-        if (variableArgument(FW_INVALID_VARIABLE_ARGUMENT)->form != FormBasic)
-            ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+        const TypeRecord* t = variableArgument(FW_INVALID_VARIABLE_ARGUMENT);
+        bool isString = t->form == FormArray && !t->element;
+        if (t->form != FormBasic && !isString) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
     } while (CurrentToken == TOKEN_COMMA);
     closeCall();
 }

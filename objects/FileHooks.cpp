@@ -1,5 +1,6 @@
 // The run hook of File: open, close, and read, readln, write, writeln through
-// the engines of the console built-ins.
+// the engines of the console built-ins; eof tells whether a read has met the
+// end of the file.
 //
 // `unit` holds a handle of an open-stream record. A stream stays open until
 // close or the end of the invocation (the handle's release closes it), so a
@@ -24,6 +25,7 @@ namespace {
 struct FileStream {
     FILE* stream;  // null once closed
     Handle handle;
+    bool ended;  // a read has met the end of the file
 };
 
 // The streams this invocation opened, by handle: `unit` is an int the
@@ -71,7 +73,7 @@ void open(const MethodCall& call)
         StoreInt(unit, 0);
         return;
     }
-    FileStream* f = new FileStream{stream, 0};
+    FileStream* f = new FileStream{stream, 0, false};
     f->handle = NewHandle(f, releaseStream);
     streams[f->handle] = f;
     StoreInt(unit, static_cast<int32_t>(f->handle));
@@ -104,7 +106,7 @@ void skipTransfer(bool reading)
 TypeRecord* RunFileMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
-    if (call.number < FILE_OPEN || call.number > FILE_WRITELN) return InvalidMethod(call);
+    if (call.number < FILE_OPEN || call.number > FILE_EOF) return InvalidMethod(call);
     StoreInt(call.storage, 0);
     if (call.number == FILE_OPEN) {
         open(call);
@@ -112,6 +114,12 @@ TypeRecord* RunFileMethod(Symbol* member)
     }
     FileStream* f = streamOf(call);
     FILE* stream = f ? f->stream : nullptr;
+    if (call.number == FILE_EOF) {
+        // A file that is not open has nothing to read, so a read loop over a
+        // file that failed to open ends at once.
+        SkipArgument();
+        return IntResult(call, !stream || f->ended ? 1 : 0);
+    }
     if (!stream) TheConsole.PrintLine("Error: file not open.");
     if (call.number == FILE_CLOSE) {
         SkipArgument();
@@ -125,10 +133,11 @@ TypeRecord* RunFileMethod(Symbol* member)
     if (!stream) {
         skipTransfer(reading);
     } else {
-        if (reading)
-            ReadValues(stream, call.number == FILE_READLN);
-        else
+        if (reading) {
+            if (ReadValues(stream, call.number == FILE_READLN)) f->ended = true;
+        } else {
             WriteValues(stream, call.number == FILE_WRITELN);
+        }
         Pop();
     }
     PushPointer(call.storage);

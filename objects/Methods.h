@@ -21,7 +21,8 @@
     X(VAR_Y_FROM_X, "y_from_x", 9, TypeFloat, nullptr)        \
     X(VAR_DX_DY, "dx_dy", 10, TypeFloat, nullptr)             \
     X(VAR_SET_PAR, "set_par", 11, TypeInt, nullptr)           \
-    X(VAR_SET_PARLINK, "set_parlink", 12, TypeInt, nullptr)
+    X(VAR_SET_PARLINK, "set_parlink", 12, TypeInt, nullptr)  \
+    X(VAR_INIT_MOMENTS, "init_moments", 13, TypeInt, nullptr)
 
 #define TOLVANE_VARS_METHODS(X)                               \
     X(VARS_INIT, "init", 1, TypeInt, nullptr)                 \
@@ -58,7 +59,8 @@
     X(FILE_READ, "read", 3, TypeInt, CompileFileRead)           \
     X(FILE_READLN, "readln", 4, TypeInt, CompileFileRead)       \
     X(FILE_WRITE, "write", 5, TypeInt, CompileFileWrite)        \
-    X(FILE_WRITELN, "writeln", 6, TypeInt, CompileFileWrite)
+    X(FILE_WRITELN, "writeln", 6, TypeInt, CompileFileWrite)  \
+    X(FILE_EOF, "eof", 7, TypeInt, nullptr)
 
 #define TOLVANE_CONTAINER_METHODS(X) X(CONTAINER_FILL, "fill", 1, TypeInt, CompileContainerFill)
 

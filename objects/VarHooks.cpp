@@ -15,6 +15,7 @@
 #include "objects/MethodCalls.h"
 #include "objects/Methods.h"
 #include "objects/RunHooks.h"
+#include "prob/MomentModels.h"
 #include "prob/Var.h"
 #include "prob/Vars.h"
 
@@ -66,13 +67,6 @@ bool arrayIntoMember(const MethodCall& call, const char* name)
     return stored;
 }
 
-int varTypeNumber(const char* name)
-{
-    for (const VarTypeEntry* e = VarTypeTable; e->name; ++e)
-        if (strcmp(e->name, name) == 0) return e->number;
-    return -1;
-}
-
 FncWrapper* scalarWrapper(Symbol* f, const dVector& par)
 {
     if (!f) return nullptr;
@@ -87,7 +81,7 @@ TypeRecord* initVar(const MethodCall& call)
     Handle* nameCell = cellMember(call, "name");
     StringArgument(nameCell);
     const char* name = stringIn(nameCell);
-    int number = varTypeNumber(name);
+    int number = VarTypeNumber(name);
     dVector range, par;
     DefaultModel(number, range, par);
     Handle* parCell = cellMember(call, "par");
@@ -130,6 +124,35 @@ TypeRecord* initVar(const MethodCall& call)
     return IntResult(call, 0);
 }
 
+// init_moments(typeName, [mean, stdv]): the law with its default range and
+// the native parameters that give these moments. A pair no parameters give
+// reaches the law's set_par as NaNs, so it is reported exactly as init reports
+// bad parameters, and the law keeps its default ones; so does a law the
+// moments cannot set, after its own report.
+TypeRecord* initVarFromMoments(const MethodCall& call)
+{
+    Handle* nameCell = cellMember(call, "name");
+    StringArgument(nameCell);
+    const char* name = stringIn(nameCell);
+    dVector moments;
+    if (RunToken == TOKEN_COMMA) VectorArgument(moments);
+    dVector par;
+    MomentFit fit = MomentFit::NotTaken;
+    if (moments.size == 2) fit = ParametersFromMoments(VarTypeNumber(name), moments[0], moments[1], par);
+    Var* v = CreateVarByName(name);
+    if (fit != MomentFit::NotTaken)
+        v->set_par(par);
+    else if (moments.size != 2)
+        VarErrorReport(*name ? name : "Var", "init_moments takes [mean, stdv], two numbers.");
+    else
+        VarErrorReport(*name ? name : "Var",
+                       "init_moments takes a continuous law whose parameters its mean and stdv fix.");
+    DVectorToArray(v->par, cellMember(call, "par"));
+    DVectorToArray(v->range, cellMember(call, "range"));
+    InstallObject(call.type, call.block, LIBRARY_VAR, v);
+    return IntResult(call, 0);
+}
+
 TypeRecord* setParlink(const MethodCall& call, LibraryObject* record, bool set)
 {
     NextToken();
@@ -155,6 +178,7 @@ TypeRecord* RunVarMethod(Symbol* member)
 {
     MethodCall call = BeginMethod(member);
     if (call.number == VAR_INIT) return initVar(call);
+    if (call.number == VAR_INIT_MOMENTS) return initVarFromMoments(call);
     if (call.number < VAR_PDF || call.number > VAR_SET_PARLINK) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
@@ -269,7 +293,9 @@ TypeRecord* RunVarsMethod(Symbol* member)
     }
     dVector x;
     VectorArgument(x, n);
-    if (!s) return call.number == VARS_PDF || call.number == VARS_CDF ? FloatResult(call, 0.0) : VectorResult(dVector());
+    if (!s)
+        return call.number == VARS_PDF || call.number == VARS_CDF ? FloatResult(call, 0.0)
+                                                                  : VectorResult(dVector());
     switch (call.number) {
         case VARS_PDF:
             return FloatResult(call, s->pdf(x));

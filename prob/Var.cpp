@@ -128,13 +128,17 @@ Var* CreateVar(int number)
     }
 }
 
-Var* CreateVarByName(const char* name)
+int VarTypeNumber(const char* name)
 {
-    int number = VAR_UNDEFINED;
     if (name)
         for (const VarTypeEntry* e = VarTypeTable; e->name; ++e)
-            if (std::strcmp(e->name, name) == 0) number = e->number;
-    return CreateVar(number);
+            if (std::strcmp(e->name, name) == 0) return e->number;
+    return VAR_UNDEFINED;
+}
+
+Var* CreateVarByName(const char* name)
+{
+    return CreateVar(VarTypeNumber(name));
 }
 
 Var::Var(int number) : typeId(number)

@@ -173,6 +173,8 @@ private:
 // A new variable of the class of the type number; 0, 1 and unknown numbers
 // give a ContinuousVar. The caller owns it.
 Var* CreateVar(int number);
+// The number of a type name of VarTypeTable; VAR_UNDEFINED for any other name.
+int VarTypeNumber(const char* name);
 // By the exact (case-sensitive) name of VarTypeTable; unknown or null names
 // give a ContinuousVar.
 Var* CreateVarByName(const char* name);

@@ -5,35 +5,99 @@
 #include <cstdio>
 
 #include "numeric/MathFuns.h"
+#include "reliability/PointEvaluator.h"
+
+namespace {
+
+// Crude Monte Carlo: each sample is a draw of the jar.
+class JarDraw final : public SampleDraw {
+public:
+    JarDraw(Vjar& v, RNGenerator& r) : V(v), R(r) {}
+    void draw(int, dVector& x) override { V.random(R, x); }
+
+private:
+    Vjar& V;
+    RNGenerator& R;
+};
+
+// The running mean and its coefficient of variation, with the early stop once
+// more than 100 values are in and the coefficient is below the target.
+class RunningMean final : public SampleSink {
+public:
+    explicit RunningMean(double target) : goal(target), running(target + 1e-06) {}
+    bool add(double g) override
+    {
+        ++count;
+        sum += g;
+        sum2 += g * g;
+        double m = sum / count;
+        var = sum2 / count - m * m;
+        if (var > 0) running = std::sqrt(var / count) / std::fabs(m);
+        return !(running < goal && count > 100);
+    }
+    double currentCov() const override { return count > 0 && var > 0 ? running : std::nan(""); }
+    double targetCov() const override { return goal; }
+
+    double goal, running;
+    double sum = 0.0, sum2 = 0.0, var = 0.0;
+    int count = 0;
+};
+
+// Sample k of a Latin-hypercube design: variable i's standard normal
+// coordinate lies in the stratum that the design gives it for k.
+class DesignDraw final : public SampleDraw {
+public:
+    DesignDraw(Vjar& v, RNGenerator& r, const iVector& s, int size)
+        : V(v), R(r), stratum(s), N(size), y(v.total), width(1.0 / size)
+    {
+    }
+    void draw(int k, dVector& x) override
+    {
+        for (int i = 0; i < y.size; ++i) {
+            double u = (R.random() + stratum.data[i * N + k]) * width;
+            y.data[i] = NormalQuantile(u);
+        }
+        x = V.x_from_y(y);
+    }
+
+private:
+    Vjar& V;
+    RNGenerator& R;
+    const iVector& stratum;
+    int N;
+    dVector y;
+    double width;
+};
+
+// Sums only: the design has a fixed size.
+class DesignSums final : public SampleSink {
+public:
+    bool add(double g) override
+    {
+        sum += g;
+        sum2 += g * g;
+        return true;
+    }
+    double currentCov() const override { return std::nan(""); }
+    double targetCov() const override { return std::nan(""); }
+
+    double sum = 0.0, sum2 = 0.0;
+};
+
+}  // namespace
 
 int MonteCarlo(Fnc& G, Vjar& V, RNGenerator& R, int& N, double& cov, double& mean, double& stdv)
 {
-    dVector x(V.total);
-    int nmax = N;
-    double target = cov;
-    double running = target + 1e-06;
-    double sum = 0.0, sum2 = 0.0, var = 0.0;
-    int i = 1;
-    while (i <= nmax) {
-        V.random(R, x);
-        double g = G.fnc(x);
-        sum += g;
-        sum2 += g * g;
-        double m = sum / i;
-        var = sum2 / i - m * m;
-        if (var > 0) running = std::sqrt(var / i) / std::fabs(m);
-        if (running < target && i > 100) {
-            ++i;
-            break;
-        }
-        ++i;
-    }
-    int count = i - 1;
-    mean = count > 0 ? sum / count : 0.0;
+    JarDraw draw(V, R);
+    RunningMean sums(cov);
+    SampleRun run = SampleInOrder(G, V.total, N, R, draw, sums);
+    if (run.interrupted) SimulationInterrupted(run.done);
+    int count = run.done;
+    mean = count > 0 ? sums.sum / count : 0.0;
     // A constant function can leave a rounding residue below 0 in var.
-    stdv = var > 0 ? std::sqrt(var) : 0.0;
+    stdv = sums.var > 0 ? std::sqrt(sums.var) : 0.0;
     N = count;
-    cov = running;
+    cov = sums.running;
     return count;
 }
 
@@ -48,6 +112,8 @@ void randomPermutation(RNGenerator& R, int N, int row[])
     }
 }
 
+// An interrupted design returns the statistics of the samples made, over
+// their number.
 int LatinHypercube(Fnc& G, Vjar& V, RNGenerator& R, int N, double& cov, double& mean, double& stdv)
 {
     mean = stdv = cov = 0.0;
@@ -65,24 +131,17 @@ int LatinHypercube(Fnc& G, Vjar& V, RNGenerator& R, int N, double& cov, double& 
         randomPermutation(R, N, design.data);
         for (int j = 0; j < N; ++j) stratum.data[i * N + design.data[j] - 1] = j;
     }
-    dVector y(n), x(n);
-    double width = 1.0 / N;
-    double sum = 0.0, sum2 = 0.0;
-    for (int k = 0; k < N; ++k) {
-        for (int i = 0; i < n; ++i) {
-            double u = (R.random() + stratum.data[i * N + k]) * width;
-            y.data[i] = NormalQuantile(u);
-        }
-        x = V.x_from_y(y);
-        double g = G.fnc(x);
-        sum += g;
-        sum2 += g * g;
-    }
-    mean = sum / N;
-    double var = (sum2 - sum * sum / N) / N;
+    DesignDraw draw(V, R, stratum, N);
+    DesignSums sums;
+    SampleRun run = SampleInOrder(G, n, N, R, draw, sums);
+    if (run.interrupted) SimulationInterrupted(run.done);
+    int count = run.done;
+    if (count < 1) return 0;
+    mean = sums.sum / count;
+    double var = (sums.sum2 - sums.sum * sums.sum / count) / count;
     stdv = var > 0 ? std::sqrt(var) : 0.0;
-    cov = stdv / (std::fabs(mean) * std::sqrt(static_cast<double>(N)));
-    return N;
+    cov = stdv / (std::fabs(mean) * std::sqrt(static_cast<double>(count)));
+    return count;
 }
 
 // The one-sample test of Numerical Recipes (ksone) without its small-sample

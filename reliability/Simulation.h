@@ -7,6 +7,9 @@
 //
 // Statistics use the population form (division by the count). Every draw
 // comes from the generator passed in, so a seeded generator repeats a run.
+// Both evaluate G through the point evaluator in force (PointEvaluator.h),
+// with the same results whichever it is; a stop request ends either after
+// the block in hand with the statistics of the samples made so far.
 // The messages of KSProbability and plot2D go to standard output, not to the
 // Console.
 #pragma once

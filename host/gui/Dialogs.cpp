@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "base/Host.h"
+#include "base/Version.h"
 #include "host/gui/TvlWMainDoc.h"
 
 static QDialogButtonBox* okCancel(QDialog* dialog)
@@ -142,7 +143,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     QIcon appIcon = QApplication::windowIcon();
     if (appIcon.isNull()) appIcon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
     icon->setPixmap(appIcon.pixmap(32, 32));
-    auto* text = new QLabel(QStringLiteral("Tolvane Version beta"), this);
+    auto* text = new QLabel(QString::fromLatin1(TolvaneVersionLine), this);
     auto* row = new QHBoxLayout;
     row->addWidget(icon);
     row->addWidget(text);

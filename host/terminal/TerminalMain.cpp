@@ -1,29 +1,56 @@
 // tolvane [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
+// tolvane --check FILE: compiles FILE only, reporting its first syntax error in
+// the one-line form editors read.
 #include <cstdio>
 #include <cstring>
 
 #include "base/Console.h"
+#include "base/Version.h"
 #include "driver/Interpreter.h"
 #include "host/terminal/TerminalHost.h"
 
+namespace {
+
+const char Usage[] =
+    "usage: tolvane [FILE]\n"
+    "       tolvane --check FILE\n"
+    "Compiles the Tolvane script FILE (input.tvl in the current directory when\n"
+    "omitted) and runs its worksheets in declaration order.\n"
+    "\n"
+    "  --check FILE   compile only; print the first syntax error as\n"
+    "                 FILE:LINE:COLUMN: error: message\n"
+    "                 and exit 1 on an error, 0 otherwise\n"
+    "  -h, --help     this text\n"
+    "  --version      the version\n"
+    "\n"
+    "Exit status: 0 success, 1 syntax error, 2 run-time error, 3 file not found.\n";
+
+bool is(const char* argument, const char* flag)
+{
+    return strcmp(argument, flag) == 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && strcmp(argv[1], "--help") == 0) {
-        printf(
-            "usage: tolvane [FILE]\n"
-            "Compiles the Tolvane script FILE (input.tvl in the current directory when\n"
-            "omitted) and runs its worksheets in declaration order.\n"
-            "Exit status: 0 success, 1 syntax error, 2 run-time error, 3 file not found.\n");
+    if (argc >= 2 && (is(argv[1], "--help") || is(argv[1], "-h"))) {
+        fputs(Usage, stdout);
         return 0;
     }
-    if (argc >= 2 && strcmp(argv[1], "--version") == 0) {
-        printf("tolvane %s\n", TOLVANE_VERSION_TEXT);
+    if (argc >= 2 && is(argv[1], "--version")) {
+        printf("%s\n", TolvaneVersionLine);
         return 0;
+    }
+    bool check = argc >= 2 && is(argv[1], "--check");
+    if (check && argc != 3) {
+        fputs("usage: tolvane --check FILE\n", stderr);
+        return 1;
     }
     TerminalHost host;
     TheConsole.SetHost(&host);
     TheInputChannel.SetHost(&host);
-    int code = InterpreterMain(argc, argv);
+    int code = check ? CheckMain(argv[2]) : InterpreterMain(argc, argv);
     host.Flush();
     return code;
 }

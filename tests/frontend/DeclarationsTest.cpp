@@ -243,8 +243,8 @@ TEST(Declarations, ObjectTypeMemberLists)
         {&TypeRNGenerator, {"obj", "seed", "init", "random"}, {1, 2}},
         {&TypeVar,
          {"name", "x", "range", "par", "parlink", "obj", "init", "pdf", "cdf", "quantile", "mean", "stdv",
-          "random", "x_from_y", "y_from_x", "dx_dy", "set_par", "set_parlink"},
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+          "random", "x_from_y", "y_from_x", "dx_dy", "set_par", "set_parlink", "init_moments"},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
         {&TypeVars,
          {"name", "size", "par", "parlink", "a", "b", "rho", "obj", "init", "pdf", "cdf", "mean", "stdv",
           "random", "x_from_y", "y_from_x", "dx_dy", "set_par", "set_parlink"},
@@ -256,8 +256,8 @@ TEST(Declarations, ObjectTypeMemberLists)
          {"elm", "obj", "size", "fill", "random", "x_from_y", "y_from_x", "dx_dy"},
          {1, 3, 4, 5, 6}},
         {&TypeFile,
-         {"name", "type", "unit", "open", "close", "read", "readln", "write", "writeln"},
-         {1, 2, 3, 4, 5, 6}},
+         {"name", "type", "unit", "open", "close", "read", "readln", "write", "writeln", "eof"},
+         {1, 2, 3, 4, 5, 6, 7}},
         {&TypeContainer, {"size", "fill"}, {1}},
     };
     for (const auto& c : cases) {

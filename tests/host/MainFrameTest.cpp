@@ -26,6 +26,7 @@
 
 #include "base/Console.h"
 #include "base/Host.h"
+#include "base/Version.h"
 #include "host/gui/Dialogs.h"
 #include "host/gui/MainFrame.h"
 #include "host/gui/TvlWMainDoc.h"
@@ -284,7 +285,7 @@ void MainFrameTest::aboutBox()
     frame_->aboutAction->trigger();
     QVERIFY(*handled);
     QCOMPARE(title, QString("About Tolvane"));
-    QCOMPARE(texts, QStringList{"Tolvane Version beta"});
+    QCOMPARE(texts, QStringList{QString::fromLatin1(TolvaneVersionLine)});
 }
 
 void MainFrameTest::fontAndColour_data()

@@ -1,0 +1,107 @@
+#include "reliability/PointEvaluator.h"
+
+#include <cmath>
+#include <vector>
+
+#include "base/Diagnostics.h"
+#include "base/RunControl.h"
+
+namespace {
+
+// One point per block, evaluated when taken: the draw of sample k+1 follows
+// the evaluation of sample k, as it always has, so a limit state that draws
+// from the generator itself sees the same numbers.
+class Sequential final : public PointEvaluator {
+public:
+    int blockSize(long long) override { return 1; }
+    void evaluate(Fnc& G, const dVector* r, int) override
+    {
+        function = &G;
+        rows = r;
+    }
+    double take(int k) override { return function->fnc(rows[k]); }
+
+private:
+    Fnc* function = nullptr;
+    const dVector* rows = nullptr;
+};
+
+Sequential sequential;
+PointEvaluator* installed = nullptr;
+
+// end runs however the simulation is left.
+class EvaluationScope {
+public:
+    EvaluationScope(PointEvaluator& e, Fnc& G, int dim) : evaluator(e) { evaluator.begin(G, dim); }
+    ~EvaluationScope() { evaluator.end(); }
+    EvaluationScope(const EvaluationScope&) = delete;
+    EvaluationScope& operator=(const EvaluationScope&) = delete;
+
+private:
+    PointEvaluator& evaluator;
+};
+
+}  // namespace
+
+PointEvaluator& SequentialEvaluator()
+{
+    return sequential;
+}
+
+void InstallPointEvaluator(PointEvaluator* evaluator)
+{
+    installed = evaluator;
+}
+
+PointEvaluator& CurrentPointEvaluator()
+{
+    return installed ? *installed : sequential;
+}
+
+// An early stop inside a block leaves the generator past points that the
+// sequential run never drew. Rather than keeping a copy of the generator for
+// every point, the block start is kept and the points up to the stop are drawn
+// again: drawing also leaves state in the jar (the parameters that links set
+// from the last point), and only a redraw puts that back as well.
+SampleRun SampleInOrder(Fnc& G, int dim, int largest, RNGenerator& R, SampleDraw& draw, SampleSink& sink)
+{
+    SampleRun run;
+    if (largest < 1) return run;
+    PointEvaluator& evaluator = CurrentPointEvaluator();
+    EvaluationScope scope(evaluator, G, dim);
+    std::vector<dVector> rows;
+    SampleProgress progress;
+    progress.largest = largest;
+    progress.targetCov = sink.targetCov();
+    bool stopped = false;
+    while (!stopped && run.done < largest) {
+        int block = evaluator.blockSize(largest - run.done);
+        if (block < 1) block = 1;
+        if (block > largest - run.done) block = largest - run.done;
+        while (static_cast<int>(rows.size()) < block) rows.emplace_back(dim);
+        RNGenerator blockStart = R;
+        for (int j = 0; j < block; ++j) draw.draw(run.done + j, rows[j]);
+        evaluator.evaluate(G, rows.data(), block);
+        int taken = 0;
+        while (taken < block && !stopped) stopped = !sink.add(evaluator.take(taken++));
+        if (taken < block) {
+            R = blockStart;
+            for (int j = 0; j < taken; ++j) draw.draw(run.done + j, rows[j]);
+        }
+        run.done += taken;
+        progress.done = run.done;
+        progress.cov = sink.currentCov();
+        evaluator.progress(progress);
+        if (!stopped && run.done < largest && StopRequests() > 0) {
+            run.interrupted = true;
+            ClearStopRequests();
+            break;
+        }
+    }
+    return run;
+}
+
+void SimulationInterrupted(int done)
+{
+    LibraryWarning("Simulation interrupted after %d simulations.\n", done);
+}
