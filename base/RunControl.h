@@ -13,3 +13,15 @@ int StopRequests();
 void RequestStop();
 // At the start of each run.
 void ClearStopRequests();
+
+// While a simulation runs, a first stop request is the simulation's; outside
+// one, it is the run's. The simulation loop holds a SimulationScope for its
+// length; the executor asks InSimulation between statements.
+bool InSimulation();
+class SimulationScope {
+public:
+    SimulationScope();
+    ~SimulationScope();
+    SimulationScope(const SimulationScope&) = delete;
+    SimulationScope& operator=(const SimulationScope&) = delete;
+};

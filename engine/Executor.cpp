@@ -249,10 +249,11 @@ void ExecuteStatement()
     if (RunToken == STATEMENT_MARKER) {
         CurrentLine = ReadWord();
         NextToken();
-        // A first stop request is for the simulation that runs (it ends at
-        // its block with the estimate so far); a second one ends the run
-        // here, before the next statement, wherever the run is.
-        if (StopRequests() >= 2) RuntimeError(RUN_INTERRUPTED);
+        // A stop request ends the run here, before the next statement; inside
+        // a simulation the first one is the simulation's (it ends at its
+        // block with the estimate so far, and takes the request), so there
+        // it takes a second one.
+        if (StopRequests() >= (InSimulation() ? 2 : 1)) RuntimeError(RUN_INTERRUPTED);
     }
     switch (RunToken) {
     case TOKEN_IDENTIFIER: {

@@ -131,6 +131,7 @@ void MainFrame::runStarted()
 {
     runAction->setEnabled(false);
     stopAction->setEnabled(true);
+    stopped_ = false;
     progress_->hide();
     runTick(0);
 }
@@ -138,8 +139,7 @@ void MainFrame::runStarted()
 void MainFrame::runTick(qint64 elapsedMs)
 {
     QString text = QStringLiteral("running %1").arg(elapsedText(elapsedMs));
-    if (StopRequests() == 1) text += QStringLiteral(" - stopping the simulation; Stop again ends the run");
-    if (StopRequests() >= 2) text += QStringLiteral(" - ending the run");
+    if (StopRequests() >= 1) text += QStringLiteral(" - stopping; Stop again ends the run");
     status_->setText(text);
 }
 
@@ -149,7 +149,7 @@ void MainFrame::runFinished(int exitCode)
     stopAction->setEnabled(false);
     progress_->hide();
     static const char* const endings[] = {"finished", "syntax error", "run-time error", "file not found"};
-    QString ending = exitCode == 2 && StopRequests() >= 2 ? QStringLiteral("stopped")
+    QString ending = exitCode == 2 && stopped_ ? QStringLiteral("stopped")
                      : exitCode >= 0 && exitCode < 4 ? QString::fromLatin1(endings[exitCode])
                                                    : QStringLiteral("ended with status %1").arg(exitCode);
     status_->setText(QStringLiteral("%1 after %2").arg(ending, elapsedText(document_->ElapsedMs())));
@@ -350,6 +350,7 @@ void MainFrame::showSyntaxError()
 void MainFrame::OnStop()
 {
     if (!document_->IsRunning()) return;
+    stopped_ = true;
     document_->Stop();
     runTick(document_->ElapsedMs());
 }

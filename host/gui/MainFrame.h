@@ -43,8 +43,9 @@ public:
     void OnRun();
     void OnOptionsFont();
     void OnAppAbout();
-    // Stop (Esc): the first press ends the current simulation with its
-    // estimate so far, the second ends the run as a run-time error.
+    // Stop (Esc): a press during a simulation ends the simulation with its
+    // estimate so far; a press outside one, or a second press, ends the run
+    // as a run-time error.
     void OnStop();
 
     // The actions behind the menu items and accelerators, for those who drive the window.
@@ -88,4 +89,5 @@ private:
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     bool closeAfterRun_ = false;
+    bool stopped_ = false;  // Stop was pressed during this run
 };

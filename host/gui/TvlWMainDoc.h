@@ -62,8 +62,8 @@ public:
     // process's).
     int Run();
 
-    // Asks the run to stop, as Ctrl+C does in the terminal: the first request
-    // ends the current simulation with its estimate so far, the second the run.
+    // Asks the run to stop, as Ctrl+C does in the terminal: a request during a
+    // simulation ends the simulation with its estimate so far, any other the run.
     void Stop();
 
     // Read while no run is going on, or under OutputLock.

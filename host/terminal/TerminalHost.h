@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Host.h"
+#include "plot/PlotBook.h"
 
 class TerminalHost : public Host {
 public:
@@ -15,6 +16,12 @@ public:
     void AppendLine(const char* text) override;
     void EndLine() override;
     void ReadLine(char* buffer) override;
+    // With plots collected (--plots), plot2D's calls are kept for the files
+    // that WritePlots makes; without, the interpreter writes its warning.
+    void CollectPlots() { collectPlots_ = true; }
+    bool DrawsPlots() const override { return collectPlots_; }
+    bool Plot(const PlotCall& call) override { return plots_.Add(call) >= 0; }
+    const PlotBook& Plots() const { return plots_; }
     // Writes an unfinished current line without a line end, so nothing is lost.
     void Flush();
 
@@ -23,4 +30,6 @@ private:
 
     std::string current_;
     bool inputIsTerminal_;
+    bool collectPlots_ = false;
+    PlotBook plots_;
 };

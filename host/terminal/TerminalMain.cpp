@@ -1,12 +1,15 @@
 // tolvane [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
 // tolvane --check FILE: compiles FILE only, reporting its first syntax error in
 // the one-line form editors read.
+// tolvane --plots DIR [FILE]: runs FILE and draws its plot2D calls into DIR.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/Console.h"
 #include "base/Version.h"
 #include "driver/Interpreter.h"
+#include "host/terminal/PlotFiles.h"
 #include "host/terminal/TerminalHost.h"
 
 namespace {
@@ -14,12 +17,15 @@ namespace {
 const char Usage[] =
     "usage: tolvane [FILE]\n"
     "       tolvane --check FILE\n"
+    "       tolvane --plots DIR [FILE]\n"
     "Compiles the Tolvane script FILE (input.tvl in the current directory when\n"
     "omitted) and runs its worksheets in declaration order.\n"
     "\n"
     "  --check FILE   compile only; print the first syntax error as\n"
     "                 FILE:LINE:COLUMN: error: message\n"
     "                 and exit 1 on an error, 0 otherwise\n"
+    "  --plots DIR    draw the plot2D calls into DIR/plot-1.svg, plot-2.svg, ...\n"
+    "                 (DIR is made when missing)\n"
     "  -h, --help     this text\n"
     "  --version      the version\n"
     "\n"
@@ -47,10 +53,15 @@ int main(int argc, char** argv)
         fputs("usage: tolvane --check FILE\n", stderr);
         return 1;
     }
+    std::string plotFolder;
+    int plots = check ? 0 : TakePlotsOption(argc, argv, plotFolder);
+    if (plots < 0) return 1;
     TerminalHost host;
     TheConsole.SetHost(&host);
     TheInputChannel.SetHost(&host);
+    if (plots) host.CollectPlots();
     int code = check ? CheckMain(argv[2]) : InterpreterMain(argc, argv);
     host.Flush();
+    if (plots) WritePlotFiles(host.Plots(), plotFolder);
     return code;
 }

@@ -3,6 +3,7 @@
 // output is shown while it grows, and the status line follows the run.
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -144,6 +145,7 @@ void RunThreadTest::statusLineFollowsTheRun()
 void RunThreadTest::stopEndsTheRun_data()
 {
     QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("afterFirstStop");
     QTest::addColumn<int>("line");
     QTest::newRow("an endless loop") << QByteArray("worksheet forever {\n"
                                                    "    float x;\n"
@@ -151,8 +153,9 @@ void RunThreadTest::stopEndsTheRun_data()
                                                    "    while (x >= 0)\n"
                                                    "        x = x + 1\n"
                                                    "}\n")
-                                     << 5;
-    // The limit state is script code: the run ends inside the simulation.
+                                     << QString() << 5;
+    // A stop during the simulation ends the simulation with the estimate so
+    // far and the script goes on into its loop; the next stop ends the run there.
     QTest::newRow("a long simulation") << QByteArray("float g(const float x[]) {\n"
                                                      "    return 10 - x[1]\n"
                                                      "}\n"
@@ -161,20 +164,26 @@ void RunThreadTest::stopEndsTheRun_data()
                                                      "    Vjar jar;\n"
                                                      "    FncWrapper limit;\n"
                                                      "    SimulationSol mc;\n"
+                                                     "    float x;\n"
                                                      "    load.init(\"Normal\", [0, 1]);\n"
                                                      "    jar.fill(load);\n"
                                                      "    limit.wrap(1, , g);\n"
                                                      "    mc = MonteCarlo(jar, limit, 0.0, 100000000);\n"
-                                                     "    writeln(\"not reached\")\n"
+                                                     "    writeln(\"estimate \", mc.mean);\n"
+                                                     "    x = 0;\n"
+                                                     "    while (x >= 0)\n"
+                                                     "        x = x + 1\n"
                                                      "}\n")
-                                       << 2;
+                                       << QString("Simulation interrupted after ") << 17;
 }
 
-// Esc twice while the run goes on: the run ends as a run-time error at the
-// statement it had reached, and the window stays.
+// Esc while the run goes on (and again once a simulation has taken the
+// first): the run ends as a run-time error at the statement it had reached,
+// and the window stays.
 void RunThreadTest::stopEndsTheRun()
 {
     QFETCH(QByteArray, script);
+    QFETCH(QString, afterFirstStop);
     QFETCH(int, line);
     QVERIFY(folder_->Write("long.tvl", script));
     MainFrame frame;
@@ -182,21 +191,46 @@ void RunThreadTest::stopEndsTheRun()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     frame.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&frame));
-    frame.Document()->SetSourceFileName("long.tvl");
-    QString afterFirst;
+    TvlWMainDoc* document = frame.Document();
+    document->SetSourceFileName("long.tvl");
+    QString statusAfterFirst;
     QTimer::singleShot(300, [&] {
         QTest::keyClick(&frame, Qt::Key_Escape);
-        afterFirst = frame.StatusText()->text();
-        QTimer::singleShot(100, [&] { QTest::keyClick(&frame, Qt::Key_Escape); });
+        statusAfterFirst = frame.StatusText()->text();
     });
-    QSignalSpy finishedSpy(frame.Document(), &TvlWMainDoc::RunFinished);
+    // The second press once the first has shown its effect in the output.
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, [&] {
+        if (statusAfterFirst.isEmpty()) return;
+        if (afterFirstStop.isEmpty()) {
+            poll.stop();
+            return;
+        }
+        bool taken = false;
+        {
+            auto lock = document->OutputLock();
+            const OutputBuffer& output = document->Output();
+            for (size_t i = 0; i < output.LineCount() && !taken; ++i)
+                taken = QString::fromStdString(output.Line(i)).startsWith(afterFirstStop);
+        }
+        if (!taken) return;
+        poll.stop();
+        QTest::keyClick(&frame, Qt::Key_Escape);
+    });
+    poll.start();
+    QSignalSpy finishedSpy(document, &TvlWMainDoc::RunFinished);
     frame.runAction->trigger();
     QCOMPARE(finishedSpy.count(), 1);
     QCOMPARE(finishedSpy.at(0).at(0).toInt(), 2);
-    QVERIFY2(afterFirst.contains("Stop again ends the run"), qPrintable(afterFirst));
-    QStringList lines = finished(*frame.Document());
+    QStringList lines = finished(*document);
     QCOMPARE(lines.last(), QString(":-( Run time error in line %1: Run interrupted").arg(line));
-    QVERIFY(!lines.contains("not reached"));
+    if (!afterFirstStop.isEmpty()) {
+        // The library's notice and the estimate after it (the notice ends with a
+        // line end inside the pending line, which the window keeps as it is).
+        QVERIFY2(lines.join('\n').contains(QRegularExpression("Simulation interrupted after \\d+ simulations.\nestimate ")),
+                 qPrintable(lines.join('|')));
+    }
     QVERIFY(frame.isVisible());
     QVERIFY2(frame.StatusText()->text().startsWith("stopped after "), qPrintable(frame.StatusText()->text()));
     QVERIFY(!frame.stopAction->isEnabled());
