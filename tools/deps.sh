@@ -2,9 +2,11 @@
 # Installs, with apt-get, what building and testing Tolvane needs and this
 # machine lacks. Sourced by the other tools; does nothing when all is there.
 set -e
-needed=(g++ cmake ninja-build libgtest-dev libgmock-dev)
+# Cairo measures and draws the terminal host's --plots files.
+needed=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libcairo2-dev)
 if [ "${TOLVANE_NO_GUI:-0}" != 1 ]; then
-  needed+=(qt6-base-dev xvfb)
+  # The window, its Plots pane (Qt Charts) and the SVG export and renderer.
+  needed+=(qt6-base-dev qt6-charts-dev qt6-svg-dev xvfb)
 fi
 missing=()
 for pkg in "${needed[@]}"; do

@@ -19,6 +19,9 @@
 
 #include "base/RunControl.h"
 #include "host/gui/Dialogs.h"
+#ifdef TOLVANE_HAVE_CHARTS
+#include "host/gui/PlotsPane.h"
+#endif
 #include "host/gui/ScriptEditor.h"
 #include "host/gui/SyntaxErrorPlace.h"
 #include "host/gui/TvlWMainDoc.h"
@@ -39,6 +42,7 @@ MainFrame::MainFrame(QWidget* parent)
     panes->setStretchFactor(0, 1);
     panes->setStretchFactor(1, 1);
     setCentralWidget(panes);
+    createPlotsPane();
     createMenus();
     createFileBar();
     createToolBar();
@@ -72,6 +76,27 @@ void MainFrame::createMenus()
     openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(openAction, &QAction::triggered, this, &MainFrame::OnFileOpen);
     addAction(openAction);
+}
+
+// Below the output, shown once a run has drawn a plot.
+void MainFrame::createPlotsPane()
+{
+#ifdef TOLVANE_HAVE_CHARTS
+    plots_ = new PlotsPane(this);
+    outputSide_->addWidget(plots_);
+    outputSide_->setStretchFactor(0, 1);
+    outputSide_->setStretchFactor(1, 2);
+    plots_->hide();
+    document_->SetDrawsPlots(true);
+    connect(document_, &TvlWMainDoc::PlotsCleared, this, [this] {
+        plots_->Clear();
+        plots_->hide();
+    });
+    connect(document_, &TvlWMainDoc::PlotChanged, this, [this](int index) {
+        plots_->ShowPlot(index, document_->PlotAt(index));
+        plots_->show();
+    });
+#endif
 }
 
 void MainFrame::createFileBar()

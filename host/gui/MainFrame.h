@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
+class PlotsPane;
 class ScriptEditor;
 class TvlWMainDoc;
 class TvlWMainView;
@@ -25,6 +26,8 @@ public:
     TvlWMainDoc* Document() const { return document_; }
     TvlWMainView* View() const { return view_; }
     ScriptEditor* Editor() const { return editor_; }
+    // Null where the window is built without Qt Charts.
+    PlotsPane* Plots() const { return plots_; }
     QLabel* StatusText() const { return status_; }
     QProgressBar* ProgressBar() const { return progress_; }
 
@@ -81,11 +84,13 @@ private:
     void runTick(qint64 elapsedMs);
     void runFinished(int exitCode);
     void showProgress(const ProgressInfo& info);
+    void createPlotsPane();
 
     TvlWMainDoc* document_;
     TvlWMainView* view_;
     ScriptEditor* editor_;
     QSplitter* outputSide_;
+    PlotsPane* plots_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     bool closeAfterRun_ = false;

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 
 #include "base/Console.h"
@@ -66,6 +67,27 @@ void TvlWMainDoc::Progress(const ProgressInfo& info)
     std::lock_guard<std::mutex> lock(mutex_);
     progress_ = info;
     progressChanged_ = true;
+}
+
+bool TvlWMainDoc::Plot(const PlotCall& call)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    int index = plots_.Add(call);
+    if (index < 0) return false;
+    changedPlots_.push_back(index);
+    return true;
+}
+
+struct Plot TvlWMainDoc::PlotAt(int index) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return plots_.Plots().at(static_cast<size_t>(index));
+}
+
+int TvlWMainDoc::PlotCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(plots_.Plots().size());
 }
 
 // Longest prefix of text that fits in limit bytes without splitting a UTF-8 character.
@@ -154,14 +176,20 @@ void TvlWMainDoc::refresh()
 {
     bool grew, progressed;
     ProgressInfo info;
+    std::vector<int> changed;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         grew = outputGrew_;
         progressed = progressChanged_;
         info = progress_;
         outputGrew_ = progressChanged_ = false;
+        changed.swap(changedPlots_);
     }
     if (grew) emit OutputGrew();
+    // Each changed plot once, in order.
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (int index : changed) emit PlotChanged(index);
     if (progressed) emit ProgressChanged(info);
     emit RunTick(ElapsedMs());
 }
@@ -195,8 +223,11 @@ int TvlWMainDoc::Run()
         std::lock_guard<std::mutex> lock(mutex_);
         output_.Clear();
         outputGrew_ = progressChanged_ = inputDue_ = abandoned_ = false;
+        plots_.Clear();
+        changedPlots_.clear();
     }
     UpdateAllViews();
+    emit PlotsCleared();
     TheConsole.SetHost(this);
     TheInputChannel.SetHost(this);
     ClearStopRequests();

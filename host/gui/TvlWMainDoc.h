@@ -24,9 +24,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/Host.h"
 #include "host/gui/OutputBuffer.h"
+#include "plot/PlotBook.h"
 
 class TvlWMainDoc : public QObject, public Host {
     Q_OBJECT
@@ -53,6 +55,15 @@ public:
     // UTF-8 characters) into buffer and shows it as a line.
     void ReadLine(char* buffer) override;
     void Progress(const ProgressInfo& info) override;
+    // The run's plot2D calls, gathered into plots; a view shows them once
+    // PlotChanged tells it which changed.
+    bool DrawsPlots() const override { return drawsPlots_; }
+    bool Plot(const PlotCall& call) override;
+    // Off until a view for plots is there: then the warning goes to standard output.
+    void SetDrawsPlots(bool on) { drawsPlots_ = on; }
+    // A copy of plot index as it is now; any thread.
+    struct Plot PlotAt(int index) const;
+    int PlotCount() const;
 
     // Runs the interpreter on the source file (its default when the name is
     // empty), with this document as the Console's sink and the input source,
@@ -97,6 +108,9 @@ signals:
     void ProgressChanged(const ProgressInfo& info);
     void RunStarted();
     void RunFinished(int exitCode);
+    // Plot index began or grew since the last refresh; PlotsCleared at a run's start.
+    void PlotChanged(int index);
+    void PlotsCleared();
 
 private:
     void refresh();
@@ -122,6 +136,9 @@ private:
     QString inputPending_;
     QByteArray inputAnswer_;
     bool abandoned_ = false;  // the window is going: every read gets an empty line
+    PlotBook plots_;
+    std::vector<int> changedPlots_;
+    bool drawsPlots_ = false;
 
     std::thread worker_;
     std::atomic<bool> workerDone_{false};

@@ -1,6 +1,8 @@
-// Draws a plot with Cairo, as an SVG or a PNG file of PlotStyle's size: the
-// terminal host's --plots files. Built only where Cairo is found; the plot
-// model and its axes (plot/) need nothing of it.
+// Draws a plot as an SVG or a PNG file of PlotStyle's size: the terminal
+// host's --plots files. The layout measures its text with Cairo's font
+// metrics; the PNG is drawn by Cairo, the SVG written as text (its lines as
+// polylines, its words as text elements). Built only where Cairo is found;
+// the plot model and its axes (plot/) need nothing of it.
 #pragma once
 
 #include <string>
