@@ -1,5 +1,8 @@
 #include "base/Console.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +54,16 @@ int Console::Print(const char* fmt, ...)
     return 0;
 }
 
+void Console::WriteError(const char* text)
+{
+    if (host_) {
+        host_->WriteError(text);
+        return;
+    }
+    fflush(stdout);
+    fputs(text, stderr);
+}
+
 int Console::PrintLine(const char* fmt, ...)
 {
     va_list args;
@@ -82,6 +95,14 @@ FILE* InputChannel::Open(const char* name)
 {
     // Binary mode: line ends are normalised by the reader, the same on every platform.
     FILE* stream = fopen(name, "rb");
+    // A directory opens for reading on some systems and then reads as
+    // nothing: it is no source.
+    struct stat info;
+    if (stream && fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+        fclose(stream);
+        stream = nullptr;
+        errno = EISDIR;
+    }
     stream_ = stream;
     if (!stream) return nullptr;
     size_t length = strlen(name);
@@ -123,4 +144,10 @@ void InputChannel::ReadWord(char* buffer, int size)
         if (c != EOF) ungetc(c, stream_);
         if (n > 0 || c != EOF) buffer[n] = '\0';
     }
+}
+
+void Host::WriteError(const char* text)
+{
+    fflush(stdout);
+    fputs(text, stderr);
 }

@@ -22,6 +22,9 @@ public:
     int PrintLine(const char* format, ...) TOLVANE_PRINTF(2, 3);
     // Finishes the current line.
     int NewLine();
+    // Lines that belong on the error stream rather than in the transcript
+    // (text ends with its line end); the host shows them after the output so far.
+    void WriteError(const char* text);
     void SetHost(Host* host) { host_ = host; }
     Host* GetHost() const { return host_; }
 
@@ -52,7 +55,8 @@ public:
     InputChannel(const InputChannel&) = delete;
     InputChannel& operator=(const InputChannel&) = delete;
 
-    // Opens the named file for reading; null on failure.
+    // Opens the named file for reading; null on failure, with errno saying
+    // why (EISDIR for a directory, which is never a source).
     FILE* Open(const char* name);
     void Close();
     FILE* Stream() const { return stream_; }

@@ -1,9 +1,12 @@
 #include "base/ConsoleDiagnostics.h"
 
 #include "base/Console.h"
+#include "base/Errors.h"
 
 void ConsoleDiagnostics::report(Severity severity, const char* text)
 {
-    if (severity == Severity::Error) ++errors_;
     TheConsole.Print("%s", text);
+    if (severity != Severity::Error) return;
+    ++errors_;
+    if (strict_) RuntimeError(LIBRARY_ERROR_REPORTED);
 }

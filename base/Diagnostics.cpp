@@ -8,31 +8,33 @@ namespace {
 
 class StandardErrorDiagnostics : public Diagnostics {
 public:
-    void report(Severity, const char* text) override { fputs(text, stderr); }
+    void report(Severity, const char* text) override
+    {
+        fflush(stdout);
+        fputs(text, stderr);
+    }
 };
 
 StandardErrorDiagnostics fallbackSink;
 Diagnostics* installedSink = nullptr;
 
-void formatAndReport(Severity severity, const char* format, va_list args)
+// The sink may throw (a strict interpreter ends the run at the first error),
+// so the text is formatted and the argument list closed before it is handed on.
+std::string formatReport(const char* format, va_list args)
 {
     va_list again;
     va_copy(again, args);
     char buffer[256];
     int length = vsnprintf(buffer, sizeof buffer, format, args);
-    if (length < 0) {
-        va_end(again);
-        return;
+    std::string text;
+    if (length >= 0 && static_cast<size_t>(length) < sizeof buffer) {
+        text = buffer;
+    } else if (length >= 0) {
+        text.assign(static_cast<size_t>(length), '\0');
+        vsnprintf(text.data(), text.size() + 1, format, again);
     }
-    if (static_cast<size_t>(length) < sizeof buffer) {
-        va_end(again);
-        CurrentDiagnostics().report(severity, buffer);
-        return;
-    }
-    std::string text(static_cast<size_t>(length), '\0');
-    vsnprintf(text.data(), text.size() + 1, format, again);
     va_end(again);
-    CurrentDiagnostics().report(severity, text.c_str());
+    return text;
 }
 
 }  // namespace
@@ -45,14 +47,16 @@ void LibraryError(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    formatAndReport(Severity::Error, format, args);
+    std::string text = formatReport(format, args);
     va_end(args);
+    CurrentDiagnostics().report(Severity::Error, text.c_str());
 }
 
 void LibraryWarning(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    formatAndReport(Severity::Warning, format, args);
+    std::string text = formatReport(format, args);
     va_end(args);
+    CurrentDiagnostics().report(Severity::Warning, text.c_str());
 }

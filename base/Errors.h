@@ -1,11 +1,16 @@
-// Error codes of both phases and the one message table that holds their texts,
-// and the run-time error report. A syntax error ends the compile phase by
-// throwing its FWErrorCode (the report is in frontend/SyntaxError); a run-time
-// error ends the run phase by throwing its RuntimeErrorCode. Only
-// InterpreterMain catches them.
+// The one error type of the interpreter and its libraries, the error codes of
+// both phases and the one message table that holds their texts. Every fault
+// that ends an invocation (a syntax error, a run-time error, a fatal domain
+// error of the numerical library, the nesting limit, an exhausted heap) is
+// thrown as an InterpreterError where it is found; only InterpreterMain
+// catches it, shows it (ShowError) and turns it into the exit status.
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <string>
+
+#include "base/Printf.h"
 
 enum FWErrorCode : int32_t {
     FW_NO_ERROR = 0,
@@ -73,7 +78,10 @@ enum RuntimeErrorCode : int32_t {
     INCONSISTENT_ARRAY_SIZES = 6,
     ARRAY_INDEX_OUT_OF_RANGE = 7,
     UNIMPLEMENTED_RUNTIME_FEATURE = 8,
-    RUN_INTERRUPTED = 9,  // a second stop request (the window's Stop, Ctrl+C) reached the executor
+    LIBRARY_ERROR_REPORTED = 9,  // under --strict, the first error the library reports
+    // A stop request reached the executor (the window's Stop); its message is
+    // given with it, as the table's room is full.
+    RUN_INTERRUPTED = 10,
 };
 
 // Front-end messages at 0 to 52, the run-time messages from RUNTIME_MESSAGE_BASE.
@@ -83,8 +91,52 @@ extern const char* const SyntaxErrorTable[64];
 // Source line of the statement marker read last; 0 before any statement ran.
 extern int CurrentLine;
 
-// Ends the line, writes ":-( Run time error in line %d: %s" and throws code.
+enum class ErrorKind {
+    Syntax,        // the compile phase stops at the first one
+    Runtime,       // a statement could not be carried out
+    LibraryFatal,  // a domain error or a failure to converge in the numerical library
+    NestingLimit,  // scopes nested deeper than the compiler's table
+    OutOfMemory,   // the run phase could not get storage
+};
+
+class InterpreterError : public std::exception {
+public:
+    InterpreterError(ErrorKind errorKind, int errorCode, int scriptLine, std::string text)
+        : kind(errorKind), code(errorCode), line(scriptLine), message(std::move(text))
+    {
+    }
+    const char* what() const noexcept override { return message.c_str(); }
+
+    ErrorKind kind;
+    int code;             // an FWErrorCode for Syntax, a RuntimeErrorCode for Runtime
+    int line;             // the script line (for a syntax error, of the file being read)
+    std::string message;  // the text of the report, without its frame
+    std::string where;    // Syntax: the file; LibraryFatal: the function
+    std::string excerpt;  // Syntax: the source line as it is echoed
+    int column = 0;       // Syntax: where the caret goes below the excerpt
+    int characterColumn = 0;  // Syntax: the 1-based character column (tabs count one)
+    std::string explanation;  // what was found and what was expected, or the shapes or values involved; or empty
+};
+
+// How a syntax error is written: the transcript's block (header, the line, a
+// caret, the message, the abort line), or for editors and CI one line
+// "FILE:LINE:COLUMN: error: message" with the column counted in characters.
+// Either way the explaining line, when the error has one, follows.
+enum class SyntaxReportStyle { Transcript, OneLine };
+
+// Throws a run-time error at CurrentLine with the code's message.
 [[noreturn]] void RuntimeError(RuntimeErrorCode code);
-// The same report with a front-end message; throws UNIMPLEMENTED_RUNTIME_FEATURE
-// (the value is not used).
+// The same with a front-end message (code UNIMPLEMENTED_RUNTIME_FEATURE).
 [[noreturn]] void RuntimeErrorWithMessage(FWErrorCode code);
+// A run-time error with a message of its own.
+[[noreturn]] void RuntimeErrorText(RuntimeErrorCode code, const char* message);
+
+// Writes the report of error as the user sees it: the transcript lines through
+// the console, the library's and the heap's lines to the host's error stream
+// (standard error behind the terminal), after the output so far.
+void ShowError(const InterpreterError& error, SyntaxReportStyle style = SyntaxReportStyle::Transcript);
+// Each report followed by a line that names the shapes or values involved
+// ("Inconsistent array sizes: 2 x 3 times 2 x 3"), formatted as printf does.
+[[noreturn]] void RuntimeErrorExplained(RuntimeErrorCode code, const char* format, ...) TOLVANE_PRINTF(2, 3);
+[[noreturn]] void RuntimeErrorWithMessageExplained(FWErrorCode code, const char* format, ...)
+    TOLVANE_PRINTF(2, 3);

@@ -1,65 +1,84 @@
 #include "base/Handles.h"
 
-#include <cstdlib>
+#include <new>
 
-// Entry 0 stays null so that a zero handle reads as "nothing".
-static HandleEntry NullEntry[1] = {{nullptr, nullptr}};
-HandleEntry* HandleEntries = NullEntry;
-static uint32_t capacity = 1;
-static uint32_t used = 1;  // entries ever handed out, entry 0 included
-static uint32_t* freeList = nullptr;
-static uint32_t freeCount = 0;
-static uint32_t freeCapacity = 0;
-static int live = 0;
+#include "base/Errors.h"
 
-Handle NewHandle(void* target, HandleRelease release)
+namespace {
+HandleTable processTable;
+HandleTable* bound = &processTable;
+}  // namespace
+
+HandleEntry* HandleEntries = nullptr;
+
+HandleTable::HandleTable() : entries_(1, HandleEntry{nullptr, nullptr})
 {
-    ++live;
-    if (freeCount > 0) {
-        Handle h = freeList[--freeCount];
-        HandleEntries[h] = {target, release};
+    if (!HandleEntries) HandleEntries = entries_.data();
+}
+
+HandleTable::~HandleTable()
+{
+    releaseAll();
+    if (bound == this) BindHandleTable(nullptr);
+}
+
+Handle HandleTable::add(void* target, HandleRelease release)
+{
+    if (!free_.empty()) {
+        Handle h = free_.back();
+        free_.pop_back();
+        entries_[h] = {target, release};
+        ++live_;
         return h;
     }
-    if (used == capacity) {
-        uint32_t grown = capacity < 1024 ? 1024 : capacity * 2;
-        HandleEntry* entries = static_cast<HandleEntry*>(malloc(sizeof(HandleEntry) * grown));
-        if (!entries) abort();
-        for (uint32_t i = 0; i < used; ++i) entries[i] = HandleEntries[i];
-        if (HandleEntries != NullEntry) free(HandleEntries);
-        HandleEntries = entries;
-        capacity = grown;
+    try {
+        if (entries_.size() == entries_.capacity())
+            entries_.reserve(entries_.size() < 1024 ? 1024 : entries_.size() * 2);
+        entries_.push_back({target, release});
+    } catch (const std::bad_alloc&) {
+        throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
     }
-    HandleEntries[used] = {target, release};
-    return used++;
+    if (bound == this) HandleEntries = entries_.data();
+    ++live_;
+    return static_cast<Handle>(entries_.size() - 1);
 }
 
-void FreeHandle(Handle handle)
+void HandleTable::remove(Handle handle)
 {
-    if (handle == 0) return;
-    --live;
-    HandleEntries[handle] = {nullptr, nullptr};
-    if (freeCount == freeCapacity) {
-        uint32_t grown = freeCapacity < 1024 ? 1024 : freeCapacity * 2;
-        uint32_t* list = static_cast<uint32_t*>(realloc(freeList, sizeof(uint32_t) * grown));
-        if (!list) abort();
-        freeList = list;
-        freeCapacity = grown;
+    if (handle == 0 || handle >= entries_.size()) return;
+    --live_;
+    entries_[handle] = {nullptr, nullptr};
+    try {
+        free_.push_back(handle);
+    } catch (const std::bad_alloc&) {
+        // The slot is not reused; releasing must not fail.
     }
-    freeList[freeCount++] = handle;
 }
 
-void ReleaseAllHandles()
+void HandleTable::releaseAll()
 {
-    for (uint32_t h = 1; h < used; ++h)
-        if (HandleEntries[h].target && HandleEntries[h].release) HandleEntries[h].release(HandleEntries[h].target);
-    if (HandleEntries != NullEntry) free(HandleEntries);
-    HandleEntries = NullEntry;
-    capacity = 1;
-    used = 1;
-    free(freeList);
-    freeList = nullptr;
-    freeCount = freeCapacity = 0;
-    live = 0;
+    for (size_t h = 1; h < entries_.size(); ++h)
+        if (entries_[h].target && entries_[h].release) entries_[h].release(entries_[h].target);
+    entries_.resize(1);
+    entries_.shrink_to_fit();
+    free_.clear();
+    free_.shrink_to_fit();
+    live_ = 0;
+    if (bound == this) HandleEntries = entries_.data();
 }
 
-int HandlesInUse() { return live; }
+HandleTable* BindHandleTable(HandleTable* table)
+{
+    HandleTable* before = bound;
+    bound = table ? table : &processTable;
+    HandleEntries = bound->entries();
+    return before == &processTable ? nullptr : before;
+}
+
+Handle NewHandle(void* target, HandleRelease release) { return bound->add(target, release); }
+
+void FreeHandle(Handle handle) { bound->remove(handle); }
+
+void ReleaseAllHandles() { bound->releaseAll(); }
+
+int HandlesInUse() { return bound->inUse(); }

@@ -55,4 +55,8 @@ public:
     // Takes one call with at least one point; false when the run already has
     // HOST_PLOT_LIMIT plots and the call would start another.
     virtual bool Plot(const PlotCall&) { return false; }
+    // Lines for the error stream (text ends with its line end). A host with
+    // no stream of its own shows them with the output; by default they go to
+    // standard error, after whatever standard output holds.
+    virtual void WriteError(const char* text);
 };

@@ -1,22 +1,14 @@
 #include "driver/Interpreter.h"
 
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "base/Console.h"
-#include "base/ConsoleDiagnostics.h"
 #include "base/Errors.h"
-#include "base/Handles.h"
-#include "engine/Executor.h"
-#include "engine/RunHeap.h"
-#include "frontend/Builtins.h"
-#include "frontend/Compiler.h"
-#include "frontend/Lexer.h"
+#include "driver/Invocation.h"
 #include "frontend/SyntaxError.h"
-#include "frontend/TokenCode.h"
-#include "frontend/Tokens.h"
-#include "objects/Invocation.h"
 
 namespace {
 
@@ -29,161 +21,83 @@ void greet(time_t now)
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char text[64];
-    snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d\n", days[local.tm_wday % 7], months[local.tm_mon % 12],
-             local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
+    snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d\n", days[local.tm_wday % 7],
+             months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+             local.tm_year + 1900);
     TheConsole.PrintLine(":-D hello ... %s", text);
 }
 
-// The compile phase; false when it was ended by an error (already reported).
-bool compile(Symbol* main)
+// The exit status of an invocation ended by error; a run-time error found
+// while compiling (a code segment overflow) counts as a failed compilation.
+int statusOf(const InterpreterError& error, bool compiled)
 {
-    try {
-        if (!PushSource(&TheInputChannel)) return false;
-        NextToken();
-        if (CurrentToken == TOKEN_START) NextToken();
-        CompileProgram(main);
-        PopSource();
-        TheInputChannel.Close();
-        return true;
-    } catch (FWErrorCode) {
-    } catch (RuntimeErrorCode) {  // a code segment overflow while compiling
+    switch (error.kind) {
+    case ErrorKind::Syntax:
+    case ErrorKind::LibraryFatal:
+        return INVOCATION_SYNTAX_ERROR;
+    case ErrorKind::Runtime:
+        return compiled ? INVOCATION_RUNTIME_ERROR : INVOCATION_SYNTAX_ERROR;
+    case ErrorKind::NestingLimit:
+        return INVOCATION_NESTING_LIMIT;
+    case ErrorKind::OutOfMemory:
+        return INVOCATION_RUNTIME_ERROR;
     }
-    return false;
-}
-
-void storePredefined(Symbol* main)
-{
-    Slot* global = StackBase + 1;
-    for (Symbol* s = main->kind.predefined.first; s; s = s->next) {
-        if (strcmp(s->name, "pi") == 0) {
-            global[s->address].d = 3.14159;
-        } else if (strcmp(s->name, "version") == 0) {
-            static const char text[] = "infant cry";
-            char* copy = static_cast<char*>(RunAllocate(sizeof text));
-            memcpy(copy, text, sizeof text);
-            *global[s->address].cell = NewHandle(copy);
-        }
-    }
-}
-
-// The run phase; false when it was ended by a run-time error (already reported).
-bool run(Symbol* main)
-{
-    try {
-        ScopeLevel = 0;
-        SetUpRunPhase(main);
-        StartInvocationObjects();
-        storePredefined(main);
-        for (Symbol* w = main->kind.globals.first; w; w = w->next) {
-            if (w->kind.form != Worksheet) continue;
-            TheConsole.NewLine();
-            TheConsole.Print("process worksheet <%s>:", w->name);
-            TheConsole.NewLine();
-            TheConsole.NewLine();
-            RunWorksheet(w);
-            Pop();
-            TheConsole.NewLine();
-            TheConsole.PrintLine("exit worksheet <%s>.", w->name);
-        }
-        ReleaseGlobals(main);
-        return true;
-    } catch (RuntimeErrorCode) {
-    }
-    return false;
-}
-
-// Everything the invocation made goes, whichever way it ended.
-void releaseInvocation(Symbol* main)
-{
-    if (TheInputChannel.IsOpen()) TheInputChannel.Close();
-    ScopeLevel = 0;
-    if (main) TearDownRunPhase(main);
-    EndInvocationObjects();
-    ReleaseAllHandles();
-    RunFreeAll();
-    ReleaseCodeSegment();
-    ReleaseFileStack();
-    ReleaseProgramModel();
-}
-
-// A fatal error inside the library ends the process in the middle of an
-// invocation; what the invocation holds is released on the way out all the same.
-Symbol* activeMain = nullptr;
-bool active = false;
-
-void releaseAtExit()
-{
-    if (!active) return;
-    active = false;
-    releaseInvocation(activeMain);
+    return INVOCATION_RUNTIME_ERROR;
 }
 
 // One invocation: compile, and unless checking, run.
-int invoke(const char* name, bool checkOnly)
+int invoke(const char* name, bool checkOnly, const InvocationOptions& options)
 {
     time_t now = time(nullptr);
     if (!TheInputChannel.Open(name)) {
+        // A file that is there but cannot be read (a directory, no
+        // permission) says so, with the system's reason.
+        bool missing = errno == ENOENT;
+        const char* reason = strerror(errno);
         if (checkOnly) {
-            TheConsole.PrintLine("%s: error: cannot be found", name);
+            if (missing)
+                TheConsole.PrintLine("%s: error: cannot be found", name);
+            else
+                TheConsole.PrintLine("%s: error: cannot be read: %s", name, reason);
             return INVOCATION_SYNTAX_ERROR;
         }
-        TheConsole.PrintLine("Error: file <%s> cannot be found", name);
+        if (missing)
+            TheConsole.PrintLine("Error: file <%s> cannot be found", name);
+        else
+            TheConsole.PrintLine("Error: file <%s> cannot be read: %s", name, reason);
         return INVOCATION_FILE_NOT_FOUND;
     }
     if (!checkOnly) greet(now);
-    SyntaxErrorCount = 0;
-    CurrentLine = 0;
-    ScopeLevel = 0;
-    static bool exitHandlerRegistered = false;
-    if (!exitHandlerRegistered) {
-        exitHandlerRegistered = true;
-        atexit(releaseAtExit);
+    Invocation invocation(options);
+    try {
+        invocation.Compile();
+        if (checkOnly) return INVOCATION_OK;
+        if (SyntaxErrorCount >= 1)
+            TheConsole.PrintLine("\nToo many syntax errors. Execution aborted.");
+        else
+            invocation.Run();
+    } catch (const InterpreterError& error) {
+        ShowError(error, checkOnly ? SyntaxReportStyle::OneLine : SyntaxReportStyle::Transcript);
+        return statusOf(error, invocation.compile.compiled);
+    } catch (const std::bad_alloc&) {
+        // The library's own allocations (a matrix, a table) fail this way:
+        // the run ends as when the run heap is exhausted.
+        InterpreterError error(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
+        ShowError(error);
+        return statusOf(error, invocation.compile.compiled);
     }
-    active = true;
-    activeMain = nullptr;
-    // Library reports join the transcript for the length of the invocation.
-    ConsoleDiagnostics diagnostics;
-    InstallDiagnostics(&diagnostics);
-    struct SinkGuard {
-        ~SinkGuard()
-        {
-            InstallDiagnostics(nullptr);
-            SyntaxReportForm = SyntaxReportStyle::Transcript;
-        }
-    } sinkGuard;
-    if (checkOnly) SyntaxReportForm = SyntaxReportStyle::OneLine;
-    Symbol* main = RegisterBuiltins();
-    CreateCodeSegment();
-    InitCharClasses();
-    CreateFileStack();
-    if (!compile(main)) {
-        active = false;
-        releaseInvocation(nullptr);
-        return INVOCATION_SYNTAX_ERROR;
-    }
-    activeMain = main;
-    int result = INVOCATION_OK;
-    if (checkOnly) {
-    } else if (SyntaxErrorCount >= 1) {
-        TheConsole.PrintLine("\nToo many syntax errors. Execution aborted.");
-    } else if (!run(main)) {
-        result = INVOCATION_RUNTIME_ERROR;
-    }
-    active = false;
-    releaseInvocation(main);
-    if (result != INVOCATION_OK || checkOnly) return result;
     TheConsole.PrintLine(";-) bye.");
-    return INVOCATION_OK;
+    return invocation.LibraryErrors() > 0 ? INVOCATION_LIBRARY_ERROR : INVOCATION_OK;
 }
 
 }  // namespace
 
-int InterpreterMain(int argc, char** argv)
+int InterpreterMain(int argc, char** argv, const InvocationOptions& options)
 {
-    return invoke(argc >= 2 ? argv[1] : "input.tvl", false);
+    return invoke(argc >= 2 ? argv[1] : "input.tvl", false, options);
 }
 
 int CheckMain(const char* name)
 {
-    return invoke(name, true);
+    return invoke(name, true, {});
 }

@@ -8,10 +8,17 @@ enum InvocationResult {
     INVOCATION_SYNTAX_ERROR = 1,
     INVOCATION_RUNTIME_ERROR = 2,
     INVOCATION_FILE_NOT_FOUND = 3,
+    INVOCATION_LIBRARY_ERROR = 4,     // ran to its end, but the library reported an error
+    INVOCATION_NESTING_LIMIT = 240,  // scopes nested too deep (the status of an exit(-16))
+};
+
+struct InvocationOptions {
+    // The first error the library reports ends the run as a run-time error.
+    bool strict = false;
 };
 
 // argument 1 (when argc >= 2) names the source file, else "input.tvl".
-int InterpreterMain(int argc, char** argv);
+int InterpreterMain(int argc, char** argv, const InvocationOptions& options = {});
 
 // Compiles the file without running it, for editors and CI: silent when it
 // compiles (0); else its first syntax error as "FILE:LINE:COLUMN: error:

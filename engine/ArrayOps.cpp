@@ -122,7 +122,10 @@ TypeRecord* ArraySumOrDifference(int op, TypeRecord* left, TypeRecord* right)
 {
     if (left->form != FormArray || right->form != FormArray) return scalarSumOrDifference(op, left, right);
     ArrayView a = viewOf(StackTop - 1, left), b = viewOf(StackTop, right);
-    if (a.rows != b.rows || a.cols != b.cols) RuntimeErrorWithMessage(FW_INCOMPATIBLE_ARRAY_SIZES);
+    if (a.rows != b.rows || a.cols != b.cols) {
+        RuntimeErrorWithMessageExplained(FW_INCOMPATIBLE_ARRAY_SIZES, "Incompatible array sizes: %d x %d %s %d x %d",
+                                         a.rows, a.cols, op == TOKEN_PLUS ? "plus" : "minus", b.rows, b.cols);
+    }
     bool asFloat = a.isFloat || b.isFloat;
     TypeRecord* element = asFloat ? TypeFloat : TypeInt;
     ArrayView r;
@@ -163,7 +166,10 @@ TypeRecord* ArrayMultiply(TypeRecord* left, TypeRecord* right)
     Slot* l = StackTop - 1;
     if (left->form == FormArray && right->form == FormArray) {
         ArrayView a = viewOf(l, left), b = viewOf(StackTop, right);
-        if (a.cols != b.rows) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+        if (a.cols != b.rows) {
+            RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x %d times %d x %d", a.rows,
+                                  a.cols, b.rows, b.cols);
+        }
         bool asInt = !a.isFloat && !b.isFloat;
         TypeRecord* element = asInt ? TypeInt : TypeFloat;
         ArrayView r;
@@ -216,7 +222,8 @@ TypeRecord* ArrayDivide(TypeRecord* left, TypeRecord* right)
     TypeRecord* element = asInt ? TypeInt : TypeFloat;
     int32_t intDivisor = StackTop->i;
     double divisor = scalarIsFloat(right) ? StackTop->d : StackTop->i;
-    if (asInt && intDivisor == 0) RuntimeError(DIVISION_BY_ZERO);
+    if (asInt && intDivisor == 0)
+        RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: a %d x %d int array / 0", a.rows, a.cols);
     ArrayView r;
     Handle* result = newResult(element, a.rows, a.cols, &r);
     for (int32_t k = 0; k < r.count; ++k) {

@@ -1,5 +1,6 @@
 #include "engine/BuiltinCalls.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -11,7 +12,7 @@
 #include "frontend/Builtins.h"
 #include "numeric/LinearAlgebra.h"
 #include "numeric/MathFuns.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 
 namespace {
 
@@ -155,15 +156,17 @@ TypeRecord* allocArray()
     if (RunToken == TOKEN_COMMA) cols = intArgument();
     int64_t count = static_cast<int64_t>(rows) * cols;
     if (cell) {
+        // The block first: one too large ends the run before the type changes.
+        NewArrayBlock(cell, t->element ? t->element : TypeInt, rows, cols);
         if (t->element) {
             t->rows = rows;
             t->cols = cols;
             t->count = static_cast<int32_t>(count);
             t->blockBytes = count > 0 ? static_cast<int32_t>(t->element->size * count + 16) : 0;
+            t->line = 0;  // the shape is no longer the declaration's
         }
-        NewArrayBlock(cell, t->element ? t->element : TypeInt, rows, cols);
     }
-    return intResult(static_cast<int32_t>(count));
+    return intResult(static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX)));
 }
 
 TypeRecord* shapeOf(int number)
@@ -193,7 +196,9 @@ TypeRecord* dotProduct()
     if (a) {
         int count = a->rows * a->cols;
         int countB = b ? b->rows * b->cols : 0;
-        if (count != countB) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+        if (count != countB)
+            RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: dot of %d and %d elements", count,
+                                  countB);
         for (int k = 0; k < count; ++k) sum += elementAsFloat(a, k) * elementAsFloat(b, k);
     }
     PopValue(tb);
@@ -256,7 +261,9 @@ TypeRecord* pushFloatArray(Handle* cell)
 // square (or a right side of another length) is an inconsistent size.
 void requireSquare(const dMatrix& a)
 {
-    if (a.rows != a.cols) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (a.rows != a.cols)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x %d is not square", a.rows,
+                              a.cols);
 }
 
 TypeRecord* eigenOf(int number)
@@ -298,7 +305,9 @@ TypeRecord* linearEquations()
     if (tb->form == FormArray && !IsStringType(tb)) ArrayToDVector(StackTop->cell, b);
     PopValue(tb);
     int n = a.rows;
-    if (b.size != n) RuntimeError(INCONSISTENT_ARRAY_SIZES);
+    if (b.size != n)
+        RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x %d with a right side of %d",
+                              n, n, b.size);
     dMatrix inv(n, n);
     if (n > 0) invertMatrix(n, a.data, inv.data);
     dVector x(n);
@@ -353,24 +362,15 @@ TypeRecord* RunWrite(int number)
     return TypeVoid;
 }
 
-namespace {
+static const BuiltinRoutine* runTable = nullptr;
 
-constexpr std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> makeRunTable()
-{
-    std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> routines{};
-#define TOLVANE_BUILTIN_ROUTINE(e, name, number, rule, result, run) routines[number] = run;
-    TOLVANE_BUILTINS(TOLVANE_BUILTIN_ROUTINE)
-#undef TOLVANE_BUILTIN_ROUTINE
-    return routines;
-}
-constexpr std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> runTable = makeRunTable();
-
-}  // namespace
+void InstallBuiltinRoutines(const BuiltinRoutine* routines) { runTable = routines; }
 
 TypeRecord* CallBuiltin(Symbol* f)
 {
     int number = f->kind.functionId;
-    BuiltinRoutine run = number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT ? runTable[number] : nullptr;
+    BuiltinRoutine run =
+        runTable && number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT ? runTable[number] : nullptr;
     if (run) return run(number);
     PushInt(0);
     return TypeVoid;

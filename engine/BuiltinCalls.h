@@ -1,8 +1,14 @@
 // Calls of the built-in functions: the executor's entry, which finds a
-// function number's run routine in the built-in table.
+// function number's run routine in the built-in table. The table names
+// routines of the library bridges in the objects layer above, so that layer
+// builds it and installs it here (objects/ObjectLayer.h).
 #pragma once
 
+#include "engine/BuiltinRoutines.h"
 #include "frontend/Symbols.h"
+
+// routines has BUILTIN_NUMBER_LIMIT entries, indexed by function number.
+void InstallBuiltinRoutines(const BuiltinRoutine* routines);
 
 // Entered with RunToken on the token after the function's name; leaves
 // RunToken on the token after the call and returns the result's type.

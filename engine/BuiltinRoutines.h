@@ -26,7 +26,7 @@ TypeRecord* RunDet(int number);
 TypeRecord* RunRead(int number);
 TypeRecord* RunWrite(int number);
 
-// engine/LibraryBridges.cpp: integrals, roots, minima, generators, commands.
+// objects/LibraryBridges.cpp: integrals, roots, minima, generators, commands.
 TypeRecord* RunIntegral(int number);
 TypeRecord* RunRootFinder(int number);
 TypeRecord* RunMinimizer(int number);
@@ -34,9 +34,22 @@ TypeRecord* RunInitRnGenerator(int number);
 TypeRecord* RunRandom(int number);
 TypeRecord* RunSystem(int number);
 
-// engine/ReliabilityBridges.cpp: FORM, simulation, tests, plots.
+// objects/ReliabilityBridges.cpp: FORM, simulation, tests, plots.
 TypeRecord* RunPlot2D(int number);
 TypeRecord* RunMonteCarlo(int number);
 TypeRecord* RunLatinHypercube(int number);
 TypeRecord* RunIHLRF(int number);
 TypeRecord* RunKStest(int number);
+
+// objects/ReliabilityMethodsBridges.cpp: SORM, importance factors, importance
+// sampling, subset simulation.
+TypeRecord* RunSORM(int number);
+TypeRecord* RunImportance(int number);
+TypeRecord* RunImportanceSampling(int number);
+
+// objects/GoodnessOfFitBridges.cpp: the tests of a sample against a law.
+TypeRecord* RunADtest(int number);
+TypeRecord* RunCvMtest(int number);
+TypeRecord* RunChiSquareTest(int number);
+TypeRecord* RunLilliefors(int number);
+TypeRecord* RunKSexact(int number);

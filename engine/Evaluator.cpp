@@ -121,7 +121,7 @@ static inline TypeRecord* combineSimple(Word op, TypeRecord* ta, TypeRecord* tb,
     case TOKEN_MINUS: a->d = x - y; return TypeFloat;
     case TOKEN_TIMES: a->d = x * y; return TypeFloat;
     case TOKEN_SLASH:
-        if (y == 0.0) RuntimeError(DIVISION_BY_ZERO);
+        if (y == 0.0) RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: %g / 0", x);
         a->d = x / y;
         return TypeFloat;
     default: a->i = compare(op, x, y); return TypeBoolean;
@@ -264,7 +264,7 @@ static EVALUATOR_INLINE TypeRecord* product()
             }
             toFloat(l, left);
             toFloat(StackTop, right);
-            if (StackTop->d == 0.0) RuntimeError(DIVISION_BY_ZERO);
+            if (StackTop->d == 0.0) RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: %g / 0", l->d);
             l->d /= StackTop->d;
             left = TypeFloat;
         }
@@ -328,6 +328,15 @@ static TypeRecord* evaluateArrayLiteral()
     return ArrayTypeOf(element);
 }
 
+// The index and the shape it missed, for the report's second line.
+[[noreturn]] static void indexOutOfRange(int32_t i, int32_t j, bool twoIndices, int32_t rows, int32_t cols)
+{
+    if (twoIndices)
+        RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: [%d, %d] of a %d x %d array", i, j,
+                              rows, cols);
+    RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: [%d] of a %d x %d array", i, rows, cols);
+}
+
 // An int or float element by one simple index, a[k] with nothing after the
 // bracket that goes on selecting: pushed at once, with the same index check.
 // Null when the operand has any other form.
@@ -343,7 +352,8 @@ static inline TypeRecord* indexedElement(Symbol* s)
     int32_t i = it == TypeFloat ? TruncateToInt(index.d) : index.i;
     Handle* cell = VariableSlot(s)->cell;
     ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
-    if (!block || i < 1 || i > block->rows || block->cols < 1) RuntimeError(ARRAY_INDEX_OUT_OF_RANGE);
+    if (!block || i < 1 || i > block->rows || block->cols < 1)
+        indexOutOfRange(i, 1, false, block ? block->rows : 0, block ? block->cols : 0);
     if (block->elementSize != e->size) return nullptr;  // not the declared layout: the general path decides
     const char* at = ArrayData(block) + static_cast<int64_t>(i - 1) * block->cols * block->elementSize;
     Slot* v = PushSlot();
@@ -449,6 +459,7 @@ static TypeRecord* evaluateIndex(TypeRecord* t)
     }
     int32_t j = 1;
     bool extra = false;
+    bool twoIndices = RunToken == TOKEN_COMMA;
     if (RunToken == TOKEN_COMMA) {
         NextToken();
         it = EvaluateRelation();
@@ -465,14 +476,20 @@ static TypeRecord* evaluateIndex(TypeRecord* t)
     if (IsStringType(t)) {
         char* text = cell && *cell ? CellString(cell) : nullptr;
         int32_t length = text ? static_cast<int32_t>(strlen(text)) : 0;
-        if (extra || i < 1 || i > length || j != 1) RuntimeError(ARRAY_INDEX_OUT_OF_RANGE);
+        if (extra || i < 1 || i > length || j != 1) {
+            RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: [%d] of a string of %d characters",
+                                  i, length);
+        }
         StackTop->p = text + (i - 1);
         NextToken();
         return TypeChar;
     }
     ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
     int32_t rows = block ? block->rows : 0, cols = block ? block->cols : 0;
-    if (extra || i < 1 || i > rows || j < 1 || j > cols) RuntimeError(ARRAY_INDEX_OUT_OF_RANGE);
+    if (extra || i < 1 || i > rows || j < 1 || j > cols) {
+        if (extra) RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: an array has at most two indices");
+        indexOutOfRange(i, j, twoIndices, rows, cols);
+    }
     StackTop->p = ArrayData(block) + (static_cast<int64_t>(i - 1) * cols + (j - 1)) * block->elementSize;
     NextToken();
     return t->element ? t->element : TypeVoid;

@@ -253,7 +253,7 @@ void ExecuteStatement()
         // a simulation the first one is the simulation's (it ends at its
         // block with the estimate so far, and takes the request), so there
         // it takes a second one.
-        if (StopRequests() >= (InSimulation() ? 2 : 1)) RuntimeError(RUN_INTERRUPTED);
+        if (StopRequests() >= (InSimulation() ? 2 : 1)) RuntimeErrorText(RUN_INTERRUPTED, "Run interrupted");
     }
     switch (RunToken) {
     case TOKEN_IDENTIFIER: {

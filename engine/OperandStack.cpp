@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "base/Console.h"
+#include "base/Errors.h"
 #include "frontend/Builtins.h"
 #include "engine/RunHeap.h"
-#include "objects/LibraryObjects.h"
 
 Slot* StackBase = nullptr;
 Slot* StackTop = nullptr;
@@ -38,7 +38,8 @@ ArrayBlock* NewArrayBlock(Handle* cell, TypeRecord* element, int32_t rows, int32
     if (rows <= 0 || cols <= 0) return nullptr;
     int64_t count = static_cast<int64_t>(rows) * cols;
     int64_t bytes = count * elementSizeOf(element) + 16;
-    if (bytes > INT32_MAX) RuntimeError(VALUE_OUT_OF_RANGE);
+    // Blocks record their size in 32 bits: a larger one can never be made.
+    if (bytes > INT32_MAX) RuntimeErrorText(VALUE_OUT_OF_RANGE, "out of memory");
     ArrayBlock* block = static_cast<ArrayBlock*>(allocateZeroed(static_cast<size_t>(bytes)));
     block->blockBytes = static_cast<int32_t>(bytes);
     block->rows = rows;
@@ -56,6 +57,7 @@ void InitStruct(char* block, TypeRecord* t)
     for (Symbol* m = t->memberList->first; m; m = m->next) {
         TypeRecord* mt = m->type;
         if (mt->form == FormArray && !IsStringType(mt) && mt->count > 0) {
+            if (mt->line > 0) CurrentLine = mt->line;
             NewArrayBlock(reinterpret_cast<Handle*>(block + m->address), mt->element, mt->rows, mt->cols);
         } else if (mt->form == FormStruct) {
             InitStruct(block + m->address, mt);
@@ -81,7 +83,11 @@ void AllocateSlot(TypeRecord* t)
     }
     case FormArray: {
         Handle* cell = NewCell();
-        if (!IsStringType(t) && t->count > 0) NewArrayBlock(cell, t->element, t->rows, t->cols);
+        if (!IsStringType(t) && t->count > 0) {
+            // A declared block that cannot be had is reported at its declaration.
+            if (t->line > 0) CurrentLine = t->line;
+            NewArrayBlock(cell, t->element, t->rows, t->cols);
+        }
         PushSlot()->cell = cell;
         return;
     }
@@ -128,7 +134,7 @@ static void releaseMembers(TypeRecord* t, char* block)
         else if (mt->form == FormStruct)
             releaseMembers(mt, block + m->address);
     }
-    DestroyLibraryObject(t, block);
+    if (t->releaseHook) t->releaseHook(t, block);
 }
 
 void ReleaseStruct(TypeRecord* t, char* block)

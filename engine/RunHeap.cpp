@@ -1,81 +1,90 @@
 #include "engine/RunHeap.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
 
-namespace {
+#include "base/Errors.h"
+
 // Each block is preceded by its links in the list of live blocks. The header
 // is 16 bytes, so the payload keeps malloc's alignment for doubles.
-struct BlockHeader {
+struct RunHeap::BlockHeader {
     BlockHeader* previous;
     BlockHeader* next;
 };
-static_assert(sizeof(BlockHeader) == 16);
 
-BlockHeader* liveBlocks = nullptr;
-size_t liveCount = 0;
-int deferral = 0;
-std::vector<void*> deferred;
+namespace {
+RunHeap processHeap;
+RunHeap* bound = &processHeap;
+}  // namespace
 
-void freeNow(void* p)
+void RunHeap::freeNow(void* p)
 {
+    static_assert(sizeof(BlockHeader) == 16);
     BlockHeader* h = static_cast<BlockHeader*>(p) - 1;
     if (h->previous)
         h->previous->next = h->next;
     else
-        liveBlocks = h->next;
+        liveBlocks_ = h->next;
     if (h->next) h->next->previous = h->previous;
-    --liveCount;
+    --liveCount_;
     free(h);
 }
-}  // namespace
 
-void* RunAllocate(size_t bytes)
+void* RunHeap::allocate(size_t bytes)
 {
     BlockHeader* h = static_cast<BlockHeader*>(calloc(1, sizeof(BlockHeader) + (bytes ? bytes : 1)));
-    if (!h) {
-        fflush(stdout);
-        fputs("tolvane: out of memory\n", stderr);
-        exit(2);
-    }
-    h->next = liveBlocks;
-    if (liveBlocks) liveBlocks->previous = h;
-    liveBlocks = h;
-    ++liveCount;
+    if (!h) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
+    h->next = liveBlocks_;
+    if (liveBlocks_) liveBlocks_->previous = h;
+    liveBlocks_ = h;
+    ++liveCount_;
     return h + 1;
 }
 
-void RunFree(void* p)
+void RunHeap::release(void* p)
 {
     if (!p) return;
-    if (deferral > 0) {
-        deferred.push_back(p);
-        return;
+    if (deferral_ > 0) {
+        try {
+            deferred_.push_back(p);
+            return;
+        } catch (...) {
+            // Without room to wait the block stays live until the sweep.
+            return;
+        }
     }
     freeNow(p);
 }
 
-void BeginDeferredFrees() { ++deferral; }
-
-void EndDeferredFrees()
+void RunHeap::endDeferred()
 {
-    if (deferral > 0 && --deferral == 0) {
-        for (void* p : deferred) freeNow(p);
-        deferred.clear();
+    if (deferral_ > 0 && --deferral_ == 0) {
+        for (void* p : deferred_) freeNow(p);
+        deferred_.clear();
     }
 }
 
-void RunFreeAll()
+void RunHeap::freeAll()
 {
-    deferral = 0;
-    deferred.clear();  // those blocks are still in the live list
-    while (liveBlocks) {
-        BlockHeader* next = liveBlocks->next;
-        free(liveBlocks);
-        liveBlocks = next;
+    deferral_ = 0;
+    deferred_.clear();  // those blocks are still in the live list
+    while (liveBlocks_) {
+        BlockHeader* next = liveBlocks_->next;
+        free(liveBlocks_);
+        liveBlocks_ = next;
     }
-    liveCount = 0;
+    liveCount_ = 0;
 }
 
-size_t RunBlocksInUse() { return liveCount; }
+RunHeap* BindRunHeap(RunHeap* heap)
+{
+    RunHeap* before = bound;
+    bound = heap ? heap : &processHeap;
+    return before == &processHeap ? nullptr : before;
+}
+
+void* RunAllocate(size_t bytes) { return bound->allocate(bytes); }
+void RunFree(void* p) { bound->release(p); }
+void BeginDeferredFrees() { bound->beginDeferred(); }
+void EndDeferredFrees() { bound->endDeferred(); }
+void RunFreeAll() { bound->freeAll(); }
+size_t RunBlocksInUse() { return bound->blocksInUse(); }

@@ -77,7 +77,15 @@
     X(MONTECARLO, "MonteCarlo", 62, ArgsMonteCarlo, SimulationSol, RunMonteCarlo)       \
     X(LATINHYPERCUBE, "LatinHypercube", 63, ArgsLatinHypercube, SimulationSol, RunLatinHypercube) \
     X(KSTEST, "KStest", 65, ArgsKStest, Float, RunKStest)                               \
-    X(SYSTEM, "system", 68, ArgsExpressions, Int, RunSystem)
+    X(SYSTEM, "system", 68, ArgsExpressions, Int, RunSystem)                            \
+    X(SORM, "SORM", 69, ArgsExpressions, SORMsol, RunSORM)                              \
+    X(IMPORTANCE, "Importance", 70, ArgsExpressions, Array, RunImportance)              \
+    X(IMPORTANCESAMPLING, "ImportanceSampling", 71, ArgsExpressions, SimulationSol, RunImportanceSampling) \
+    X(ADTEST, "ADtest", 74, ArgsKStest, Float, RunADtest)                               \
+    X(CVMTEST, "CvMtest", 75, ArgsKStest, Float, RunCvMtest)                            \
+    X(CHISQUARETEST, "ChiSquareTest", 76, ArgsChiSquareTest, Float, RunChiSquareTest)   \
+    X(LILLIEFORS, "Lilliefors", 77, ArgsLilliefors, Float, RunLilliefors)               \
+    X(KSEXACT, "KSexact", 78, ArgsKStest, Float, RunKSexact)
 
 // The highest number any row may take, so that tables by number have a fixed room.
 constexpr int BUILTIN_NUMBER_LIMIT = 128;

@@ -1,13 +1,14 @@
 #include "frontend/Builtins.h"
 
 #include <array>
+#include <string>
 
 #include "frontend/Compiler.h"
+#include "frontend/Explanations.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
-#include "objects/ObjectTypes.h"
 
 TypeRecord* TypeBoolean = nullptr;
 TypeRecord* TypeChar = nullptr;
@@ -24,6 +25,7 @@ TypeRecord* TypeContainer = nullptr;
 TypeRecord* TypeRNGenerator = nullptr;
 TypeRecord* TypeFORMsol = nullptr;
 TypeRecord* TypeSimulationSol = nullptr;
+TypeRecord* TypeSORMsol = nullptr;
 TypeRecord* TypeDataContainer = nullptr;
 Symbol* MainSymbol = nullptr;
 Symbol* GlobalDataSymbol = nullptr;
@@ -88,10 +90,12 @@ enum ArgRule : int8_t {
     ArgsKStest,
     ArgsOptionalNumber,
     ArgsRandom,
+    ArgsChiSquareTest,
+    ArgsLilliefors,
     ArgsPlot,
 };
 
-enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol };
+enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol };
 
 struct BuiltinRow {
     const char* name;
@@ -109,7 +113,7 @@ const BuiltinRow builtinRows[] = {
 constexpr std::array<ArgRule, BUILTIN_NUMBER_LIMIT> makeRuleTable()
 {
     std::array<ArgRule, BUILTIN_NUMBER_LIMIT> rules{};
-#define TOLVANE_BUILTIN_RULE(e, name, number, rule, result, run) \
+#define TOLVANE_BUILTIN_RULE(e, name, number, rule, result, run)           \
     static_assert(number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT); \
     rules[number] = rule;
     TOLVANE_BUILTINS(TOLVANE_BUILTIN_RULE)
@@ -140,16 +144,37 @@ TypeRecord* makeSimulationSol()
     return t;
 }
 
+TypeRecord* makeSORMsol()
+{
+    TypeRecord* t = structName("SORMsol")->type;
+    AddMember(t, "size", Variable, TypeInt);
+    AddMember(t, "beta", Variable, TypeFloat);
+    AddMember(t, "pf_breitung", Variable, TypeFloat);
+    AddMember(t, "pf_hohenbichler", Variable, TypeFloat);
+    AddMember(t, "pf_tvedt", Variable, TypeFloat);
+    AddMember(t, "curvatures", Variable, MakeArrayType(TypeFloat, 0, 0));
+    AddMember(t, "evaluations", Variable, TypeInt);
+    return t;
+}
+
 // A result's type; a predefined structure is made the first time a row asks for it.
 TypeRecord* resultType(ResultKind kind)
 {
     switch (kind) {
-        case Void: return TypeVoid;
-        case Int: return TypeInt;
-        case Float: return TypeFloat;
-        case Array: return TypeArray;
-        case FORMsol: return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
-        case SimulationSol: return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
+        case Void:
+            return TypeVoid;
+        case Int:
+            return TypeInt;
+        case Float:
+            return TypeFloat;
+        case Array:
+            return TypeArray;
+        case FORMsol:
+            return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
+        case SimulationSol:
+            return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
+        case SORMsol:
+            return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
     }
     return TypeVoid;
 }
@@ -182,13 +207,24 @@ TypeRecord* variableArgument(int notVariable)
 {
     if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(notVariable);
     Symbol* s = LookUp(TokenText);
-    if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    if (!s) ReportUndefinedName();
     return CompileVariable(s, MODE_ARGUMENT);
+}
+
+// A variable argument that must stand alone: the run evaluates the whole
+// argument, so a variable with an operator after it ("a < 2") would be run as
+// an expression of a type the call never checked.
+TypeRecord* soleVariableArgument()
+{
+    TypeRecord* type = variableArgument(FW_INCOMPATIBLE_TYPES);
+    if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
+        ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    return type;
 }
 
 void typedVariable(const TypeRecord* type)
 {
-    if (variableArgument(FW_INCOMPATIBLE_TYPES) != type) ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
+    if (soleVariableArgument() != type) ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
 }
 
 void typedExpression(const TypeRecord* type, int code)
@@ -269,7 +305,7 @@ void compileAllocArray()
 {
     stepOver();
     // The shape is given to the variable's own array type.
-    TypeRecord* type = variableArgument(FW_INCOMPATIBLE_TYPES);
+    TypeRecord* type = soleVariableArgument();
     if (type->form != FormArray || !type->element || type == TypeArray)
         ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
     stepOver();
@@ -365,11 +401,101 @@ void compileKStest()
     closeCall();
 }
 
+// "(" number "," array "," FncWrapper-variable "," number "," number "," float-variable ")"
+void compileChiSquareTest()
+{
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    arrayExpression();
+    stepOver();
+    typedVariable(TypeFncWrapper);
+    for (int k = 0; k < 2; ++k) {
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+    }
+    stepOver();
+    typedVariable(TypeFloat);
+    closeCall();
+}
+
+// "(" number "," array "," float-variable ")"
+void compileLilliefors()
+{
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    arrayExpression();
+    stepOver();
+    typedVariable(TypeFloat);
+    closeCall();
+}
+
+// The arguments a rule takes, in words and as a call, for the explaining
+// line of an error in a built-in's arguments; empty for rules that take any.
+std::string usage(ArgRule rule, const std::string& f)
+{
+    switch (rule) {
+        case ArgsNumber:
+            return f + " takes one number: " + f + "(x).";
+        case ArgsTwoNumbers:
+            return f + " takes two numbers: " + f + "(x, y).";
+        case ArgsAllocArray:
+            return f + " takes an array variable and one or two sizes: " + f + "(a, n [, m]).";
+        case ArgsVariable:
+            return f + " takes an array variable: " + f + "(a).";
+        case ArgsVectors:
+            return f + " takes arrays written from a name, not literals: " + f + "(a [, b]).";
+        case ArgsRead:
+            return f + " takes variables of a basic type or strings: " + f + "(a, b).";
+        case ArgsWrite:
+            return f + " takes items, each value [: width [: format character]]: " + f + "(x : 8.3).";
+        case ArgsRootFinder:
+            return f + " takes a FncWrapper variable and two or three numbers: " + f + "(f, x1, x2 [, tol]).";
+        case ArgsMonteCarlo:
+            return f + " takes a Vjar variable, a FncWrapper variable and one or two numbers: " + f +
+                   "(V, G, cov [, N]).";
+        case ArgsLatinHypercube:
+            return f + " takes a Vjar variable, a FncWrapper variable and one number: " + f + "(V, G, N).";
+        case ArgsIHLRF:
+            return f + " takes a Vjar, a FncWrapper, two numbers and an array: " + f +
+                   "(V, G, tol, maxit, x0).";
+        case ArgsKStest:
+            return f + " takes a number, an array, a FncWrapper variable and a float variable: " + f +
+                   "(n, data, F, d).";
+        case ArgsChiSquareTest:
+            return f +
+                   " takes a number, an array, a FncWrapper variable, two numbers and a float variable: " +
+                   f + "(n, data, F, k, m, x2).";
+        case ArgsLilliefors:
+            return f + " takes a number, an array and a float variable: " + f + "(n, data, d).";
+        case ArgsOptionalNumber:
+        case ArgsRandom:
+            return f + " takes nothing or one number: " + f + "() or " + f + "(n).";
+        default:
+            return {};
+    }
+}
+
+TypeRecord* compileArguments(ArgRule rule, Symbol* f);
+
 }  // namespace
+
+static const ObjectTypeRegistry* objectTypes = nullptr;
+
+void InstallObjectTypes(const ObjectTypeRegistry* registry)
+{
+    objectTypes = registry;
+}
+
+const ObjectTypeRegistry* ObjectTypes()
+{
+    return objectTypes;
+}
 
 Symbol* RegisterBuiltins()
 {
-    ResetContainerTypes();
+    if (objectTypes) objectTypes->resetContainerTypes();
     ScopeLevel = 0;
     MainSymbol = MakeSymbol("main");
     ResetKindForm(&MainSymbol->kind, Program);
@@ -397,16 +523,19 @@ Symbol* RegisterBuiltins()
     TypeVjar = jar->type;
     TypeContainer = container->type;
     TypeRNGenerator = generator->type;
-    RegisterFileMembers(file);
-    RegisterVarMembers(var);
-    RegisterVarsMembers(vars);
-    RegisterFncWrapperMembers(wrapper);
-    RegisterVjarMembers(jar);
-    RegisterContainerMembers(container);
-    RegisterRNGeneratorMembers(generator);
+    if (objectTypes) {
+        objectTypes->fileMembers(file);
+        objectTypes->varMembers(var);
+        objectTypes->varsMembers(vars);
+        objectTypes->fncWrapperMembers(wrapper);
+        objectTypes->vjarMembers(jar);
+        objectTypes->containerMembers(container);
+        objectTypes->rnGeneratorMembers(generator);
+    }
 
     TypeFORMsol = nullptr;
     TypeSimulationSol = nullptr;
+    TypeSORMsol = nullptr;
     for (const BuiltinRow& row : builtinRows) function(row.name, row.number, resultType(row.result));
 
     predefined("pi", TypeFloat, 4);
@@ -490,6 +619,21 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
     int number = f->kind.functionId;
     ArgRule rule = IsBuiltinNumber(number) ? ruleOf[number] : ArgsNone;
     if (rule == ArgsNew) return compileNew();
+    // An error in the arguments that has no explanation of its own gets the
+    // built-in's usage.
+    try {
+        return compileArguments(rule, f);
+    } catch (InterpreterError& error) {
+        if (error.kind == ErrorKind::Syntax && error.explanation.empty())
+            error.explanation = usage(rule, f->name);
+        throw;
+    }
+}
+
+namespace {
+
+TypeRecord* compileArguments(ArgRule rule, Symbol* f)
+{
     // Every other built-in is called with its arguments in parentheses.
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
     switch (rule) {
@@ -513,7 +657,7 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
             break;
         case ArgsVariable:
             stepOver();
-            variableArgument(FW_INCOMPATIBLE_TYPES);
+            soleVariableArgument();
             closeCall();
             break;
         case ArgsVectors:
@@ -540,6 +684,12 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
         case ArgsKStest:
             compileKStest();
             break;
+        case ArgsChiSquareTest:
+            compileChiSquareTest();
+            break;
+        case ArgsLilliefors:
+            compileLilliefors();
+            break;
         case ArgsOptionalNumber:
             compileOptionalNumber();
             break;
@@ -559,3 +709,5 @@ TypeRecord* CompileBuiltinCall(Symbol* f)
     }
     return f->type;
 }
+
+}  // namespace

@@ -18,6 +18,27 @@ enum BuiltinNumber : int32_t {
 // True for a number that a row of the table has.
 bool IsBuiltinNumber(int number);
 
+// The object types' member lists (data members, and methods with their run
+// hooks) belong to the objects layer above the compiler; that layer installs
+// them here (objects/ObjectLayer.h) before anything is compiled. Each member
+// routine takes the type-name symbol of an empty struct type.
+struct ObjectTypeRegistry {
+    void (*fileMembers)(Symbol* typeName);
+    void (*varMembers)(Symbol* typeName);
+    void (*varsMembers)(Symbol* typeName);
+    void (*fncWrapperMembers)(Symbol* typeName);
+    void (*vjarMembers)(Symbol* typeName);
+    void (*containerMembers)(Symbol* typeName);
+    void (*rnGeneratorMembers)(Symbol* typeName);
+    // A Container variable's own type (only a fillable one may grow by fill).
+    void (*containerType)(Symbol* typeName, bool fillable);
+    // Forgets the containers of the previous invocation.
+    void (*resetContainerTypes)();
+};
+void InstallObjectTypes(const ObjectTypeRegistry* registry);
+// The registry in force; null until one is installed.
+const ObjectTypeRegistry* ObjectTypes();
+
 // Built-in type records, made by RegisterBuiltins for the invocation.
 extern TypeRecord* TypeBoolean;
 extern TypeRecord* TypeChar;
@@ -34,6 +55,7 @@ extern TypeRecord* TypeContainer;
 extern TypeRecord* TypeRNGenerator;
 extern TypeRecord* TypeFORMsol;
 extern TypeRecord* TypeSimulationSol;
+extern TypeRecord* TypeSORMsol;
 extern TypeRecord* TypeDataContainer;
 
 // The root symbol of the current invocation, and the predefined global that

@@ -44,8 +44,10 @@ TypeRecord* CompileCall(Symbol* function);
 // The literal-constant symbol of the current number or chars token, made in
 // the level-1 scope the first time its text is met there.
 Symbol* LiteralConstant();
-// A method's argument list without a compile hook: "(" expressions ")".
-void CompilePlainArguments();
+// A method's argument list without a compile hook: "(" expressions ")". From
+// position firstFunctionName on (counted from 1; 0 for none) an argument may
+// name a user function without calling it, and a name must then stand alone.
+void CompilePlainArguments(int firstFunctionName);
 bool Assignable(const TypeRecord* target, const TypeRecord* value);
 bool Comparable(const TypeRecord* left, const TypeRecord* right);
 

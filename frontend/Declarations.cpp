@@ -7,11 +7,11 @@
 #include "base/Console.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
+#include "frontend/Explanations.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
-#include "objects/ObjectTypes.h"
 
 namespace {
 
@@ -78,19 +78,32 @@ Word* emptyBody()
     return code;
 }
 
-void finishFunction(Symbol* f)
+// A name after a function body without ";" is one more declarator of the
+// function's declaration.
+std::string continuedList(const char* name)
+{
+    return "\"" + std::string(name) +
+           "\" is read as one more name of the function's declaration: put \";\" after the function "
+           "body's \"}\".";
+}
+
+// True when a body was compiled.
+bool finishFunction(Symbol* f)
 {
     if (CurrentToken == TOKEN_LEFT_BRACE) {
         CompileBody(f);
         f->kind.code = FinishBody(&f->kind.codeLength);
-    } else if (!f->kind.code) {
+        return true;
+    }
+    if (!f->kind.code) {
         f->kind.code = missingBody();
         f->kind.codeLength = 6;
     }
+    return false;
 }
 
-// name "(" parameters ")" [body], CurrentToken on "(".
-void compileFunction(Symbol* f)
+// name "(" parameters ")" [body], CurrentToken on "("; true when it had a body.
+bool compileFunction(Symbol* f)
 {
     if (inStatementPart) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
     Word* earlier = f->kind.code;
@@ -101,8 +114,9 @@ void compileFunction(Symbol* f)
     f->kind.codeLength = earlierLength;
     EnterScope(f->kind.scope);
     CompileParameters(f);
-    finishFunction(f);
+    bool body = finishFunction(f);
     LeaveScope();
+    return body;
 }
 
 TypeRecord* ownArrayType(TypeRecord* type, int32_t rows, int32_t cols)
@@ -157,11 +171,12 @@ void skipSemicolon()
 
 }  // namespace
 
-// program: ["start"] { item [";"] } ("quit" | end of file | a token that begins no item)
+// program: ["start"] { item [";"] } ("quit" | end of file)
 // item: declaration | include | type-name declarators
 void CompileProgram(Symbol* owner)
 {
     inStatementPart = false;  // also after a compilation that ended in an error
+    ForgetExpectedError();
     for (;;) {
         if (CurrentToken == TOKEN_END_OF_FILE || CurrentToken == TOKEN_QUIT) return;
         if (InTokenSet(DeclarationStart, CurrentToken)) {
@@ -171,7 +186,9 @@ void CompileProgram(Symbol* owner)
         } else if (Symbol* typeName = lookUpTypeName()) {
             CompileDeclarators(owner, ParseType(typeName));
         } else {
-            return;  // the rest of the file is not read
+            // A word that starts nothing (a misspelt type, stray bytes) would
+            // otherwise end the program there and drop all that follows unread.
+            ReportSyntaxError(FW_UNEXPECTED_TOKEN);
         }
         skipSemicolon();
     }
@@ -256,7 +273,10 @@ TypeRecord* ParseType()
     return arraySuffix(type);
 }
 
-TypeRecord* ParseType(Symbol* typeName) { return arraySuffix(typeName->type); }
+TypeRecord* ParseType(Symbol* typeName)
+{
+    return arraySuffix(typeName->type);
+}
 
 // declarators: { name [parameter-list [body] | dimension-list] [","] }
 void CompileDeclarators(Symbol* owner, TypeRecord* type)
@@ -285,27 +305,45 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
             break;
     }
     int32_t n = 0;
+    bool afterBody = false;  // the last declarator was a function with its body
     while (CurrentToken == TOKEN_IDENTIFIER) {
         if (Symbol* found = LookUpCurrent(TokenText)) {
+            // After a body, a type name starts the next declaration: the ";"
+            // that would have ended this one is missing.
+            if (afterBody && found->kind.form == TypeName) {
+                ReportSyntaxErrorExplained(FW_REDEFINE_IDENTIFIER,
+                                           "\"" + std::string(found->name) +
+                                               "\" begins a new declaration, but the one before has not "
+                                               "ended: put \";\" after the function body's \"}\".");
+            }
+            if (afterBody && found->kind.form != Function)
+                ReportSyntaxErrorExplained(FW_REDEFINE_IDENTIFIER, continuedList(found->name));
             // A function may be declared again, to give it its parameters and body.
             if (found->kind.form != Function) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
             NextToken();
             if (CurrentToken != TOKEN_LEFT_PAREN) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
-            compileFunction(found);
+            afterBody = compileFunction(found);
         } else {
+            bool continuesAfterBody = afterBody;
             Symbol* s = Declare(TokenText);
             if (list) AppendSymbol(list, s);
             s->address = base + n;
             NextToken();
+            // "name =" or "name." after a body was meant as a statement; the
+            // error shows a little later, where the declaration part ends.
+            if (continuesAfterBody && (CurrentToken == TOKEN_ASSIGN || CurrentToken == TOKEN_PERIOD))
+                ExpectErrorBecause(continuedList(s->name));
             if (CurrentToken == TOKEN_LEFT_PAREN) {
                 s->type = type == TypeArray ? ownArrayType(type, 0, 0) : type;
-                compileFunction(s);
+                afterBody = compileFunction(s);
             } else {
+                afterBody = false;
                 ResetKindForm(&s->kind, Variable);
                 if (CurrentToken == TOKEN_LEFT_BRACKET) {
                     int32_t rows = 0, cols = 1;
                     CompileDimensions(&rows, &cols);
                     s->type = ownArrayType(type, rows, cols);
+                    s->type->line = LineNumber;
                 } else if (type == TypeArray) {
                     s->type = ownArrayType(type, 0, 0);
                 } else if (type == TypeContainer) {
@@ -313,7 +351,7 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
                     std::string hidden = std::string(s->name) + "Container";
                     Symbol* containerType = Declare(hidden.c_str());
                     SetKindForm(containerType, TypeName);
-                    RegisterContainerType(containerType, !inStruct);
+                    if (ObjectTypes()) ObjectTypes()->containerType(containerType, !inStruct);
                     s->type = containerType->type;
                 } else {
                     s->type = type;
@@ -321,7 +359,10 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
             }
             n += inStruct ? s->type->size : 1;
         }
-        if (CurrentToken == TOKEN_COMMA) NextToken();
+        if (CurrentToken == TOKEN_COMMA) {
+            NextToken();
+            afterBody = false;
+        }
     }
     switch (owner->kind.form) {
         case Program:
@@ -377,7 +418,7 @@ void CompileParameters(Symbol* function)
         TypeRecord* type = TypeVoid;
         if (CurrentToken == TOKEN_IDENTIFIER) {
             Symbol* s = LookUp(TokenText);
-            if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+            if (!s) ReportUndefinedName();
             if (s->kind.form == TypeName) type = s->type;
         } else if (TypeRecord* keyword = keywordType(CurrentToken); keyword && CurrentToken != TOKEN_VOID) {
             type = keyword;
@@ -446,7 +487,15 @@ void CompileStruct(Symbol* owner)
     EnterScope(type->members);
     do {
         NextToken();
-        if (CurrentToken != TOKEN_RIGHT_BRACE) CompileDeclarators(s, ParseType());
+        if (CurrentToken == TOKEN_RIGHT_BRACE) break;
+        // A structure cannot hold itself: a member of its own type would make
+        // it infinitely large, and so would an array of it, whose elements are
+        // made with the structure (a shapeless array takes the shape of its
+        // first allocation for every later one).
+        TypeRecord* memberType = ParseType();
+        if (memberType == type || (memberType == TypeArray && TypeArray->element == type))
+            ReportSyntaxError(FW_INVALID_TYPE);
+        CompileDeclarators(s, memberType);
     } while (CurrentToken == TOKEN_SEMICOLON);
     if (CurrentToken != TOKEN_RIGHT_BRACE) ReportSyntaxError(FW_MISSING_RIGHT_BRACE);
     NextToken();

@@ -5,6 +5,7 @@
 #include "base/Handles.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
+#include "frontend/Explanations.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
@@ -13,6 +14,9 @@
 namespace {
 
 int functionNamesAllowed = 0;
+// The relational operator whose right side is being compiled, 0 elsewhere:
+// "a < 0 | b" fails inside that right side, and the report says why.
+int pendingComparison = 0;
 
 bool intLike(const TypeRecord* t)
 {
@@ -56,7 +60,7 @@ TypeRecord* combine(int op, const TypeRecord* l, const TypeRecord* r)
             result = additiveResult(l, r);
             break;
     }
-    if (!result) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    if (!result) ReportOperands(op, l, r, pendingComparison);
     return result;
 }
 
@@ -70,27 +74,33 @@ TypeRecord* compileUserCall(Symbol* f)
 {
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
     Symbol* parameter = f->kind.params.first;
+    int given = 0;
     do {
         NextToken();
         if (CurrentToken == TOKEN_RIGHT_PAREN) break;
         // The executor reads exactly one argument per parameter.
-        if (!parameter) ReportSyntaxError(FW_MISSING_RIGHT_PAREN);
+        if (!parameter) {
+            bool closed;
+            int more = ArgumentsAhead(&closed);
+            ReportArgumentCount(FW_MISSING_RIGHT_PAREN, f, given + 1 + more, !closed);
+        }
         TypeRecord* type;
         if (parameter->kind.form == ValueParameter) {
             type = CompileExpression();
         } else {
             expect(TOKEN_IDENTIFIER, FW_INVALID_VARIABLE_ARGUMENT);
             Symbol* s = LookUp(TokenText);
-            if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+            if (!s) ReportUndefinedName();
             type = CompileVariable(s, MODE_ARGUMENT);
             if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
                 ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
         }
-        if (!Assignable(parameter->type, type)) ReportSyntaxError(FW_INVALID_ACTUAL_ARGUMENT_TYPE);
+        ++given;
+        if (!Assignable(parameter->type, type)) ReportArgumentType(f, given, parameter->type, type);
         parameter = parameter->next;
     } while (CurrentToken == TOKEN_COMMA);
     expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
-    if (parameter) ReportSyntaxError(FW_INVALID_ACTUAL_ARGUMENT_TYPE);
+    if (parameter) ReportArgumentCount(FW_INVALID_ACTUAL_ARGUMENT_TYPE, f, given, false);
     NextToken();
     return f->type;
 }
@@ -158,11 +168,19 @@ Symbol* LiteralConstant()
 // expression: simple-expression [relational-operator simple-expression]
 TypeRecord* CompileExpression()
 {
+    int outer = pendingComparison;
+    pendingComparison = 0;
     TypeRecord* left = CompileSimpleExpression();
-    if (!InTokenSet(RelOperators, CurrentToken)) return left;
+    if (!InTokenSet(RelOperators, CurrentToken)) {
+        pendingComparison = outer;
+        return left;
+    }
+    int op = CurrentToken;
     NextToken();
+    pendingComparison = op;
     TypeRecord* right = CompileSimpleExpression();
-    if (!Comparable(left, right)) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    pendingComparison = outer;
+    if (!Comparable(left, right)) ReportOperands(op, left, right, 0);
     return TypeBoolean;
 }
 
@@ -200,7 +218,7 @@ TypeRecord* CompileFactor()
     switch (CurrentToken) {
         case TOKEN_IDENTIFIER: {
             Symbol* s = LookUp(TokenText);
-            if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+            if (!s) ReportUndefinedName();
             return CompileVariable(s, MODE_OPERAND);
         }
         case TOKEN_NUMBER:
@@ -227,9 +245,14 @@ TypeRecord* CompileFactor()
             expect(TOKEN_RIGHT_BRACKET, FW_MISSING_RIGHT_BRACKET);
             NextToken();
             return TypeArray;
-        case TOKEN_NOT:
+        case TOKEN_NOT: {
+            // The run time negates a number in place: anything held by handle
+            // (an array, a string, a structure) has no value to negate.
             NextToken();
-            return CompileFactor();
+            TypeRecord* type = CompileFactor();
+            if (type != TypeVoid && type->form != FormBasic) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+            return type;
+        }
         default:
             return TypeVoid;  // an empty operand
     }
@@ -274,7 +297,8 @@ TypeRecord* CompileIndex(TypeRecord* type)
             if (!type->element) ReportSyntaxError(FW_INVALID_ARRAY_OPERATION);
             if (indices == 2) ReportSyntaxError(FW_MISSING_RIGHT_BRACKET);
             NextToken();
-            if (CompileExpression() != TypeInt) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+            TypeRecord* index = CompileExpression();
+            if (index != TypeInt) ReportTypeMismatch(FW_INCOMPATIBLE_TYPES, "An index", TypeInt, index);
             ++indices;
         } while (CurrentToken == TOKEN_COMMA);
         expect(TOKEN_RIGHT_BRACKET, FW_MISSING_RIGHT_BRACKET);
@@ -299,17 +323,32 @@ TypeRecord* CompileMember(TypeRecord* type)
     TypeRecord* memberType = member->type;
     if (memberType->form != FormMethod) return memberType;
     if (memberType->compileHook) return memberType->compileHook(member);
-    CompilePlainArguments();
+    CompilePlainArguments(0);
     return memberType->result;
 }
 
-void CompilePlainArguments()
+void CompilePlainArguments(int firstFunctionName)
 {
-    FunctionNamesAllowed names;
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
+    int position = 0;
     do {
         NextToken();
-        CompileExpression();
+        ++position;
+        Symbol* named = CurrentToken == TOKEN_IDENTIFIER ? LookUp(TokenText) : nullptr;
+        bool functionName = firstFunctionName > 0 && position >= firstFunctionName && named &&
+                            named->kind.form == Function && named->kind.functionId == BUILTIN_USER;
+        if (functionName) {
+            // The method keeps the function to call later; it must stand alone,
+            // since the run reads anything else as a value, and a function read
+            // as a value runs with its parameters unbound.
+            FunctionNamesAllowed names;
+            CompileVariable(named, MODE_ARGUMENT);
+            if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
+                ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
+        } else {
+            FunctionNamesRefused plain;
+            CompileExpression();
+        }
     } while (CurrentToken == TOKEN_COMMA);
     expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
     NextToken();
@@ -321,7 +360,7 @@ TypeRecord* CompileCall(Symbol* f)
     int id = f->kind.functionId;
     if (id == BUILTIN_USER) return compileUserCall(f);
     if (IsBuiltinNumber(id)) return CompileBuiltinCall(f);
-    CompilePlainArguments();
+    CompilePlainArguments(0);
     return TypeVoid;
 }
 

@@ -9,8 +9,7 @@
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
 
-char LineBuffer[256] = {};
-const char* ReadPosition = LineBuffer;
+std::string LineBuffer;
 int32_t LineNumber = 0;
 int32_t Column = 0;
 char CurrentChar = ' ';
@@ -47,32 +46,38 @@ inline int32_t classOf(char c)
     return CharClass[static_cast<unsigned char>(c)];
 }
 
-// Reads the next piece of the current file the way a buffered line read into
-// a 256-byte buffer does: at most 255 characters, up to and including the line
-// feed. A carriage return right before a line feed is dropped, so files with
-// Windows line ends read the same as any other.
+size_t readOffset = 0;  // the next character of LineBuffer to read
+
+// Reads the next line of the current file into LineBuffer. A NUL byte ends
+// the read where it stands: no text holds one, and a device that gives
+// nothing else (/dev/zero) must not be read without end.
 bool readLine()
 {
     if (!CurrentFile) return false;
     int c = getc(CurrentFile);
     if (c == EOF) return false;  // the last line stays in the buffer
-    int n = 0;
-    for (; c != EOF; c = n < 255 ? getc(CurrentFile) : EOF) {
+    LineBuffer.clear();
+    for (; c != EOF; c = getc(CurrentFile)) {
         if (c == '\r') {
+            // CR LF is one line end, and so is a CR alone (old Mac files).
             int following = getc(CurrentFile);
-            if (following == '\n')
-                c = '\n';
-            else if (following != EOF)
-                ungetc(following, CurrentFile);
+            if (following != '\n' && following != EOF) ungetc(following, CurrentFile);
+            c = '\n';
         }
-        LineBuffer[n++] = static_cast<char>(c);
-        if (c == '\n') break;
+        LineBuffer.push_back(static_cast<char>(c));
+        if (c == '\n' || c == '\0') break;
     }
-    LineBuffer[n] = '\0';
     ++LineNumber;
-    ReadPosition = LineBuffer;
+    readOffset = 0;
     Column = 0;
     return true;
+}
+
+// The NUL byte that ended the read of this line, wherever the lexer meets it.
+[[noreturn]] void invalidCharacter()
+{
+    ++Column;
+    ReportSyntaxErrorText(FW_SYNTAX_ERROR, "Invalid character");
 }
 
 void appendText(char c)
@@ -301,11 +306,14 @@ bool PushSource(InputChannel* channel)
     if (fileStackTop >= FILE_STACK_CAPACITY) return false;
     fileStack[++fileStackTop] = channel;
     CurrentFile = channel->Stream();
-    LineBuffer[0] = '\0';
-    ReadPosition = LineBuffer;
+    LineBuffer.clear();
+    readOffset = 0;
     LineNumber = 0;
     Column = 0;
-    NextChar();
+    // The first character is read by the first NextToken, which skips this
+    // space: a file that fails at once (a NUL byte) fails inside the compile,
+    // with the file on the stack, not while it is being pushed.
+    CurrentChar = ' ';
     CurrentToken = TOKEN_NONE;
     EmitPoint = 0;
     return true;
@@ -331,13 +339,19 @@ InputChannel* SourceAt(int depth)
     return depth >= 1 && depth <= fileStackTop ? fileStack[depth] : nullptr;
 }
 
+const char* LookaheadText()
+{
+    // The lookahead character sits just before the read position.
+    return LineBuffer.c_str() + (readOffset > 0 ? readOffset - 1 : 0);
+}
+
 void NextChar()
 {
-    if (*ReadPosition == '\0' && !readLine()) {
+    if (readOffset >= LineBuffer.size() && !readLine()) {
         CurrentChar = END_OF_TEXT;
         return;
     }
-    char c = *ReadPosition++;
+    char c = LineBuffer[readOffset++];
     if (c == '\t') {
         CurrentChar = ' ';
         Column += 8 - Column % 8;
@@ -345,13 +359,17 @@ void NextChar()
         CurrentChar = ' ';
         ++Column;
     } else if (c == '#') {
-        // A comment runs to the end of the text read for the line and reads as one space.
+        // A comment runs to the end of the line and reads as one space.
         ++Column;
-        while (*ReadPosition != '\0') {
+        while (readOffset < LineBuffer.size()) {
+            char skipped = LineBuffer[readOffset++];
             ++Column;
-            if (*ReadPosition++ == '\n') break;
+            if (skipped == '\0') invalidCharacter();
+            if (skipped == '\n') break;
         }
         CurrentChar = ' ';
+    } else if (c == '\0') {
+        invalidCharacter();
     } else {
         CurrentChar = c;
         ++Column;
@@ -392,8 +410,8 @@ void ClearTokenText()
 void SaveState(LexerState* state)
 {
     state->file = CurrentFile;
-    memcpy(state->line, LineBuffer, sizeof LineBuffer);
-    state->readOffset = static_cast<int32_t>(ReadPosition - LineBuffer);
+    state->line = LineBuffer;
+    state->readOffset = readOffset;
     state->lineNumber = LineNumber;
     state->column = Column;
     state->currentChar = CurrentChar;
@@ -402,8 +420,8 @@ void SaveState(LexerState* state)
 void RestoreState(const LexerState* state)
 {
     CurrentFile = state->file;
-    memcpy(LineBuffer, state->line, sizeof LineBuffer);
-    ReadPosition = LineBuffer + state->readOffset;
+    LineBuffer = state->line;
+    readOffset = state->readOffset;
     LineNumber = state->lineNumber;
     Column = state->column;
     CurrentChar = state->currentChar;

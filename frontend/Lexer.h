@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class InputChannel;
 
@@ -14,8 +15,11 @@ constexpr char END_OF_TEXT = 127;
 // Number kinds of TokenValue.
 enum NumberKindValue : int32_t { NUMBER_INTEGER = 1, NUMBER_FLOAT = 2, NUMBER_CHARS = 3 };
 
-extern char LineBuffer[256];  // the line last read, with its line end
-extern const char* ReadPosition;
+// The line last read, whole however long it is, with its line end (a line
+// ends at LF, CR LF or a lone CR, all read as LF).
+extern std::string LineBuffer;
+// The rest of the line from the lookahead character (CurrentChar) on.
+const char* LookaheadText();
 extern int32_t LineNumber;  // lines read from the current file
 extern int32_t Column;      // columns consumed on the current line
 extern char CurrentChar;
@@ -33,8 +37,8 @@ extern int32_t NumberKind;
 // The lexer's state saved across an include.
 struct LexerState {
     FILE* file;
-    char line[256];
-    int32_t readOffset;
+    std::string line;
+    size_t readOffset;
     int32_t lineNumber;
     int32_t column;
     char currentChar;

@@ -6,6 +6,7 @@
 #include "base/Console.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
+#include "frontend/Explanations.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
@@ -25,7 +26,7 @@ void expect(int token, int code)
 
 void requireBoolean(const TypeRecord* type)
 {
-    if (type != TypeBoolean) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    if (type != TypeBoolean) ReportTypeMismatch(FW_INCOMPATIBLE_TYPES, "A condition", TypeBoolean, type);
 }
 
 // A declaration among statements is scanned with emission off, up to its ";";
@@ -71,19 +72,21 @@ void compileFor(Symbol* owner)
     int link = MarkAddress(0);
     expect(TOKEN_IDENTIFIER, FW_MISSING_IDENTIFIER);
     Symbol* control = LookUp(TokenText);
-    if (!control) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    if (!control) ReportUndefinedName();
     EmitSymbol(control);
     // The executor counts in the body's own frame.
     int form = control->kind.form;
     if (control->level != ScopeLevel ||
         (form != Variable && form != ReferenceParameter && form != ValueParameter))
         ReportSyntaxError(FW_INVALID_FOR_CONTROL);
-    if (control->type != TypeInt && control->type != TypeChar) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    if (control->type != TypeInt && control->type != TypeChar) ReportForVariable(control);
     NextToken();
     expect(TOKEN_ASSIGN, FW_MISSING_ASSIGN);
     NextToken();
     for (int part = 0; part < 3; ++part) {
-        if (!Assignable(control->type, CompileExpression())) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+        TypeRecord* bound = CompileExpression();
+        if (!Assignable(control->type, bound))
+            ReportTypeMismatch(FW_INCOMPATIBLE_TYPES, "The for variable", control->type, bound);
         if (part < 2)
             expect(TOKEN_SEMICOLON, FW_MISSING_SEMICOLON);
         else
@@ -224,7 +227,7 @@ void compileExport()
 void compileNamed(Symbol* owner)
 {
     Symbol* s = LookUp(TokenText);
-    if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    if (!s) ReportUndefinedName();
     if (s->kind.form == TypeName) {
         EmitSymbol(s);
         EmissionOn = false;
@@ -238,7 +241,11 @@ void compileNamed(Symbol* owner)
     // The executor runs a statement that names a function as a call.
     if (s->kind.form == Function) ReportSyntaxError(FW_INVALID_IDENTIFIER_USAGE);
     NextToken();
-    if (!Assignable(target, CompileExpression())) ReportSyntaxError(FW_INCOMPATIBLE_ASSIGNMENT);
+    TypeRecord* value = CompileExpression();
+    if (!Assignable(target, value)) {
+        std::string what = "The assignment to \"" + std::string(s->name) + "\"";
+        ReportTypeMismatch(FW_INCOMPATIBLE_ASSIGNMENT, what.c_str(), target, value);
+    }
 }
 
 }  // namespace

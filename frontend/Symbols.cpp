@@ -1,11 +1,15 @@
 #include "frontend/Symbols.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "base/Console.h"
+#include "base/Errors.h"
 
 Scope* ScopeStack[SCOPE_LEVELS] = {};
 int ScopeLevel = 0;
@@ -35,7 +39,7 @@ TypeRecord* voidType()
 void* ModelAllocate(unsigned long bytes)
 {
     void* block = calloc(1, bytes ? bytes : 1);
-    if (!block) abort();
+    if (!block) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
     blocks.push_back(block);
     return block;
 }
@@ -93,9 +97,9 @@ void EnterScope(Scope* scope)
 {
     int level = ScopeLevel + 1;
     if (level >= SCOPE_LEVELS) {
-        TheConsole.PrintLine("Error (enter_scope): nesting level is %d. too deep.", level);
-        fflush(stdout);
-        exit(-16);
+        char message[64];
+        snprintf(message, sizeof message, "Error (enter_scope): nesting level is %d. too deep.", level);
+        throw InterpreterError(ErrorKind::NestingLimit, 0, CurrentLine, message);
     }
     ScopeLevel = level;
     ScopeStack[level] = scope;
@@ -210,8 +214,11 @@ TypeRecord* MakeArrayType(TypeRecord* element, int rows, int cols)
     t->element = element;
     t->rows = rows;
     t->cols = cols;
-    t->count = rows * cols;
-    t->blockBytes = t->count != 0 && element ? element->size * t->count + 16 : 0;
+    // In 64 bits: 65536 x 65536 must not wrap around to an empty array.
+    int64_t count = static_cast<int64_t>(rows) * cols;
+    int64_t bytes = count != 0 && element ? element->size * count + 16 : 0;
+    t->count = static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));
+    t->blockBytes = static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
     return t;
 }
 

@@ -19,6 +19,10 @@ struct TypeRecord;
 // with the member's storage address on top of the operand stack).
 using CompileHook = TypeRecord* (*)(Symbol* member);
 using RunHook = TypeRecord* (*)(Symbol* member);
+// A struct type's release hook disposes of what a value of the type owns
+// beyond its members (the library object of a Var, say) when the executor
+// releases the value; block is the value's storage.
+using ReleaseHook = void (*)(TypeRecord* type, char* block);
 
 enum TypeForm : int32_t {
     FormVoid = 0,
@@ -43,11 +47,13 @@ struct TypeRecord {
     int32_t blockBytes = 0;
     int32_t rows = 0;
     int32_t cols = 0;
-    int32_t count = 0;
+    int32_t count = 0;  // rows x cols, at most INT32_MAX (a larger block can never be made)
     TypeRecord* element = nullptr;
+    int32_t line = 0;  // the source line of the declaration that gave the shape, 0 if none
     // FormStruct
     Scope* members = nullptr;
     SymbolList* memberList = nullptr;
+    ReleaseHook releaseHook = nullptr;
     // FormMethod
     int32_t methodNumber = 0;
     Symbol* ownerType = nullptr;

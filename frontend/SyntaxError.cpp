@@ -6,14 +6,31 @@
 #include "frontend/Lexer.h"
 
 int32_t SyntaxErrorCount = 0;
-SyntaxReportStyle SyntaxReportForm = SyntaxReportStyle::Transcript;
+
+namespace {
+struct Forewarning {
+    const InputChannel* source = nullptr;
+    int32_t line = 0;
+    std::string explanation;
+} forewarning;
+}  // namespace
+
+void ExpectErrorBecause(const std::string& explanation)
+{
+    forewarning = {TopSource(), LineNumber, explanation};
+}
+
+void ForgetExpectedError()
+{
+    forewarning = {};
+}
 
 // The line being read, as the columns count it: tabs move to the next
 // multiple of 8, and the line end is left off.
 static std::string echoedLine()
 {
     std::string line;
-    for (const char* p = LineBuffer; *p != '\0' && *p != '\n'; ++p) {
+    for (const char* p = LineBuffer.c_str(); *p != '\0' && *p != '\n'; ++p) {
         if (*p == '\t')
             line.append(8 - line.size() % 8, ' ');
         else
@@ -43,29 +60,19 @@ static int characterColumn(int offset)
 void ReportSyntaxErrorText(int code, const char* message, const std::string& explanation)
 {
     InputChannel* source = TopSource();
-    const char* file = source ? source->FileName() : "";
-    int w = caretOffset(code);
-    if (SyntaxReportForm == SyntaxReportStyle::OneLine) {
-        TheConsole.PrintLine("%s:%d:%d: error: %s", file, LineNumber, characterColumn(w), message);
-        if (!explanation.empty()) TheConsole.PrintLine("%s", explanation.c_str());
-    } else {
-        TheConsole.NewLine();
-        TheConsole.PrintLine("Syntax error in file <%s> line %d:", file, LineNumber);
-        TheConsole.PrintLine("%s", echoedLine().c_str());
-        if (w <= 0)
-            TheConsole.PrintLine("^");
-        else
-            TheConsole.PrintLine("%*s^", w, " ");
-        TheConsole.PrintLine("Error message: %s.", message);
-        if (!explanation.empty()) TheConsole.PrintLine("%s", explanation.c_str());
-    }
+    InterpreterError error(ErrorKind::Syntax, code, LineNumber, message);
+    error.where = source ? source->FileName() : "";
+    error.excerpt = echoedLine();
+    error.column = caretOffset(code);
+    error.characterColumn = characterColumn(error.column);
+    error.explanation = explanation;
+    if (explanation.empty() && !forewarning.explanation.empty() && forewarning.source == source &&
+        forewarning.line == LineNumber)
+        error.explanation = forewarning.explanation;
+    forewarning = {};
     ClearTokenText();
     ++SyntaxErrorCount;
-    if (SyntaxReportForm == SyntaxReportStyle::Transcript) {
-        TheConsole.NewLine();
-        TheConsole.PrintLine(":-( abort.");
-    }
-    throw static_cast<FWErrorCode>(code);
+    throw error;
 }
 
 static const char* tableMessage(int code)

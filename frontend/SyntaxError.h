@@ -1,7 +1,7 @@
-// The syntax-error report: the front end stops at the first error, writes
-// where it is (file, line, the line itself and a caret) and what it is, and
-// ends the compile phase by throwing the FWErrorCode, which only the driver
-// catches.
+// The syntax error: the front end stops at the first error and ends the
+// compile phase by throwing an InterpreterError of kind Syntax that holds
+// where it is (file, line, the line itself and the caret's place) and what it
+// is; the driver catches and shows it (ShowError, in either report style).
 #pragma once
 
 #include <cstdint>
@@ -12,17 +12,17 @@
 // Syntax errors reported in this invocation; the driver sets it to 0.
 extern int32_t SyntaxErrorCount;
 
-// How the report is written: the transcript's block (header, the line, a
-// caret, the message, the abort line), or for editors and CI one line
-// "FILE:LINE:COLUMN: error: message" with the column counted in characters.
-// Either way the explaining line, when the error has one, follows.
-enum class SyntaxReportStyle { Transcript, OneLine };
-extern SyntaxReportStyle SyntaxReportForm;
-
-// Reports code (0 to 52) with its message from SyntaxErrorTable and throws it.
+// Throws code (0 to 52) with its message from SyntaxErrorTable.
 [[noreturn]] void ReportSyntaxError(int code);
 // The same, with a line that says what was found and what was expected.
 [[noreturn]] void ReportSyntaxErrorExplained(int code, const std::string& explanation);
-// The same report with a message of its own (for errors the table has no
-// text for, such as an include file that cannot be opened); throws code.
+// The same with a message of its own (for errors the table has no text for,
+// such as an include file that cannot be opened).
 [[noreturn]] void ReportSyntaxErrorText(int code, const char* message, const std::string& explanation = {});
+
+// An explanation for an error that may follow on the current line of the
+// current file, for a cause found before the error shows (a declarator taken
+// from what was meant as a statement); used when that error has none of its own.
+void ExpectErrorBecause(const std::string& explanation);
+// Drops such an explanation (a compilation, or an included file, starts).
+void ForgetExpectedError();

@@ -14,7 +14,7 @@ bool EmissionOn = false;
 void CreateCodeSegment()
 {
     CodeSegment = static_cast<Word*>(calloc(CODE_SEGMENT_WORDS, sizeof(Word)));
-    if (!CodeSegment) abort();
+    if (!CodeSegment) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
     EmitPoint = 0;
     EmissionOn = false;
 }

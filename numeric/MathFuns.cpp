@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/Errors.h"
+
 using MathFuns::fsign;
 using MathFuns::ftrunc;
 
@@ -14,10 +16,9 @@ static const double PI = 3.14159265358979323846;
 
 void MathFunsErrorReport(const char* function, const char* message)
 {
-    fprintf(stderr, "MathFuns error report: function <<%s>>\n", function);
-    fprintf(stderr, "%s\n", message);
-    fprintf(stderr, "now exit...\n");
-    exit(1);
+    InterpreterError error(ErrorKind::LibraryFatal, 0, 0, message);
+    error.where = function;
+    throw error;
 }
 
 double MathFuns::ftrunc(double x) { return x < 0 ? std::ceil(x) : std::floor(x); }
@@ -194,6 +195,16 @@ double ErfcFnc(double x)
         e = std::exp(-a * a) * erfcLarge(a);
     }
     return x < 0 ? 2.0 - e : e;
+}
+
+// Cody's third set holds for every a > 4; ErfcFnc stops at 13.3 (where
+// erfc is below 1e-78) for its own callers, the far tail goes on to the
+// underflow of exp(-a^2).
+double NormalLowerTail(double z)
+{
+    if (z > -18.8) return NormalCDF(z);
+    double a = -0.7071067811865475 * z;
+    return 0.5 * std::exp(-a * a) * erfcLarge(a);
 }
 
 // ---------------------------------------------------------------- Bessel functions of the first kind

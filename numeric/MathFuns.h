@@ -5,8 +5,9 @@
 // of the distribution catalogue. The script built-ins map onto these one to
 // one; the random-variable classes call them directly.
 //
-// Errors: every domain error and every failure to converge ends the process
-// through MathFunsErrorReport (three lines on standard error, exit status 1).
+// Errors: every domain error and every failure to converge ends the
+// invocation through MathFunsErrorReport, which throws; the interpreter shows
+// three lines on standard error and exits with status 1.
 // Nothing here returns an error to its caller; a status out-parameter, where
 // a routine has one, is set before the report and so reads 0 (success) to any
 // caller that gets a result. It may be null.
@@ -15,8 +16,8 @@
 // interpreter is single-threaded.
 #pragma once
 
-// Three lines on standard error ("MathFuns error report: function <<f>>",
-// the message, "now exit..."), then exit status 1.
+// Throws an InterpreterError of kind LibraryFatal naming the function
+// (shown as "MathFuns error report: function <<f>>", the message, "now exit...").
 [[noreturn]] void MathFunsErrorReport(const char* function, const char* message);
 
 // Small helpers. In their own namespace because the C library already has
@@ -34,6 +35,9 @@ double ftrunc(double x);
 
 double NormalPDF(double x);
 double NormalCDF(double x);
+// NormalCDF(z) for z <= 0 to full precision in the far lower tail, where
+// NormalCDF rounds to 0 (z below -18.8), down to the underflow near -38.5.
+double NormalLowerTail(double z);
 // Standard normal quantile for p in (0, 1), to about single precision.
 double argNormalCDF(double p, int* status = nullptr);
 double NormalQuantile(double p);

@@ -25,6 +25,12 @@ static void setStatus(int* status, int value)
     MathFunsErrorReport(function, message);
 }
 
+// Whether v converts to an int (NaN and values past the 32-bit range do not).
+static bool fitsInt(double v)
+{
+    return v > -2147483648.0 && v < 2147483647.0;
+}
+
 // ---------------------------------------------------------------- safeguarded quantile search
 
 // The x with cdf(x) = p for a non-decreasing cdf, given lo with cdf(lo) <= p
@@ -709,6 +715,8 @@ static double integerPower(double b, int e)
 // Outside the support (k < 0 or k > n) the probability is 0.
 double BinomialPMF(double x, double p, double n)
 {
+    if (std::isnan(x)) return x;
+    if (!fitsInt(x + 0.5) || !fitsInt(n)) return 0.0;
     int k = static_cast<int>(x + 0.5);
     int nn = static_cast<int>(n);
     if (k < 0 || k > nn) return 0.0;
@@ -723,6 +731,8 @@ double HypergeometricStdv(double N, double K, double n) { return std::sqrt(n * K
 // probability is 0.
 double HypergeometricPMF(double x, double N, double K, double n)
 {
+    if (std::isnan(x)) return x;
+    if (!fitsInt(x + 0.5) || !fitsInt(N) || !fitsInt(K) || !fitsInt(n)) return 0.0;
     int k = static_cast<int>(std::floor(x + 0.5));
     int NN = static_cast<int>(N), KK = static_cast<int>(K), nn = static_cast<int>(n);
     if (k < 0 || k > KK || nn - k < 0 || nn - k > NN - KK) return 0.0;
@@ -731,6 +741,8 @@ double HypergeometricPMF(double x, double N, double K, double n)
 
 double PoissonPMF(double x, double lambda)
 {
+    if (std::isnan(x)) return x;
+    if (!fitsInt(x + 0.5)) return 0.0;  // no mass out there
     int k = static_cast<int>(x + 0.5);
     if (k < 0) return 0.0;
     double value = std::exp(-lambda) * integerPower(lambda, k) / FactorialFnc(k);

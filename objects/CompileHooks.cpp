@@ -3,6 +3,7 @@
 #include "base/Console.h"
 #include "frontend/Builtins.h"
 #include "frontend/Compiler.h"
+#include "frontend/Explanations.h"
 #include "frontend/Lexer.h"
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
@@ -48,7 +49,7 @@ bool wrappable(const Symbol* f)
 void wrappedFunction()
 {
     Symbol* f = LookUp(TokenText);
-    if (!f) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+    if (!f) ReportUndefinedName();
     if (f->kind.form != Function) {
         CompileVariable(f, MODE_ARGUMENT);
         ReportSyntaxError(FW_EXPECT_FUNCTION_IDENTIFIER);
@@ -107,10 +108,18 @@ TypeRecord* CompileRNGeneratorRandom(Symbol*)
     return count == TypeVoid ? TypeVoid : TypeArray;
 }
 
-// "(" expression { "," expression } ")"; functions are named without being called.
+// "(" name "," par "," lo "," hi { "," function } ")"; the functions are named
+// without being called.
 TypeRecord* CompileVarInit(Symbol*)
 {
-    CompilePlainArguments();
+    CompilePlainArguments(5);
+    return TypeInt;
+}
+
+// "(" name "," size "," par "," a "," b "," density ")" for a joint density.
+TypeRecord* CompileVarsInit(Symbol*)
+{
+    CompilePlainArguments(6);
     return TypeInt;
 }
 
@@ -152,7 +161,7 @@ TypeRecord* CompileVjarFill(Symbol*)
         NextToken();
         expect(TOKEN_IDENTIFIER, FW_MISSING_IDENTIFIER);
         Symbol* s = LookUp(TokenText);
-        if (!s) ReportSyntaxError(FW_UNDEFINED_IDENTIFIER);
+        if (!s) ReportUndefinedName();
         TypeRecord* type = CompileVariable(s, MODE_ARGUMENT);
         if (type->form == FormArray && type->element) type = type->element;
         if (type != TypeVar && type != TypeVars) ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);

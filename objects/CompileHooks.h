@@ -10,6 +10,7 @@ TypeRecord* CompileContainerFill(Symbol* member);
 TypeRecord* CompileRNGeneratorInit(Symbol* member);
 TypeRecord* CompileRNGeneratorRandom(Symbol* member);
 TypeRecord* CompileVarInit(Symbol* member);
+TypeRecord* CompileVarsInit(Symbol* member);
 TypeRecord* CompileFncWrapperWrap(Symbol* member);
 TypeRecord* CompileFncWrapperSetPar(Symbol* member);
 TypeRecord* CompileVjarFill(Symbol* member);

@@ -7,10 +7,16 @@
 // second open, or a File value released with its stream open, loses nothing.
 // A method on a File that is not open reports and changes nothing: its
 // arguments are still read from the code, without transferring anything.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "base/Console.h"
+#include "base/Diagnostics.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/FormattedIO.h"
@@ -26,7 +32,26 @@ struct FileStream {
     FILE* stream;  // null once closed
     Handle handle;
     bool ended;  // a read has met the end of the file
+    std::string name;
+    bool failed = false;  // a write failed: reported once, the stream stays as it is
 };
+
+// A write or close that lost data is the library's reported error, once per
+// stream: the script goes on, and the run's status says that it saw one.
+void reportLostOutput(FileStream* f)
+{
+    if (f->failed) return;
+    f->failed = true;
+    LibraryError("File Error: cannot write to <%s>: %s.\n", f->name.c_str(), strerror(errno));
+}
+
+// Closes the stream, reporting what it could not write.
+void closeStream(FileStream* f)
+{
+    bool lost = ferror(f->stream) != 0;
+    if (fclose(f->stream) != 0 || lost) reportLostOutput(f);
+    f->stream = nullptr;
+}
 
 // The streams this invocation opened, by handle: `unit` is an int the
 // script may overwrite, so only a handle found here counts as a stream.
@@ -35,7 +60,7 @@ std::unordered_map<Handle, FileStream*> streams;
 void releaseStream(void* target)
 {
     FileStream* f = static_cast<FileStream*>(target);
-    if (f->stream) fclose(f->stream);
+    if (f->stream) closeStream(f);
     streams.erase(f->handle);
     delete f;
 }
@@ -53,10 +78,15 @@ void open(const MethodCall& call)
     Symbol* name = LookUpIn(call.type->members, "name");
     Handle* nameCell = reinterpret_cast<Handle*>(call.block + name->address);
     StringArgument(nameCell);
-    NextToken();
-    TypeRecord* t = EvaluateRelation();
-    char direction = t == TypeChar ? StackTop->c : 0;
-    PopValue(t);
+    // A direction left out reads as 0 (an unknown type): the call's ")" is
+    // where its arguments end, never a token to step over.
+    char direction = 0;
+    if (RunToken == TOKEN_COMMA) {
+        NextToken();
+        TypeRecord* t = EvaluateRelation();
+        if (t == TypeChar) direction = StackTop->c;
+        PopValue(t);
+    }
     char* unit = call.block + MemberOffset(call.type, "unit");
     if (direction != 'r' && direction != 'w') {
         TheConsole.Print("Error: unknown file type.");
@@ -67,13 +97,19 @@ void open(const MethodCall& call)
     StoreInt(call.block + MemberOffset(call.type, "type"), type);
     const char* text = *nameCell ? CellString(nameCell) : "";
     FILE* stream = fopen(text, type == 0 ? "r" : "w");
+    // A directory opens for reading and then reads as nothing.
+    struct stat info;
+    if (stream && fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+        fclose(stream);
+        stream = nullptr;
+    }
     if (!stream) {
         TheConsole.PrintLine(
             type == 0 ? "Error: cannot open read file: %s" : "Error: cannot open write file: %s", text);
         StoreInt(unit, 0);
         return;
     }
-    FileStream* f = new FileStream{stream, 0, false};
+    FileStream* f = new FileStream{stream, 0, false, text};
     f->handle = NewHandle(f, releaseStream);
     streams[f->handle] = f;
     StoreInt(unit, static_cast<int32_t>(f->handle));
@@ -123,10 +159,7 @@ TypeRecord* RunFileMethod(Symbol* member)
     if (!stream) TheConsole.PrintLine("Error: file not open.");
     if (call.number == FILE_CLOSE) {
         SkipArgument();
-        if (stream) {
-            fclose(stream);
-            f->stream = nullptr;
-        }
+        if (stream) closeStream(f);
         return IntResult(call, 0);
     }
     bool reading = call.number == FILE_READ || call.number == FILE_READLN;
@@ -137,6 +170,7 @@ TypeRecord* RunFileMethod(Symbol* member)
             if (ReadValues(stream, call.number == FILE_READLN)) f->ended = true;
         } else {
             WriteValues(stream, call.number == FILE_WRITELN);
+            if (ferror(stream)) reportLostOutput(f);
         }
         Pop();
     }

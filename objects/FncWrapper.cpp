@@ -9,7 +9,7 @@
 #include "engine/OperandStack.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 
 namespace {
 
@@ -64,6 +64,8 @@ void CallWrapped(Symbol* f, double* scalar, Handle* argument, Handle* parameters
 {
     const Word* position = CodePosition;
     int32_t token = RunToken;
+    // What the library reports after the call belongs to the caller's statement.
+    int line = CurrentLine;
     int callerLevel = ScopeLevel;
     int level = f->level + 1;
     Slot* remembered = StackTop;
@@ -86,6 +88,7 @@ void CallWrapped(Symbol* f, double* scalar, Handle* argument, Handle* parameters
     ScopeLevel = callerLevel;
     CodePosition = position;
     RunToken = token;
+    CurrentLine = line;
 }
 
 FncWrapper::~FncWrapper()

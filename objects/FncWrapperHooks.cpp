@@ -5,7 +5,7 @@
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "frontend/Builtins.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 #include "objects/FncWrapper.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"

@@ -8,7 +8,7 @@
 #include "engine/OperandStack.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 #include "objects/LibraryObjects.h"
 #include "prob/RNGenerator.h"
 

@@ -22,10 +22,11 @@
     X(VAR_DX_DY, "dx_dy", 10, TypeFloat, nullptr)             \
     X(VAR_SET_PAR, "set_par", 11, TypeInt, nullptr)           \
     X(VAR_SET_PARLINK, "set_parlink", 12, TypeInt, nullptr)  \
-    X(VAR_INIT_MOMENTS, "init_moments", 13, TypeInt, nullptr)
+    X(VAR_INIT_MOMENTS, "init_moments", 13, TypeInt, nullptr) \
+    X(VAR_FIT, "fit", 14, TypeFloat, nullptr)
 
 #define TOLVANE_VARS_METHODS(X)                               \
-    X(VARS_INIT, "init", 1, TypeInt, nullptr)                 \
+    X(VARS_INIT, "init", 1, TypeInt, CompileVarsInit)         \
     X(VARS_PDF, "pdf", 2, TypeFloat, nullptr)                 \
     X(VARS_CDF, "cdf", 3, TypeFloat, nullptr)                 \
     X(VARS_MEAN, "mean", 4, TypeArray, nullptr)               \

@@ -5,6 +5,7 @@
 
 #include "frontend/Builtins.h"
 #include "objects/CompileHooks.h"
+#include "objects/LibraryObjects.h"
 #include "objects/Methods.h"
 #include "objects/RunHooks.h"
 
@@ -56,6 +57,7 @@ TypeRecord* intArray()
 
 void RegisterRNGeneratorMembers(Symbol* t)
 {
+    t->type->releaseHook = DestroyLibraryObject;
     data(t, "obj", MakeHandleType());
     data(t, "seed", TypeFloat);
     methods(t, rnGeneratorMethods, RunRNGeneratorMethod);
@@ -63,6 +65,7 @@ void RegisterRNGeneratorMembers(Symbol* t)
 
 void RegisterVarMembers(Symbol* t)
 {
+    t->type->releaseHook = DestroyLibraryObject;
     data(t, "name", TypeString);
     data(t, "x", TypeFloat);
     data(t, "range", MakeArrayType(TypeFloat, 2, 1));
@@ -74,6 +77,7 @@ void RegisterVarMembers(Symbol* t)
 
 void RegisterVarsMembers(Symbol* t)
 {
+    t->type->releaseHook = DestroyLibraryObject;
     data(t, "name", TypeString);
     data(t, "size", TypeInt);
     data(t, "par", floatArray());
@@ -87,6 +91,7 @@ void RegisterVarsMembers(Symbol* t)
 
 void RegisterFncWrapperMembers(Symbol* t)
 {
+    t->type->releaseHook = DestroyLibraryObject;
     data(t, "size", TypeInt);
     data(t, "par", floatArray());
     data(t, "obj", MakeHandleType());
@@ -95,6 +100,7 @@ void RegisterFncWrapperMembers(Symbol* t)
 
 void RegisterVjarMembers(Symbol* t)
 {
+    t->type->releaseHook = DestroyLibraryObject;
     data(t, "elm", MakeArrayType(MakeHandleType(), 0, 0));
     data(t, "obj", MakeHandleType());
     data(t, "size", TypeInt);

@@ -1,25 +1,30 @@
 // The run hooks of Var and Vars: init builds the library variable or set from
 // the call's arguments (kept in the data members too), the other methods
 // forward to it.
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "base/Console.h"
 #include "base/Errors.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "frontend/Builtins.h"
-#include "objects/ArrayConversions.h"
+#include "engine/ArrayConversions.h"
 #include "objects/FncWrapper.h"
 #include "objects/Invocation.h"
 #include "objects/LibraryObjects.h"
 #include "objects/MethodCalls.h"
 #include "objects/Methods.h"
 #include "objects/RunHooks.h"
+#include "objects/VarFit.h"
 #include "prob/MomentModels.h"
 #include "prob/Var.h"
 #include "prob/Vars.h"
 
 namespace {
+
+constexpr int MAX_VARS_SIZE = 5000;
 
 Handle* cellMember(const MethodCall& call, const char* name)
 {
@@ -55,16 +60,49 @@ Symbol* functionArgument()
     return nullptr;
 }
 
+enum class ArrayArgument { Stored, Empty, NotAnArray };
+
 // An array argument stored into a float (or int) array member by the array
-// store rule; false when the argument was empty or no array.
-bool arrayIntoMember(const MethodCall& call, const char* name)
+// store rule; a number or a string is no array.
+ArrayArgument arrayArgumentIntoMember(const MethodCall& call, const char* name)
 {
     NextToken();
     TypeRecord* t = EvaluateRelation();
-    bool stored = t->form == FormArray && !IsStringType(t);
-    if (stored) StoreValue(cellMember(call, name), memberType(call, name), t);
+    ArrayArgument kind = ArrayArgument::Empty;
+    if (t->form == FormArray && !IsStringType(t)) {
+        StoreValue(cellMember(call, name), memberType(call, name), t);
+        kind = ArrayArgument::Stored;
+    } else if (t->form == FormBasic || IsStringType(t)) {
+        kind = ArrayArgument::NotAnArray;
+    }
     PopValue(t);
-    return stored;
+    return kind;
+}
+
+// The same, true when the argument was stored (it was an array).
+bool arrayIntoMember(const MethodCall& call, const char* name)
+{
+    return arrayArgumentIntoMember(call, name) == ArrayArgument::Stored;
+}
+
+// Parameters that are no array are rejected as the law rejects bad values: a
+// law's own check fails on NaN and reports its "Invalid parameters" message,
+// and the model keeps its defaults. The free-form laws check only the size.
+void rejectParameters(Var* v, int number, const char* name)
+{
+    if (number == VAR_CONTINUOUS || number == VAR_DISCRETE) {
+        VarErrorReport(number == VAR_CONTINUOUS ? "ContinuousVar" : "DiscreteVar", "Invalid parameters.");
+        return;
+    }
+    dVector range, par;
+    DefaultModel(number, range, par);
+    dVector invalid(par.size);
+    for (int i = 0; i < invalid.size; ++i) invalid[i] = std::nan("");
+    if (par.size == 0) {
+        VarErrorReport(name, "Invalid parameters.");
+        return;
+    }
+    v->set_par(invalid);
 }
 
 FncWrapper* scalarWrapper(Symbol* f, const dVector& par)
@@ -85,7 +123,8 @@ TypeRecord* initVar(const MethodCall& call)
     dVector range, par;
     DefaultModel(number, range, par);
     Handle* parCell = cellMember(call, "par");
-    bool parGiven = RunToken == TOKEN_COMMA && arrayIntoMember(call, "par");
+    ArrayArgument parArgument = RunToken == TOKEN_COMMA ? arrayArgumentIntoMember(call, "par") : ArrayArgument::Empty;
+    bool parGiven = parArgument == ArrayArgument::Stored;
     if (parGiven)
         ArrayToDVector(parCell, par);
     else
@@ -107,7 +146,9 @@ TypeRecord* initVar(const MethodCall& call)
         if (functions[k])
             StoreInt(call.block + MemberOffset(call.type, functionMembers[k]), functions[k]->handle);
     }
-    Var* v = CreateVarByName(name);
+    // Held until it is installed: under --strict a report of the law ends the run.
+    std::unique_ptr<Var> owned(CreateVarByName(name));
+    Var* v = owned.get();
     v->range = range;
     if (number == VAR_CONTINUOUS || number == VAR_DISCRETE) {
         FncWrapper* pdfF = scalarWrapper(functions[0], par);
@@ -120,7 +161,8 @@ TypeRecord* initVar(const MethodCall& call)
     } else {
         v->set_par(par);
     }
-    InstallObject(call.type, call.block, LIBRARY_VAR, v);
+    InstallObject(call.type, call.block, LIBRARY_VAR, owned.release());
+    if (parArgument == ArrayArgument::NotAnArray) rejectParameters(v, number, name);
     return IntResult(call, 0);
 }
 
@@ -179,6 +221,7 @@ TypeRecord* RunVarMethod(Symbol* member)
     MethodCall call = BeginMethod(member);
     if (call.number == VAR_INIT) return initVar(call);
     if (call.number == VAR_INIT_MOMENTS) return initVarFromMoments(call);
+    if (call.number == VAR_FIT) return RunVarFit(call);
     if (call.number < VAR_PDF || call.number > VAR_SET_PARLINK) return InvalidMethod(call);
     LibraryObject* record = ObjectRecord(call.type, call.block);
     ObjectHold hold(record);
@@ -237,9 +280,16 @@ TypeRecord* initVars(const MethodCall& call)
         TheConsole.PrintLine("Error: Vars size must be at least 1.");
         return IntResult(call, 0);
     }
+    // A set holds dense n x n matrices (correlations, their eigenvectors,
+    // Jacobians): beyond this size they no longer fit any machine's memory.
+    if (n > MAX_VARS_SIZE) {
+        TheConsole.PrintLine("Error: Vars size must be at most %d.", MAX_VARS_SIZE);
+        return IntResult(call, 0);
+    }
     dVector par;
     ArrayToDVector(cellMember(call, "par"), par);
-    Vars* s = CreateVarsByName(name, n);
+    std::unique_ptr<Vars> owned(CreateVarsByName(name, n));
+    Vars* s = owned.get();
     if (joint) {
         dVector a, b;
         ArrayToDVector(cellMember(call, "a"), a);
@@ -255,7 +305,7 @@ TypeRecord* initVars(const MethodCall& call)
         ArrayToDMatrix(cellMember(call, "rho"), rho);
         static_cast<Multinormals*>(s)->define(par, rho);
     }
-    InstallObject(call.type, call.block, LIBRARY_VARS, s);
+    InstallObject(call.type, call.block, LIBRARY_VARS, owned.release());
     return IntResult(call, 0);
 }
 

@@ -4,16 +4,24 @@
 #include <limits>
 
 #include "numeric/MathFuns.h"
+#include "numeric/TailFunctions.h"
 #include "prob/RNGenerator.h"
 
 static constexpr double PI = 3.14159265358979323846;
+
+// The largest shape (and degrees of freedom) a law takes. The incomplete
+// beta and gamma routines need time in proportion to a power of the shape,
+// and beyond 10^10 their results are no longer reliable anyway: such a
+// parameter is reported as invalid rather than left to run for minutes.
+static constexpr double MAX_SHAPE = 1e6;
 
 // ---------------------------------------------------------------- Beta
 
 void Beta::set_par(dVector p)
 {
     double a = p[0], b = p[1];
-    if (!(a > 0 && b > 0)) return VarErrorReport("Beta", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && a > 0 && b > 0 && a <= MAX_SHAPE && b <= MAX_SHAPE))
+        return VarErrorReport("Beta", "Invalid parameters.");
     par[0] = a, par[1] = b;
 }
 double Beta::random(RNGenerator& g)
@@ -22,17 +30,22 @@ double Beta::random(RNGenerator& g)
 }
 double Beta::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < range[0] || x > range[1]) return 0.0;
     return BetaPDF(x, par[0], par[1]);
 }
 double Beta::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < range[0]) return 0.0;
     if (x > range[1]) return 1.0;
     return BetaCDF(x, par[0], par[1]);
 }
 double Beta::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Beta", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return argBetaCDF(p, par[0], par[1]);
 }
 double Beta::mean()
@@ -50,7 +63,8 @@ double Beta::stdv()
 void ChiSquare::set_par(dVector p)
 {
     double nu = p[0];
-    if (!(nu > 0)) return VarErrorReport("ChiSquare", "Invalid parameter.");
+    if (!(FiniteParameters(p, 1) && nu > 0 && nu <= MAX_SHAPE))
+        return VarErrorReport("ChiSquare", "Invalid parameter.");
     par[0] = nu;
 }
 double ChiSquare::random(RNGenerator& g)
@@ -59,14 +73,19 @@ double ChiSquare::random(RNGenerator& g)
 }
 double ChiSquare::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x < range[0] ? 0.0 : ChiSquarePDF(x, par[0]);
 }
 double ChiSquare::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x < range[0] ? 0.0 : ChiSquareCDF(x, par[0]);
 }
 double ChiSquare::quantile(double p)
 {
+    double q;
+    if (quantileOutside("ChiSquare", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return ChiSquareQuantile(p, par[0]);
 }
 double ChiSquare::mean()
@@ -83,7 +102,7 @@ double ChiSquare::stdv()
 void Exponential::set_par(dVector p)
 {
     double lambda = p[0];
-    if (!(lambda > 0)) return VarErrorReport("Exponential", "Invalid parameter.");
+    if (!(FiniteParameters(p, 1) && lambda > 0)) return VarErrorReport("Exponential", "Invalid parameter.");
     par[0] = lambda;
 }
 double Exponential::random(RNGenerator& g)
@@ -92,14 +111,18 @@ double Exponential::random(RNGenerator& g)
 }
 double Exponential::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : par[0] * std::exp(-par[0] * x);
 }
 double Exponential::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : 1.0 - std::exp(-par[0] * x);
 }
 double Exponential::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Exponential", p, &q)) return q;
     return -std::log(1.0 - p) / par[0];
 }
 double Exponential::mean()
@@ -116,7 +139,8 @@ double Exponential::stdv()
 void F_dist::set_par(dVector p)
 {
     double nu1 = p[0], nu2 = p[1];
-    if (!(nu1 > 0 && nu2 > 0)) return VarErrorReport("F_dist", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && nu1 > 0 && nu2 > 0 && nu1 <= MAX_SHAPE && nu2 <= MAX_SHAPE))
+        return VarErrorReport("F_dist", "Invalid parameters.");
     par[0] = nu1, par[1] = nu2;
 }
 double F_dist::random(RNGenerator& g)
@@ -125,14 +149,19 @@ double F_dist::random(RNGenerator& g)
 }
 double F_dist::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x < range[0] ? 0.0 : FPDF(x, par[0], par[1]);
 }
 double F_dist::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x < range[0] ? 0.0 : FDistCDF(x, par[0], par[1]);
 }
 double F_dist::quantile(double p)
 {
+    double q;
+    if (quantileOutside("F_dist", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return FQuantile(p, par[0], par[1]);
 }
 double F_dist::mean()
@@ -159,7 +188,8 @@ double F_dist::stdv()
 void Gamma::set_par(dVector p)
 {
     double k = p[0], theta = p[1];
-    if (!(k > 0 && theta > 0)) return VarErrorReport("Gamma", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && k > 0 && theta > 0 && k <= MAX_SHAPE))
+        return VarErrorReport("Gamma", "Invalid parameters.");
     par[0] = k, par[1] = theta;
 }
 double Gamma::random(RNGenerator& g)
@@ -168,22 +198,29 @@ double Gamma::random(RNGenerator& g)
 }
 double Gamma::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < range[0]) return 0.0;
     double k = par[0], theta = par[1];
     // z^k e^-z / x is 0/0 at x = 0: there the density's limit, infinite for
     // k < 1, 1/theta for k = 1 and 0 above.
     if (x == 0) return k < 1 ? std::numeric_limits<double>::infinity() : (k == 1 ? 1.0 / theta : 0.0);
     double z = x / theta;
+    // Beyond 171 the gamma function overflows: the density in logarithms.
+    if (k > 171.0) return std::exp(k * std::log(z) - z - logGammaFnc(k)) / x;
     double t = std::pow(z, k) * std::exp(-z);
     if (!std::isfinite(t)) t = std::exp(k * std::log(z) - z);  // z^k alone overflows
     return t / (GammaFnc(k) * x);
 }
 double Gamma::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x < range[0] ? 0.0 : GammaCDF(x / par[1], par[0]);
 }
 double Gamma::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Gamma", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return par[1] * argGammaCDF(p, par[0]);
 }
 double Gamma::mean()
@@ -200,7 +237,8 @@ double Gamma::stdv()
 void LargestValue::set_par(dVector p)
 {
     double alpha = p[0], u = p[1];
-    if (!(alpha > 0)) return VarErrorReport("Type I largest value", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && alpha > 0))
+        return VarErrorReport("Type I largest value", "Invalid parameters.");
     par[0] = alpha, par[1] = u;
 }
 double LargestValue::random(RNGenerator& g)
@@ -209,16 +247,20 @@ double LargestValue::random(RNGenerator& g)
 }
 double LargestValue::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x <= range[0]) return 0.0;
     double t = par[0] * (x - par[1]);
     return par[0] * std::exp(-t - std::exp(-t));
 }
 double LargestValue::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : std::exp(-std::exp(-par[0] * (x - par[1])));
 }
 double LargestValue::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Type I largest value", p, &q)) return q;
     return par[1] - std::log(-std::log(p)) / par[0];
 }
 // 0.5772, not the full Euler constant: the published moments of this law.
@@ -234,7 +276,8 @@ double LargestValue::stdv()
 void SmallestValue::set_par(dVector p)
 {
     double alpha = p[0], u = p[1];
-    if (!(alpha > 0)) return VarErrorReport("Type I smallest value", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && alpha > 0))
+        return VarErrorReport("Type I smallest value", "Invalid parameters.");
     par[0] = alpha, par[1] = u;
 }
 double SmallestValue::random(RNGenerator& g)
@@ -243,16 +286,20 @@ double SmallestValue::random(RNGenerator& g)
 }
 double SmallestValue::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x <= range[0]) return 0.0;
     double t = par[0] * (x - par[1]);
     return par[0] * std::exp(t - std::exp(t));
 }
 double SmallestValue::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : 1.0 - std::exp(-std::exp(par[0] * (x - par[1])));
 }
 double SmallestValue::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Type I smallest value", p, &q)) return q;
     return par[1] + std::log(-std::log(1.0 - p)) / par[0];
 }
 double SmallestValue::mean()
@@ -269,7 +316,7 @@ double SmallestValue::stdv()
 void Lognormal::set_par(dVector p)
 {
     double lambda = p[0], zeta = p[1];
-    if (!(zeta > 0)) return VarErrorReport("Lognormal", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && zeta > 0)) return VarErrorReport("Lognormal", "Invalid parameters.");
     par[0] = lambda, par[1] = zeta;
 }
 double Lognormal::random(RNGenerator& g)
@@ -278,16 +325,21 @@ double Lognormal::random(RNGenerator& g)
 }
 double Lognormal::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x <= range[0]) return 0.0;
     double zeta = par[1], t = (std::log(x) - par[0]) / zeta;
     return std::exp(-0.5 * t * t) / (zeta * std::sqrt(6.283185307179586) * x);
 }
 double Lognormal::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : NormalCDF((std::log(x) - par[0]) / par[1]);
 }
 double Lognormal::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Lognormal", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return std::exp(par[0] + par[1] * NormalQuantile(p));
 }
 double Lognormal::mean()
@@ -305,7 +357,7 @@ double Lognormal::stdv()
 void Normal::set_par(dVector p)
 {
     double mu = p[0], sigma = p[1];
-    if (!(sigma > 0)) return VarErrorReport("Normal", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && sigma > 0)) return VarErrorReport("Normal", "Invalid parameters.");
     par[0] = mu, par[1] = sigma;
 }
 double Normal::random(RNGenerator& g)
@@ -314,14 +366,19 @@ double Normal::random(RNGenerator& g)
 }
 double Normal::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return NormalPDF((x - par[0]) / par[1]) / par[1];
 }
 double Normal::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return NormalCDF((x - par[0]) / par[1]);
 }
 double Normal::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Normal", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return par[0] + par[1] * NormalQuantile(p);
 }
 double Normal::mean()
@@ -338,7 +395,7 @@ double Normal::stdv()
 void Rayleigh::set_par(dVector p)
 {
     double sigma = p[0];
-    if (!(sigma > 0)) return VarErrorReport("Rayleigh", "Invalid parameters.");
+    if (!(FiniteParameters(p, 1) && sigma > 0)) return VarErrorReport("Rayleigh", "Invalid parameters.");
     par[0] = sigma;
 }
 double Rayleigh::random(RNGenerator& g)
@@ -347,16 +404,20 @@ double Rayleigh::random(RNGenerator& g)
 }
 double Rayleigh::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x <= range[0]) return 0.0;
     double s2 = par[0] * par[0];
     return (x / s2) * std::exp(-x * x / (2 * s2));
 }
 double Rayleigh::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return x <= range[0] ? 0.0 : 1.0 - std::exp(-x * x / (2 * par[0] * par[0]));
 }
 double Rayleigh::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Rayleigh", p, &q)) return q;
     return par[0] * std::sqrt(-2.0 * std::log(1.0 - p));
 }
 // pi/2 and (4 - pi)/2.
@@ -374,7 +435,8 @@ double Rayleigh::stdv()
 void t_dist::set_par(dVector p)
 {
     double nu = p[0];
-    if (!(nu > 0)) return VarErrorReport("t_dis", "Invalid parameter.");
+    if (!(FiniteParameters(p, 1) && nu > 0 && nu <= MAX_SHAPE))
+        return VarErrorReport("t_dis", "Invalid parameter.");
     par[0] = nu;
 }
 double t_dist::random(RNGenerator& g)
@@ -383,14 +445,19 @@ double t_dist::random(RNGenerator& g)
 }
 double t_dist::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return Student_tPDF(x, par[0]);
 }
 double t_dist::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return Student_tDistCDF(x, par[0]);
 }
 double t_dist::quantile(double p)
 {
+    double q;
+    if (quantileOutside("t_dis", p, &q)) return q;
+    if (p == 0.0 || p == 1.0) return supportEnd(p);
     return Student_tQuantile(p, par[0]);
 }
 double t_dist::mean()
@@ -412,7 +479,8 @@ double t_dist::stdv()
 void Uniform::set_par(dVector p)
 {
     double a = p[0], b = p[1];
-    if (!(a < b)) return VarErrorReport("Uniform", "Invalid parameters for Uniform.");
+    if (!(FiniteParameters(p, 2) && a < b))
+        return VarErrorReport("Uniform", "Invalid parameters for Uniform.");
     par[0] = a, par[1] = b;
 }
 double Uniform::random(RNGenerator& g)
@@ -421,16 +489,20 @@ double Uniform::random(RNGenerator& g)
 }
 double Uniform::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return par[0] <= x && x <= par[1] ? 1.0 / (par[1] - par[0]) : 0.0;
 }
 double Uniform::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < par[0]) return 0.0;
     if (x > par[1]) return 1.0;
     return (x - par[0]) / (par[1] - par[0]);
 }
 double Uniform::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Uniform", p, &q)) return q;
     return par[0] + (par[1] - par[0]) * p;
 }
 double Uniform::mean()
@@ -447,7 +519,8 @@ double Uniform::stdv()
 void Weibull::set_par(dVector p)
 {
     double k = p[0], lambda = p[1];
-    if (!(k > 0 && lambda > 0)) return VarErrorReport("Weibull", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && k > 0 && lambda > 0))
+        return VarErrorReport("Weibull", "Invalid parameters.");
     par[0] = k, par[1] = lambda;
 }
 double Weibull::random(RNGenerator& g)
@@ -456,14 +529,18 @@ double Weibull::random(RNGenerator& g)
 }
 double Weibull::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     return WeibullPDF(x, par[0], par[1]);
 }
 double Weibull::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return WeibullCDF(x, par[0], par[1]);
 }
 double Weibull::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Weibull", p, &q)) return q;
     return WeibullQuantile(p, par[0], par[1]);
 }
 double Weibull::mean()
@@ -473,4 +550,165 @@ double Weibull::mean()
 double Weibull::stdv()
 {
     return WeibullStdv(par[0], par[1]);
+}
+
+// ---------------------------------------------------------------- upper tails
+//
+// Only the upper tail needs its own forms: the lower tail's probabilities are
+// themselves tiny numbers, which a double holds to full precision.
+
+// P(X > x) of a law whose tail is I_t(a, b) at t, by the continued fraction
+// where t is below the fraction's switch, else from the distribution function.
+static double betaTail(double a, double b, double t, double complement)
+{
+    if (t < (a + 1.0) / (a + b + 2.0)) return std::exp(logBetaLowerTail(a, b, t));
+    return complement;
+}
+
+double Beta::ccdf(double x)
+{
+    if (x < range[0]) return 1.0;
+    if (x >= range[1]) return 0.0;
+    return betaTail(par[1], par[0], 1.0 - x, 1.0 - cdf(x));
+}
+double Beta::upperQuantile(double q)
+{
+    return 1.0 - argBetaLowerTail(q, par[1], par[0]);
+}
+
+double ChiSquare::ccdf(double x)
+{
+    return x < range[0] ? 1.0 : std::exp(logGammaUpperTail(0.5 * par[0], 0.5 * x));
+}
+double ChiSquare::upperQuantile(double q)
+{
+    return 2.0 * argGammaUpperTail(q, 0.5 * par[0]);
+}
+
+double Exponential::ccdf(double x)
+{
+    return x <= range[0] ? 1.0 : std::exp(-par[0] * x);
+}
+double Exponential::upperQuantile(double q)
+{
+    return -std::log(q) / par[0];
+}
+
+// P(F > x) = I_t(n/2, m/2) with t = n/(n + m x), degrees of freedom truncated
+// as the distribution function takes them.
+double F_dist::ccdf(double x)
+{
+    if (x < range[0]) return 1.0;
+    double m = static_cast<int>(par[0]), n = static_cast<int>(par[1]);
+    return betaTail(0.5 * n, 0.5 * m, n / (n + m * x), 1.0 - cdf(x));
+}
+double F_dist::upperQuantile(double q)
+{
+    double m = static_cast<int>(par[0]), n = static_cast<int>(par[1]);
+    double t = argBetaLowerTail(q, 0.5 * n, 0.5 * m);
+    return t > 0 ? (1.0 / t - 1.0) * n / m : range[1];
+}
+
+double Gamma::ccdf(double x)
+{
+    return x < range[0] ? 1.0 : std::exp(logGammaUpperTail(par[0], x / par[1]));
+}
+double Gamma::upperQuantile(double q)
+{
+    return par[1] * argGammaUpperTail(q, par[0]);
+}
+
+double LargestValue::ccdf(double x)
+{
+    return x <= range[0] ? 1.0 : -std::expm1(-std::exp(-par[0] * (x - par[1])));
+}
+double LargestValue::upperQuantile(double q)
+{
+    return par[1] - std::log(-std::log1p(-q)) / par[0];
+}
+
+double Lognormal::ccdf(double x)
+{
+    return x <= range[0] ? 1.0 : NormalLowerTail(-(std::log(x) - par[0]) / par[1]);
+}
+double Lognormal::lowerCdf(double x)
+{
+    return x <= range[0] ? 0.0 : NormalLowerTail((std::log(x) - par[0]) / par[1]);
+}
+double Lognormal::lowerQuantile(double p)
+{
+    return std::exp(par[0] + par[1] * NormalTailQuantile(p));
+}
+double Lognormal::upperQuantile(double q)
+{
+    return std::exp(par[0] - par[1] * NormalTailQuantile(q));
+}
+
+double Normal::ccdf(double x)
+{
+    return NormalLowerTail(-(x - par[0]) / par[1]);
+}
+double Normal::lowerCdf(double x)
+{
+    return NormalLowerTail((x - par[0]) / par[1]);
+}
+double Normal::lowerQuantile(double p)
+{
+    return par[0] + par[1] * NormalTailQuantile(p);
+}
+double Normal::upperQuantile(double q)
+{
+    return par[0] - par[1] * NormalTailQuantile(q);
+}
+
+double Rayleigh::ccdf(double x)
+{
+    return x <= range[0] ? 1.0 : std::exp(-x * x / (2 * par[0] * par[0]));
+}
+double Rayleigh::upperQuantile(double q)
+{
+    return par[0] * std::sqrt(-2.0 * std::log(q));
+}
+
+double SmallestValue::ccdf(double x)
+{
+    return x <= range[0] ? 1.0 : std::exp(-std::exp(par[0] * (x - par[1])));
+}
+double SmallestValue::upperQuantile(double q)
+{
+    return par[1] + std::log(-std::log(q)) / par[0];
+}
+
+// P(T > x) = I_t(nu/2, 1/2) / 2 with t = nu/(nu + x^2), for x > 0.
+double t_dist::ccdf(double x)
+{
+    double nu = par[0];
+    if (x <= 0) return 1.0 - cdf(x);
+    return betaTail(0.5 * nu, 0.5, nu / (nu + x * x), 2.0 * (1.0 - cdf(x))) / 2.0;
+}
+double t_dist::upperQuantile(double q)
+{
+    double nu = par[0];
+    double t = argBetaLowerTail(2.0 * q, 0.5 * nu, 0.5);
+    return t > 0 ? std::sqrt(nu * (1.0 / t - 1.0)) : range[1];
+}
+
+double Uniform::ccdf(double x)
+{
+    if (x < par[0]) return 1.0;
+    if (x > par[1]) return 0.0;
+    return (par[1] - x) / (par[1] - par[0]);
+}
+double Uniform::upperQuantile(double q)
+{
+    return par[1] - (par[1] - par[0]) * q;
+}
+
+double Weibull::ccdf(double x)
+{
+    return x <= 0 ? 1.0 : std::exp(-std::pow(x / par[1], par[0]));
+}
+double Weibull::upperQuantile(double q)
+{
+    return par[1] * std::pow(-std::log(q), 1.0 / par[0]);
 }

@@ -16,11 +16,18 @@
     double mean() override;                 \
     double stdv() override
 
+// The far upper tail, in closed form or by the tail functions of the
+// Gamma and Beta laws.
+#define TOLVANE_VAR_UPPER_TAIL      \
+    double ccdf(double x) override; \
+    double upperQuantile(double q) override
+
 // a, b (shapes) on the range, by default (0, 1).
 class Beta : public Var {
 public:
     Beta() : Var(VAR_BETA) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };
 
 // nu (degrees of freedom).
@@ -28,6 +35,7 @@ class ChiSquare : public Var {
 public:
     ChiSquare() : Var(VAR_CHISQUARE) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };
 
 // lambda (rate); the lower range end itself has no density.
@@ -35,6 +43,7 @@ class Exponential : public Var {
 public:
     Exponential() : Var(VAR_EXPONENTIAL) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };
 
 // nu1, nu2 (degrees of freedom).
@@ -42,6 +51,7 @@ class F_dist : public Var {
 public:
     F_dist() : Var(VAR_F_DIST) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };
 
 // k (shape), theta (scale).
@@ -49,6 +59,7 @@ class Gamma : public Var {
 public:
     Gamma() : Var(VAR_GAMMA) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };
 
 // Type I largest value (Gumbel): alpha (inverse scale), u (mode).
@@ -56,6 +67,7 @@ class LargestValue : public Var {
 public:
     LargestValue() : Var(VAR_LARGESTVALUE) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };
 
 // lambda, zeta: mean and standard deviation of ln X.
@@ -63,6 +75,9 @@ class Lognormal : public Var {
 public:
     Lognormal() : Var(VAR_LOGNORMAL) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
+    double lowerCdf(double x) override;
+    double lowerQuantile(double p) override;
 };
 
 // mu, sigma; the range is not consulted.
@@ -70,6 +85,9 @@ class Normal : public Var {
 public:
     Normal() : Var(VAR_NORMAL) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
+    double lowerCdf(double x) override;
+    double lowerQuantile(double p) override;
 };
 
 // sigma (scale).
@@ -77,6 +95,7 @@ class Rayleigh : public Var {
 public:
     Rayleigh() : Var(VAR_RAYLEIGH) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };
 
 // Type I smallest value: alpha (inverse scale), u (mode).
@@ -84,6 +103,7 @@ class SmallestValue : public Var {
 public:
     SmallestValue() : Var(VAR_SMALLESTVALUE) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };
 
 // Student t: nu (degrees of freedom); the range is not consulted.
@@ -91,6 +111,7 @@ class t_dist : public Var {
 public:
     t_dist() : Var(VAR_T_DIST) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };
 
 // a, b: the parameters, not the range, bound the support.
@@ -98,6 +119,7 @@ class Uniform : public Var {
 public:
     Uniform() : Var(VAR_UNIFORM) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };
 
 // k (shape), lambda (scale); the range is not consulted.
@@ -105,4 +127,5 @@ class Weibull : public Var {
 public:
     Weibull() : Var(VAR_WEIBULL) {}
     TOLVANE_VAR_OPERATIONS;
+    TOLVANE_VAR_UPPER_TAIL;
 };

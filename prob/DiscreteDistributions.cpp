@@ -6,6 +6,14 @@
 #include "numeric/MathFuns.h"
 #include "prob/RNGenerator.h"
 
+// The distribution functions, quantiles and moments walk the masses one
+// value at a time, so a law whose mass spreads over more values than a walk
+// can take in well under a second is refused as invalid: counts (n, N,
+// lambda) up to 10^6 and a success probability from 10^-6 (the geometric
+// law's mass reaches 1 - 1e-16 within about 37 / p values).
+static constexpr double MAX_COUNT = 1e6;
+static constexpr double MIN_SUCCESS = 1e-6;
+
 // floor(x + 0.5), the nearest integer with halves upward.
 static double near(double x)
 {
@@ -17,7 +25,8 @@ static double near(double x)
 void Bernoulli::set_par(dVector p)
 {
     double q = p[0];
-    if (!(q >= 0 && q <= 1)) return VarErrorReport("Bernoulli", "Invalid parameters.");
+    if (!(FiniteParameters(p, 1) && q >= 0 && q <= 1))
+        return VarErrorReport("Bernoulli", "Invalid parameters.");
     par[0] = q;
 }
 double Bernoulli::random(RNGenerator& g)
@@ -26,6 +35,7 @@ double Bernoulli::random(RNGenerator& g)
 }
 double Bernoulli::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x == 0) return 1.0 - par[0];
     if (x == 1) return par[0];
     return 0.0;
@@ -33,10 +43,13 @@ double Bernoulli::pdf(double x)
 // The broken line through the two masses, and its inverse.
 double Bernoulli::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return interpolatedCdf(x, 0, 1);
 }
 double Bernoulli::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Bernoulli", p, &q)) return q;
     return interpolatedQuantile(p, 0, 1);
 }
 double Bernoulli::mean()
@@ -53,7 +66,8 @@ double Bernoulli::stdv()
 void Binomial::set_par(dVector p)
 {
     double q = p[0], n = p[1];
-    if (!(q >= 0 && q <= 1 && n >= 0)) return VarErrorReport("Binomial", "Invalid parameters.");
+    if (!(FiniteParameters(p, 2) && q >= 0 && q <= 1 && n >= 0 && n <= MAX_COUNT && n == std::floor(n)))
+        return VarErrorReport("Binomial", "Invalid parameters.");
     par[0] = q, par[1] = n;
 }
 double Binomial::random(RNGenerator& g)
@@ -63,15 +77,19 @@ double Binomial::random(RNGenerator& g)
 }
 double Binomial::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < range[0] || x > par[1]) return 0.0;
     return BinomialPMF(near(x), par[0], par[1]);
 }
 double Binomial::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1]));
 }
 double Binomial::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Binomial", p, &q)) return q;
     return interpolatedQuantile(p, discreteLower(range[0]), discreteUpper(range[1]));
 }
 double Binomial::mean()
@@ -88,7 +106,8 @@ double Binomial::stdv()
 void Geometric::set_par(dVector p)
 {
     double q = p[0];
-    if (!(q >= 0 && q <= 1)) return VarErrorReport("Geometric", "Invalid parameter.");
+    if (!(FiniteParameters(p, 1) && q >= MIN_SUCCESS && q <= 1))
+        return VarErrorReport("Geometric", "Invalid parameter.");
     par[0] = q;
 }
 // Bernoulli trials, a fresh deviate each, until the first success. No
@@ -108,16 +127,20 @@ double Geometric::random(RNGenerator& g)
 }
 double Geometric::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < 1) return 0.0;
     double p = par[0];
     return p * std::pow(1.0 - p, near(x) - 1);
 }
 double Geometric::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1]));
 }
 double Geometric::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Geometric", p, &q)) return q;
     return interpolatedQuantile(p, discreteLower(range[0]), discreteUpper(range[1]));
 }
 double Geometric::mean()
@@ -134,7 +157,10 @@ double Geometric::stdv()
 void Hypergeometric::set_par(dVector p)
 {
     double N = p[0], M = p[1], n = p[2];
-    if (!(N > 0 && M <= N && n <= N)) return VarErrorReport("Hypergeometric", "Invalid parameters.");
+    // Counts are whole numbers: with N = M = n = 0.1 no value has mass.
+    bool whole = N == std::floor(N) && M == std::floor(M) && n == std::floor(n);
+    if (!(FiniteParameters(p, 3) && whole && N > 0 && N <= MAX_COUNT && M >= 0 && M <= N && n >= 0 && n <= N))
+        return VarErrorReport("Hypergeometric", "Invalid parameters.");
     par[0] = N, par[1] = M, par[2] = n;
 }
 double Hypergeometric::random(RNGenerator& g)
@@ -145,18 +171,22 @@ double Hypergeometric::random(RNGenerator& g)
 }
 double Hypergeometric::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     double N = par[0], M = par[1], n = par[2];
     if (x < 0 || x > M || x > n || x < n - (N - M)) return 0.0;
     return HypergeometricPMF(near(x), N, M, n);
 }
 double Hypergeometric::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < 0) return 0.0;
     if (x > par[1] || x > par[2]) return 1.0;
     return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1]));
 }
 double Hypergeometric::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Hypergeometric", p, &q)) return q;
     return interpolatedQuantile(p, discreteLower(range[0]), discreteUpper(range[1]));
 }
 double Hypergeometric::mean()
@@ -173,7 +203,8 @@ double Hypergeometric::stdv()
 void Poisson::set_par(dVector p)
 {
     double lambda = p[0];
-    if (!(lambda > 0)) return VarErrorReport("Poisson", "Invalid parameter.");
+    if (!(FiniteParameters(p, 1) && lambda > 0 && lambda <= MAX_COUNT))
+        return VarErrorReport("Poisson", "Invalid parameter.");
     par[0] = lambda;
 }
 // Values above lambda + 10 sqrt(lambda) are not drawn.
@@ -185,16 +216,20 @@ double Poisson::random(RNGenerator& g)
 }
 double Poisson::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (x < range[0]) return 0.0;
     double k = std::floor(x);
     return PoissonPMF(k == x ? x : k + 1, par[0]);
 }
 double Poisson::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1]));
 }
 double Poisson::quantile(double p)
 {
+    double q;
+    if (quantileOutside("Poisson", p, &q)) return q;
     return interpolatedQuantile(p, discreteLower(range[0]), discreteUpper(range[1]));
 }
 double Poisson::mean()
@@ -211,7 +246,7 @@ double Poisson::stdv()
 void DiscreteUniform::set_par(dVector p)
 {
     double a = p[0], b = p[1];
-    if (!(a <= b)) return VarErrorReport("DiscreteUniform", "Invalid parameter.");
+    if (!(FiniteParameters(p, 2) && a <= b)) return VarErrorReport("DiscreteUniform", "Invalid parameter.");
     par[0] = a, par[1] = b;
 }
 // Ends beyond the 32-bit range (the default parameters among them) leave
@@ -228,17 +263,21 @@ double DiscreteUniform::random(RNGenerator& g)
 }
 double DiscreteUniform::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     double a = par[0], b = par[1];
     return a <= x && x <= b ? 1.0 / (b - a + 1) : 0.0;
 }
 double DiscreteUniform::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     double a = par[0], b = par[1];
     double F = (x - a + 1) / (b - a + 1);
     return F < 0 ? 0.0 : (F > 1 ? 1.0 : F);
 }
 double DiscreteUniform::quantile(double p)
 {
+    double q;
+    if (quantileOutside("DiscreteUniform", p, &q)) return q;
     double a = par[0], b = par[1];
     return a - 1 + (b - a + 1) * p;
 }

@@ -1,12 +1,15 @@
 #include "prob/Var.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "base/Diagnostics.h"
 #include "numeric/MathFuns.h"
+#include "numeric/TailFunctions.h"
 #include "prob/ContinuousDistributions.h"
 #include "prob/DiscreteDistributions.h"
 #include "prob/RNGenerator.h"
@@ -26,6 +29,33 @@ static_assert(sizeof VarTypeTable / sizeof VarTypeTable[0] == 22, "one entry per
 void VarErrorReport(const char* who, const char* message)
 {
     LibraryError("%s Error:\n  %s\n", who, message);
+}
+
+bool FiniteParameters(const dVector& p, int n)
+{
+    // A short vector's missing elements read as 0 (after its own report).
+    for (int k = 0; k < n && k < p.size; ++k)
+        if (!std::isfinite(p[k])) return false;
+    return true;
+}
+
+bool Var::quantileOutside(const char* who, double p, double* q) const
+{
+    if (std::isnan(p)) {
+        *q = p;
+        return true;
+    }
+    if (p >= 0.0 && p <= 1.0) return false;
+    VarErrorReport(who, "Probability outside [0, 1].");
+    *q = std::numeric_limits<double>::quiet_NaN();
+    return true;
+}
+
+double Var::supportEnd(double p) const
+{
+    double inf = std::numeric_limits<double>::infinity();
+    if (p <= 0.0) return range[0] <= NO_LOWER_BOUND ? -inf : range[0];
+    return range[1] >= NO_UPPER_BOUND ? inf : range[1];
 }
 
 // ---------------------------------------------------------------- creation
@@ -150,12 +180,44 @@ Var::Var(int number) : typeId(number)
 
 double Var::x_from_y(double y)
 {
-    return quantile(NormalCDF(y));
+    double p = NormalCDF(y);
+    if (p > 0 && p <= UPPER_TAIL_SWITCH) return quantile(p);
+    // Past the underflow of the tail (|y| above 37.5) the point stays where
+    // the tail is the smallest normal double.
+    if (p > 0) return upperQuantile(std::fmax(NormalLowerTail(-y), DBL_MIN));
+    return lowerQuantile(std::fmax(NormalLowerTail(y), DBL_MIN));
 }
 
 double Var::y_from_x(double x)
 {
-    return NormalQuantile(cdf(x));
+    double p = cdf(x);
+    if (p > 0 && p <= UPPER_TAIL_SWITCH) return NormalQuantile(p);
+    // Beyond the end of the support the tail is 0: y stops at the point
+    // whose tail is the smallest normal double (about 37.5).
+    if (p <= 0) return NormalTailQuantile(std::fmax(lowerCdf(x), DBL_MIN));
+    return -NormalTailQuantile(std::fmax(ccdf(x), DBL_MIN));
+}
+
+double Var::lowerCdf(double x)
+{
+    return cdf(x);
+}
+
+double Var::lowerQuantile(double p)
+{
+    return quantile(p);
+}
+
+double Var::ccdf(double x)
+{
+    return 1.0 - cdf(x);
+}
+
+double Var::upperQuantile(double q)
+{
+    double p = 1.0 - q;
+    // A discrete law's quantile of 1 is the last value its masses reach.
+    return p < 1.0 || typeId >= VAR_DISCRETE ? quantile(p) : range[1];
 }
 
 double Var::dx_dy(double y)
@@ -229,6 +291,11 @@ constexpr double NEGLIGIBLE_HEAD = 1e-9;
 // An open end is reached when the running sum, once past the head, has not
 // grown for this many values in a row (the rule of ggdt's overflow path).
 constexpr int QUIET_RUN = 10;
+// A walk whose head is still empty after this many values ends there: a law
+// whose masses are all 0 (invalid, or lost to underflow) would otherwise walk
+// to the end of the integers. The largest counts the laws take (10^6) have
+// their bulk well within it.
+constexpr long long EMPTY_HEAD_LIMIT = 4000000;
 
 // Follows a running sum of masses and tells when an open end is reached.
 class OpenEnd {
@@ -236,6 +303,7 @@ public:
     // Adds a mass; true when it made the sum grow.
     bool add(double mass)
     {
+        ++seen;
         double next = sum + mass;
         if (next > sum) {
             sum = next;
@@ -245,11 +313,12 @@ public:
         if (sum >= NEGLIGIBLE_HEAD) ++quiet;
         return false;
     }
-    bool reached() const { return quiet >= QUIET_RUN; }
+    bool reached() const { return quiet >= QUIET_RUN || (sum < NEGLIGIBLE_HEAD && seen >= EMPTY_HEAD_LIMIT); }
     double sum = 0.0;
 
 private:
     int quiet = 0;
+    long long seen = 0;
 };
 
 // The first value of a law whose range has no lower bound: the lowest value

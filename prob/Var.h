@@ -50,6 +50,10 @@ struct VarTypeEntry {
 // ("Continuous", 1) ... ("DiscreteUniform", 21), then {null, 0}.
 extern const VarTypeEntry VarTypeTable[];
 
+// The probability above which the transformation to standard normal space
+// works with the upper tail: 1 - 1e-12, Phi(y) at y = 7.03.
+constexpr double UPPER_TAIL_SWITCH = 1.0 - 1e-12;
+
 // Range ends standing for "no bound".
 constexpr double NO_LOWER_BOUND = -1e30;
 constexpr double NO_UPPER_BOUND = 1e30;
@@ -76,8 +80,24 @@ public:
     virtual double quantile(double p) = 0;
     virtual double mean() = 0;
     virtual double stdv() = 0;
+    // P(X > x), accurate where it is tiny; by default 1 - cdf(x).
+    virtual double ccdf(double x);
+    // The x with P(X > x) = q for a tiny q > 0, accurate in the far upper
+    // tail; by default quantile(1 - q) while 1 - q is below 1, and the upper
+    // end of the range beyond.
+    virtual double upperQuantile(double q);
+    // cdf(x) where it rounds to 0 before the probability underflows (the
+    // normal laws, whose distribution function stops at z = -18.8); by
+    // default cdf(x).
+    virtual double lowerCdf(double x);
+    // quantile(p) for such a p, accurate there; by default quantile(p).
+    virtual double lowerQuantile(double p);
 
-    // quantile(NormalCDF(y)), NormalQuantile(cdf(x)), and dx/dy at y.
+    // quantile(NormalCDF(y)), NormalQuantile(cdf(x)), and dx/dy at y. Above
+    // UPPER_TAIL_SWITCH (y about 7) the upper-tail forms take over:
+    // upperQuantile(NormalCDF(-y)) and -NormalTailQuantile(ccdf(x)), so that
+    // the mapping stays accurate up to |y| = 37. Where NormalCDF(y) or cdf(x)
+    // rounds to 0 (y below -18.8), NormalLowerTail and lowerCdf stand in.
     double x_from_y(double y);
     double y_from_x(double x);
     double dx_dy(double y);
@@ -109,7 +129,18 @@ public:
 
 protected:
     explicit Var(int number);
+    // Every law answers alike outside a quantile's domain [0, 1]: NaN at once
+    // for a NaN probability, a reported error and NaN for one below 0 or
+    // above 1. True when p is outside; *q is then the answer.
+    bool quantileOutside(const char* who, double p, double* q) const;
+    // The quantile at p = 0 or 1 of a law whose routine is defined only
+    // inside (0, 1): the end of the support, infinite where it is open.
+    double supportEnd(double p) const;
 };
+
+// True when each of the first n parameters that p holds is finite: no law
+// takes an infinite or NaN parameter (its routines would loop or give nonsense).
+bool FiniteParameters(const dVector& p, int n);
 
 // Range ends as integers: truncated toward zero; beyond the 32-bit range
 // (and NaN) the open ends INT_MIN and INT_MAX.

@@ -6,6 +6,7 @@
 
 #include "numeric/MathFuns.h"
 #include "reliability/PointEvaluator.h"
+#include "reliability/RunningMean.h"
 
 namespace {
 
@@ -18,29 +19,6 @@ public:
 private:
     Vjar& V;
     RNGenerator& R;
-};
-
-// The running mean and its coefficient of variation, with the early stop once
-// more than 100 values are in and the coefficient is below the target.
-class RunningMean final : public SampleSink {
-public:
-    explicit RunningMean(double target) : goal(target), running(target + 1e-06) {}
-    bool add(double g) override
-    {
-        ++count;
-        sum += g;
-        sum2 += g * g;
-        double m = sum / count;
-        var = sum2 / count - m * m;
-        if (var > 0) running = std::sqrt(var / count) / std::fabs(m);
-        return !(running < goal && count > 100);
-    }
-    double currentCov() const override { return count > 0 && var > 0 ? running : std::nan(""); }
-    double targetCov() const override { return goal; }
-
-    double goal, running;
-    double sum = 0.0, sum2 = 0.0, var = 0.0;
-    int count = 0;
 };
 
 // Sample k of a Latin-hypercube design: variable i's standard normal
@@ -86,6 +64,18 @@ public:
 
 }  // namespace
 
+// The coefficient of variation of the estimate of a mean after count values
+// of population variance var: 0 where the values do not vary around a
+// non-zero mean, +inf where the mean is 0 (a failure probability with no
+// failure seen: nothing is known of it), NaN where a value was NaN.
+static double estimateCov(double mean, double var, int count)
+{
+    if (std::isnan(mean) || std::isnan(var)) return std::nan("");
+    if (mean == 0.0) return HUGE_VAL;
+    double spread = var > 0 ? std::sqrt(var / count) : 0.0;  // a rounding residue below 0 is 0
+    return spread / std::fabs(mean);
+}
+
 int MonteCarlo(Fnc& G, Vjar& V, RNGenerator& R, int& N, double& cov, double& mean, double& stdv)
 {
     JarDraw draw(V, R);
@@ -94,10 +84,12 @@ int MonteCarlo(Fnc& G, Vjar& V, RNGenerator& R, int& N, double& cov, double& mea
     if (run.interrupted) SimulationInterrupted(run.done);
     int count = run.done;
     mean = count > 0 ? sums.sum / count : 0.0;
-    // A constant function can leave a rounding residue below 0 in var.
-    stdv = sums.var > 0 ? std::sqrt(sums.var) : 0.0;
+    // A constant function can leave a rounding residue below 0 in var; a NaN
+    // value of G leaves var NaN.
+    stdv = std::isnan(sums.var) ? sums.var : sums.var > 0 ? std::sqrt(sums.var) : 0.0;
     N = count;
-    cov = sums.running;
+    // The loop stops on the running value; what is returned is the estimate's own.
+    cov = count > 0 ? estimateCov(mean, sums.var, count) : sums.running;
     return count;
 }
 

@@ -22,7 +22,9 @@
 // Draws points of V and evaluates G until N (in) simulations are done, or
 // earlier once more than 100 are done and the coefficient of variation of
 // the mean has fallen below cov (in). On return N is the number done, cov the
-// coefficient reached, mean and stdv those of G's values; the result is N.
+// coefficient of variation of the mean's estimate (0 where G did not vary
+// around a non-zero mean, +inf where the mean is 0, NaN where G was NaN),
+// mean and stdv those of G's values; the result is N.
 // With N below 1 nothing is drawn: the result is 0, mean and stdv are 0 and
 // cov is the target plus 1e-06.
 int MonteCarlo(Fnc& G, Vjar& V, RNGenerator& R, int& N, double& cov, double& mean, double& stdv);

@@ -1,6 +1,6 @@
 #include "host/gui/ScriptHighlighter.h"
 
-#include "frontend/Vocabulary.h"
+#include "driver/Vocabulary.h"
 
 namespace {
 

@@ -90,6 +90,20 @@ int TvlWMainDoc::PlotCount() const
     return static_cast<int>(plots_.Plots().size());
 }
 
+void TvlWMainDoc::WriteError(const char* text)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    outputGrew_ = true;
+    if (!output_.Current().empty()) output_.EndLine();
+    for (const char* line = text; *line != '\0';) {
+        const char* end = strchr(line, '\n');
+        std::string piece = end ? std::string(line, end) : std::string(line);
+        output_.AppendLine(piece.c_str());
+        if (!end) break;
+        line = end + 1;
+    }
+}
+
 // Longest prefix of text that fits in limit bytes without splitting a UTF-8 character.
 static size_t utf8Prefix(const QByteArray& text, size_t limit)
 {

@@ -64,6 +64,9 @@ public:
     // A copy of plot index as it is now; any thread.
     struct Plot PlotAt(int index) const;
     int PlotCount() const;
+    // The window has no error stream: the lines join the output, after the
+    // unfinished line.
+    void WriteError(const char* text) override;
 
     // Runs the interpreter on the source file (its default when the name is
     // empty), with this document as the Console's sink and the input source,

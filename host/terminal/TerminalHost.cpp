@@ -2,41 +2,43 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-namespace {
-// A process can end inside the library (a fatal numerical error calls exit);
-// the pending line must still reach standard output then.
-TerminalHost* liveHost = nullptr;
-void flushAtExit()
-{
-    if (liveHost) liveHost->Flush();
-}
-}  // namespace
+#include "base/Errors.h"
 
-TerminalHost::TerminalHost() : inputIsTerminal_(isatty(STDIN_FILENO) != 0)
-{
-    liveHost = this;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        atexit(flushAtExit);
-    }
-}
+TerminalHost::TerminalHost() : inputIsTerminal_(isatty(STDIN_FILENO) != 0) {}
 
-TerminalHost::~TerminalHost()
-{
-    Flush();
-    if (liveHost == this) liveHost = nullptr;
-}
+TerminalHost::~TerminalHost() { Flush(); }
 
 void TerminalHost::writeLine()
 {
     current_.push_back('\n');
-    fwrite(current_.data(), 1, current_.size(), stdout);
+    write(current_.data(), current_.size());
     current_.clear();
+}
+
+void TerminalHost::write(const char* data, size_t size)
+{
+    if (!outputFailed_ && size > 0 && fwrite(data, 1, size, stdout) != size) outputFailed();
+}
+
+void TerminalHost::flushOutput()
+{
+    if (!outputFailed_ && (fflush(stdout) != 0 || ferror(stdout))) outputFailed();
+}
+
+// A transcript that cannot be written is lost: the reason goes to standard
+// error at once and the run ends as a run-time error, rather than run on and
+// report success. Nothing more is written after that.
+void TerminalHost::outputFailed()
+{
+    int reason = errno;
+    outputFailed_ = true;
+    current_.clear();
+    fprintf(stderr, "tolvane: cannot write to standard output: %s\n", strerror(reason));
+    throw InterpreterError(ErrorKind::Runtime, 0, CurrentLine, "cannot write to standard output");
 }
 
 void TerminalHost::AppendToLine(const char* text) { current_.append(text); }
@@ -54,9 +56,9 @@ void TerminalHost::ReadLine(char* buffer)
 {
     if (inputIsTerminal_) {
         // The unfinished line is the prompt; the terminal's echo shows the answer.
-        fwrite(current_.data(), 1, current_.size(), stdout);
+        write(current_.data(), current_.size());
     }
-    fflush(stdout);
+    flushOutput();
     std::string line;
     int c;
     while ((c = fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
@@ -74,9 +76,21 @@ void TerminalHost::ReadLine(char* buffer)
 
 void TerminalHost::Flush()
 {
-    if (!current_.empty()) {
-        fwrite(current_.data(), 1, current_.size(), stdout);
-        current_.clear();
+    // Called between runs and from the destructor: a failure is noted and
+    // reported, never thrown.
+    try {
+        if (!current_.empty()) {
+            write(current_.data(), current_.size());
+            current_.clear();
+        }
+        flushOutput();
+    } catch (const InterpreterError&) {
     }
-    fflush(stdout);
+}
+
+void TerminalHost::WriteError(const char* text)
+{
+    // A piped transcript and its error lines keep their order.
+    Flush();
+    fputs(text, stderr);
 }

@@ -22,14 +22,25 @@ public:
     bool DrawsPlots() const override { return collectPlots_; }
     bool Plot(const PlotCall& call) override { return plots_.Add(call) >= 0; }
     const PlotBook& Plots() const { return plots_; }
+    void WriteError(const char* text) override;
     // Writes an unfinished current line without a line end, so nothing is lost.
     void Flush();
+    // Standard output could not be written (a full device, a closed stream):
+    // the reason is on standard error, and the run has ended with a run-time error.
+    bool OutputFailed() const { return outputFailed_; }
+
+    // The status of a run whose standard output could not be written.
+    static constexpr int OUTPUT_FAILED_STATUS = 2;
 
 private:
     void writeLine();
+    void write(const char* data, size_t size);
+    void flushOutput();
+    [[noreturn]] void outputFailed();
 
     std::string current_;
     bool inputIsTerminal_;
     bool collectPlots_ = false;
     PlotBook plots_;
+    bool outputFailed_ = false;
 };

@@ -1,7 +1,8 @@
-// tolvane [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
+// tolvane [--strict] [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
 // tolvane --check FILE: compiles FILE only, reporting its first syntax error in
 // the one-line form editors read.
-// tolvane --plots DIR [FILE]: runs FILE and draws its plot2D calls into DIR.
+// tolvane --plots DIR [FILE]: runs FILE and draws its plot2D calls into DIR
+// (with --strict as well, in either order).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,7 +16,7 @@
 namespace {
 
 const char Usage[] =
-    "usage: tolvane [FILE]\n"
+    "usage: tolvane [--strict] [FILE]\n"
     "       tolvane --check FILE\n"
     "       tolvane --plots DIR [FILE]\n"
     "Compiles the Tolvane script FILE (input.tvl in the current directory when\n"
@@ -24,22 +25,48 @@ const char Usage[] =
     "  --check FILE   compile only; print the first syntax error as\n"
     "                 FILE:LINE:COLUMN: error: message\n"
     "                 and exit 1 on an error, 0 otherwise\n"
+    "  --strict       the first error the library reports ends the run\n"
+    "                 as a run-time error (exit 2)\n"
     "  --plots DIR    draw the plot2D calls into DIR/plot-1.svg, plot-2.svg, ...\n"
     "                 (DIR is made when missing)\n"
     "  -h, --help     this text\n"
     "  --version      the version\n"
     "\n"
-    "Exit status: 0 success, 1 syntax error, 2 run-time error, 3 file not found.\n";
+    "Exit status: 0 success, 1 syntax error, 2 run-time error, 3 file not found,\n"
+    "4 the run ended but the library reported an error.\n";
 
 bool is(const char* argument, const char* flag)
 {
     return strcmp(argument, flag) == 0;
 }
 
+// Removes a leading "--strict"; true when there was one.
+bool takeStrict(int& argc, char** argv)
+{
+    if (argc < 2 || !is(argv[1], "--strict")) return false;
+    for (int i = 1; i < argc; ++i) argv[i] = argv[i + 1];
+    --argc;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    InvocationOptions options;
+    // The run's flags, in any order, before the file.
+    std::string plotFolder;
+    bool plots = false;
+    for (;;) {
+        if (takeStrict(argc, argv)) {
+            options.strict = true;
+            continue;
+        }
+        int taken = TakePlotsOption(argc, argv, plotFolder);
+        if (taken < 0) return 1;
+        if (taken == 0) break;
+        plots = true;
+    }
     if (argc >= 2 && (is(argv[1], "--help") || is(argv[1], "-h"))) {
         fputs(Usage, stdout);
         return 0;
@@ -53,15 +80,13 @@ int main(int argc, char** argv)
         fputs("usage: tolvane --check FILE\n", stderr);
         return 1;
     }
-    std::string plotFolder;
-    int plots = check ? 0 : TakePlotsOption(argc, argv, plotFolder);
-    if (plots < 0) return 1;
     TerminalHost host;
     TheConsole.SetHost(&host);
     TheInputChannel.SetHost(&host);
     if (plots) host.CollectPlots();
-    int code = check ? CheckMain(argv[2]) : InterpreterMain(argc, argv);
+    int code = check ? CheckMain(argv[2]) : InterpreterMain(argc, argv, options);
     host.Flush();
     if (plots) WritePlotFiles(host.Plots(), plotFolder);
+    if (host.OutputFailed() && (code == 0 || code == 4)) code = TerminalHost::OUTPUT_FAILED_STATUS;
     return code;
 }

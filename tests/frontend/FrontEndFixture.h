@@ -20,6 +20,7 @@
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
+#include "objects/ObjectLayer.h"
 
 namespace frontend_test {
 
@@ -84,6 +85,7 @@ public:
     int compileFile(const std::string& name)
     {
         SyntaxErrorCount = 0;
+        InstallObjectLayer();
         main = RegisterBuiltins();
         CreateCodeSegment();
         InitCharClasses();
@@ -96,10 +98,9 @@ public:
             NextToken();
             if (CurrentToken == TOKEN_START) NextToken();
             CompileProgram(main);
-        } catch (FWErrorCode code) {
-            result = code;
-        } catch (RuntimeErrorCode code) {
-            result = OVERFLOWED + code;
+        } catch (const InterpreterError& error) {
+            ShowError(error);
+            result = error.kind == ErrorKind::Syntax ? error.code : OVERFLOWED + error.code;
         }
         PopSource();
         channel.Close();

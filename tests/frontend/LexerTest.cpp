@@ -50,8 +50,8 @@ Lexed lex(const std::string& text)
             result.tokens.push_back(describe());
             result.lines.push_back(LineNumber);
         }
-    } catch (FWErrorCode code) {
-        result.error = code;
+    } catch (const InterpreterError& error) {
+        result.error = error.code;
     }
     PopSource();
     channel.Close();
@@ -115,25 +115,48 @@ TEST(Lexer, NumberErrors)
         {"1e38", FW_DOUBLE_OUT_OF_RANGE},
         {"0.0001e-35", FW_DOUBLE_OUT_OF_RANGE},  // the leading zero is an integer digit
         {"1e99999999999999999", FW_DOUBLE_OUT_OF_RANGE},
+        // The limits themselves: 20 digits in all and 10^9 are the last accepted.
+        {"1000000001", FW_INTEGER_OUT_OF_RANGE},
+        {"1234567890.1234567890", -1},
+        {"1234567890.12345678901", FW_TOO_MANY_DIGITS},
+        {"1000000000", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(lex(c.source).error, c.code) << c.source;
 }
 
 TEST(Lexer, LinesAndLineEnds)
 {
-    // Windows line ends read like line feeds; a carriage return alone is no line end.
-    Lexed crlf = lex("a\r\nb\r\n\r\nc");
-    EXPECT_EQ(crlf.tokens, (Tokens{"2:a", "2:b", "2:c"}));
-    EXPECT_EQ(crlf.lines, (std::vector<int>{1, 2, 4}));
-    EXPECT_EQ(lex("a\rb").tokens, (Tokens{"2:a", "1:\r", "2:b"}));
+    // LF, CR LF and a lone CR each end a line; a line of any length is one
+    // line, and a comment runs to its very end.
+    const std::string word(300, 'w');
+    const std::string comment = "# " + std::string(400, 'c') + " x = 1";
+    const struct {
+        std::string source;
+        Tokens tokens;
+        std::vector<int> lines;
+    } cases[] = {
+        {"a\r\nb\r\n\r\nc", {"2:a", "2:b", "2:c"}, {1, 2, 4}},
+        {"a\rb\r\rc", {"2:a", "2:b", "2:c"}, {1, 2, 4}},
+        {"a\r", {"2:a"}, {1}},
+        {word + "\nz", {"2:" + word, "2:z"}, {1, 2}},
+        {comment + "\nz", {"2:z"}, {2}},
+        {"a " + comment, {"2:a"}, {1}},
+    };
+    for (const auto& c : cases) {
+        Lexed result = lex(c.source);
+        EXPECT_EQ(result.error, -1) << c.source;
+        EXPECT_EQ(result.tokens, c.tokens) << c.source;
+        EXPECT_EQ(result.lines, c.lines) << c.source;
+    }
+}
 
-    // A 300-character line is read as pieces of 255 and 45 characters and
-    // counted twice; a token that spans the pieces is kept whole.
-    std::string word(300, 'w');
-    Lexed longLine = lex(word + "\nz");
-    ASSERT_EQ(longLine.tokens.size(), 2u);
-    EXPECT_EQ(longLine.tokens[0], "2:" + word);
-    EXPECT_EQ(longLine.lines[1], 3);
+TEST(Lexer, NulByteIsAnInvalidCharacterWhereverItStands)
+{
+    using namespace std::string_literals;
+    for (const std::string& source : {"a\0b"s, "a # note \0 more\nb"s, "\"x\0y\""s, "\0"s}) {
+        Lexed result = lex(source);
+        EXPECT_EQ(result.error, FW_SYNTAX_ERROR) << result.tokens.size();
+    }
 }
 
 TEST(Lexer, LongLiteralsAreKeptWhole)

@@ -48,6 +48,13 @@ TEST(TypeRules, Expressions)
         {"i = x", COMPILED},
         {"x = b", COMPILED},
         {"i = !i", COMPILED},
+        {"b = !b & !(x > 1)", COMPILED},
+        // Values held by handle have nothing to negate.
+        {"writeln(!v)", FW_INCOMPATIBLE_TYPES},
+        {"writeln(!s)", FW_INCOMPATIBLE_TYPES},
+        {"writeln(!t)", FW_INCOMPATIBLE_TYPES},
+        {"writeln(!gen)", FW_INCOMPATIBLE_TYPES},
+        {"writeln(!!v)", FW_INCOMPATIBLE_TYPES},
         {"b = -b", FW_INCOMPATIBLE_TYPES},
         {"b = c < i", FW_INCOMPATIBLE_TYPES},
         {"b = i < x", COMPILED},
@@ -171,6 +178,11 @@ TEST(TypeRules, BuiltinArguments)
         {"i = alloc_array(v, 3, 2)", COMPILED},
         {"i = alloc_array(i, 3)", FW_INCOMPATIBLE_TYPES},
         {"i = alloc_array(v, b)", FW_INCOMPATIBLE_TYPES},
+        // The array must stand alone: the run evaluates the whole argument.
+        {"i = alloc_array(v < 2, 3)", FW_INCOMPATIBLE_TYPES},
+        {"i = alloc_array(v + v, 3)", FW_INCOMPATIBLE_TYPES},
+        {"i = rows(v * 2)", FW_INCOMPATIBLE_TYPES},
+        {"x = RootFinder(f + 1, 0, 1)", FW_INCOMPATIBLE_TYPES},
         {"i = rows(v) + cols(m) + size(v)", COMPILED},
         {"i = rows(3)", FW_INCOMPATIBLE_TYPES},
         {"x = dot(v, v) + norm2(v)", COMPILED},
@@ -188,6 +200,16 @@ TEST(TypeRules, BuiltinArguments)
         {"form = iHLRF(j, f, 0.001, 100, x)", FW_EXPECT_DOUBLE_ARRAY},
         {"x = KStest(1, v, f, x)", COMPILED},
         {"x = KStest(1, v, f, i)", FW_INVALID_VARIABLE_ARGUMENT},
+        {"x = ADtest(i, v, f, x) + CvMtest(1, v, f, x) + KSexact(2, v, f, x)", COMPILED},
+        {"x = ADtest(1, v, j, x)", FW_INVALID_VARIABLE_ARGUMENT},
+        {"x = CvMtest(1, b, f, x)", FW_EXPECT_DOUBLE_ARRAY},
+        {"x = KSexact(1, v, f, 2.0)", FW_INCOMPATIBLE_TYPES},
+        {"x = ChiSquareTest(10, v, f, 4, 1, x)", COMPILED},
+        {"x = ChiSquareTest(10, v, f, 4, x)", FW_INCOMPATIBLE_TYPES},
+        {"x = ChiSquareTest(10, v, f, b, 1, x)", FW_INVALID_NUMBER},
+        {"x = Lilliefors(10, v, x)", COMPILED},
+        {"x = Lilliefors(10, v, f, x)", FW_INVALID_VARIABLE_ARGUMENT},
+        {"x = Lilliefors(10, v, i)", FW_INVALID_VARIABLE_ARGUMENT},
         {"i = system(\"true\")", COMPILED},
     };
     check(std::begin(cases), std::end(cases));
@@ -222,6 +244,13 @@ TEST(TypeRules, MethodArguments)
         {"u.init(\"Continuous\", [1.0], 0, 1, h); x = u.cdf(0.3) + u.mean()", COMPILED},
         {"u.init(\"Normal\"); u.set_par([0.0, 2.0]); x = u.x_from_y(0.5)", COMPILED},
         {"vs.init(\"JointVars\", 2, [1.0], [0.0, 0.0], [1.0, 1.0], g); v = vs.random()", COMPILED},
+        // A function that takes arguments is named only where a method keeps it.
+        {"x = u.cdf(h)", FW_MISSING_LEFT_PAREN},
+        {"x = u.cdf(zero) + u.cdf(zero())", COMPILED},
+        {"u.init(\"Normal\", h)", FW_MISSING_LEFT_PAREN},
+        {"u.init(\"Continuous\", [1.0], 0, 1, h + 1)", FW_INVALID_FUNCTION_ARGUMENT},
+        {"vs.init(\"JointVars\", 2, [1.0], [0.0, 0.0], g)", FW_MISSING_LEFT_PAREN},
+        {"file.writeln(h)", FW_MISSING_LEFT_PAREN},
         {"file.open(\"out.txt\", \"w\"); file.writeln(x : 8.2, i); file.close()", COMPILED},
         {"file.read(i, x); file.readln(c)", COMPILED},
         {"file.read(v)", FW_INCOMPATIBLE_TYPES},
@@ -261,7 +290,16 @@ TEST(TypeRules, DeclarationChoices)
         {"struct P { int a; float b; ", FW_INVALID_TYPE},
         {"struct P { int a; float b ", FW_MISSING_RIGHT_BRACE},
         {"struct { int a; }", FW_MISSING_IDENTIFIER},
-        {"int p; p q;", COMPILED},  // p names no type: the program ends silently there
+        // A word that starts no item is an error where it stands, not a quiet end.
+        {"int p; p q;", FW_UNEXPECTED_TOKEN},
+        {"flaot x; worksheet w { }", FW_UNEXPECTED_TOKEN},
+        {"worksheet w { } }", FW_UNEXPECTED_TOKEN},
+        {"worksheet w { } quit flaot", COMPILED},
+        // A structure cannot hold itself, directly or through an array of itself.
+        {"struct S { int x; S s }", FW_INVALID_TYPE},
+        {"struct S { int x; S s[2] }", FW_INVALID_TYPE},
+        {"struct S { int x; S array s }", FW_INVALID_TYPE},
+        {"struct T { int x }; struct S { T t; T array u; float v[2] }", COMPILED},
         {"include x", FW_EXPECT_STRING},
     };
     for (const auto& c : cases) {

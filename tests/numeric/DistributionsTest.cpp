@@ -232,7 +232,7 @@ TEST(Quantiles, FaultsThatEndedTheProgram)
     EXPECT_NEAR(ChiSquarePDF(100, 100), 0.028162503162595413, 1e-12);  // mpmath
 }
 
-TEST(DistributionsDeathTest, DomainErrorsEndTheProcess)
+TEST(DistributionsTest, DomainErrorsEndTheInvocation)
 {
     const struct { const char* name; double (*call)(); const char* function; const char* message; } cases[] = {
         {"BetaCDF(x>1)", [] { return BetaCDF(1.5, 1, 1); }, "BetaCDF", "error"},
@@ -250,5 +250,5 @@ TEST(DistributionsDeathTest, DomainErrorsEndTheProcess)
         {"argt(df=0)", [] { return argStudent_tCDF(0.5, 0); }, "argStudent_tCDF", "error"},
     };
     for (const auto& c : cases)
-        EXPECT_EXIT(c.call(), testing::ExitedWithCode(1), MathFunsReportPattern(c.function, c.message)) << c.name;
+        ExpectLibraryFatal(c.call, c.function, c.message, c.name);
 }

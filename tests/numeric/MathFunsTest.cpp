@@ -243,9 +243,9 @@ TEST(SmallHelpers, MinMaxSignTrunc)
     EXPECT_EQ(MathFuns::ftrunc(2.7), 2.0);
 }
 
-// Every domain error and failure to converge ends the process with status 1
-// after the three-line report on standard error.
-TEST(MathFunsDeathTest, DomainErrorsEndTheProcess)
+// Every domain error and failure to converge throws the library's fatal
+// error, which ends the invocation with status 1.
+TEST(MathFunsTest, DomainErrorsEndTheInvocation)
 {
     const struct { const char* name; double (*call)(); const char* function; const char* message; } cases[] = {
         {"qnormal(0)", [] { return NormalQuantile(0.0); }, "argNormalCDF", "error"},
@@ -273,5 +273,5 @@ TEST(MathFunsDeathTest, DomainErrorsEndTheProcess)
         {"betacf(large)", [] { return betacf(1e5, 1e5, 0.5); }, "betacf", "a or b too big, or ITMAX too small"},
     };
     for (const auto& c : cases)
-        EXPECT_EXIT(c.call(), testing::ExitedWithCode(1), MathFunsReportPattern(c.function, c.message)) << c.name;
+        ExpectLibraryFatal(c.call, c.function, c.message, c.name);
 }

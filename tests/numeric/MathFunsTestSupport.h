@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/Errors.h"
+
 // |actual - expected| within tolerance times |expected| (or absolute when
 // expected is 0).
 template <typename Label>
@@ -15,15 +17,17 @@ void ExpectRelative(double actual, double expected, double tolerance, Label labe
     EXPECT_NEAR(actual, expected, tolerance * scale) << "at " << label;
 }
 
-// The whole of standard error after a MathFuns report: the three lines.
-inline std::string MathFunsReportPattern(const char* function, const char* message)
+// call ends with the library's fatal error, naming function and message
+// (the interpreter shows them as the three "MathFuns error report" lines).
+template <typename Call>
+void ExpectLibraryFatal(Call call, const char* function, const char* message, const char* label)
 {
-    std::string text = std::string("^MathFuns error report: function <<") + function + ">>\n" + message +
-                       "\nnow exit...\n$";
-    std::string pattern;
-    for (char c : text) {
-        if (std::string("().[]*+?{}|\\").find(c) != std::string::npos) pattern += '\\';
-        pattern += c;
+    try {
+        call();
+        ADD_FAILURE() << label << ": no error";
+    } catch (const InterpreterError& error) {
+        EXPECT_EQ(error.kind, ErrorKind::LibraryFatal) << label;
+        EXPECT_EQ(error.where, function) << label;
+        EXPECT_EQ(error.message, message) << label;
     }
-    return pattern;
 }

@@ -1,7 +1,7 @@
 // A compiled program with its run phase set up, for tests that call into the
 // executor from outside a worksheet (as the library does through wrappers).
 // The source is written to a scratch file, compiled as the driver compiles,
-// and the globals are allocated; the destructor releases the invocation.
+// and the globals are allocated; the invocation goes with the object.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,15 +11,8 @@
 
 #include "base/Console.h"
 #include "base/Errors.h"
-#include "base/Handles.h"
-#include "engine/OperandStack.h"
-#include "engine/RunHeap.h"
-#include "frontend/Builtins.h"
-#include "frontend/Compiler.h"
-#include "frontend/Lexer.h"
-#include "frontend/TokenCode.h"
-#include "frontend/Tokens.h"
-#include "objects/Invocation.h"
+#include "driver/Invocation.h"
+#include "frontend/Symbols.h"
 
 class CompiledScript {
 public:
@@ -36,40 +29,18 @@ public:
         fputs(source.c_str(), f);
         fclose(f);
         if (!TheInputChannel.Open(path_.c_str())) return;
-        CurrentLine = 0;
-        ScopeLevel = 0;
-        main = RegisterBuiltins();
-        CreateCodeSegment();
-        InitCharClasses();
-        CreateFileStack();
         try {
-            PushSource(&TheInputChannel);
-            NextToken();
-            if (CurrentToken == TOKEN_START) NextToken();
-            CompileProgram(main);
-            PopSource();
-            TheInputChannel.Close();
-            compiled = true;
-        } catch (FWErrorCode) {
+            invocation_.Compile();
+        } catch (const InterpreterError&) {
             return;
         }
-        ScopeLevel = 0;
-        SetUpRunPhase(main);
-        StartInvocationObjects();
+        main = invocation_.compile.main;
+        compiled = true;
+        invocation_.StartRun();
     }
 
     ~CompiledScript()
     {
-        if (TheInputChannel.IsOpen()) TheInputChannel.Close();
-        if (compiled) ReleaseGlobals(main);
-        ScopeLevel = 0;
-        if (compiled) TearDownRunPhase(main);
-        EndInvocationObjects();
-        ReleaseAllHandles();
-        RunFreeAll();
-        ReleaseCodeSegment();
-        ReleaseFileStack();
-        ReleaseProgramModel();
         if (!path_.empty()) remove(path_.c_str());
     }
 
@@ -79,5 +50,6 @@ public:
     Symbol* global(const char* name) const { return LookUpIn(main->kind.scope, name); }
 
 private:
+    Invocation invocation_;
     std::string path_;
 };

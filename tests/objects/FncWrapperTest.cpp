@@ -12,6 +12,7 @@
 #include "numeric/Numerics.h"
 #include "objects/FncWrapper.h"
 #include "objects/LibraryObjects.h"
+#include "frontend/Tokens.h"
 #include "tests/objects/CompiledScript.h"
 
 // The executor's reading state (its header's inline readers clash with the lexer's).
@@ -40,6 +41,16 @@ void operator delete(void* p) noexcept
     free(p);
 }
 void operator delete(void* p, size_t) noexcept
+{
+    free(p);
+}
+// The standard library's temporary buffers (stable_sort) take the nothrow form.
+void* operator new(size_t bytes, const std::nothrow_t&) noexcept
+{
+    if (countingNew) ++newCount;
+    return malloc(bytes ? bytes : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
 {
     free(p);
 }

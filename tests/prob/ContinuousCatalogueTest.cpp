@@ -298,6 +298,20 @@ TEST(ContinuousCatalogue, ParameterMessagesKeepTheOldParameters)
         {"Uniform", {3, 2}, "Uniform Error:\n  Invalid parameters for Uniform.\n"},
         {"Uniform", {2, 2}, "Uniform Error:\n  Invalid parameters for Uniform.\n"},
         {"Weibull", {1, 0}, "Weibull Error:\n  Invalid parameters.\n"},
+        // No law takes an infinite parameter, nor a shape its routines cannot
+        // finish with in bounded time.
+        {"Normal", {0, INFINITY}, "Normal Error:\n  Invalid parameters.\n"},
+        {"Normal", {-INFINITY, 1}, "Normal Error:\n  Invalid parameters.\n"},
+        {"Uniform", {0, INFINITY}, "Uniform Error:\n  Invalid parameters for Uniform.\n"},
+        {"Exponential", {INFINITY}, "Exponential Error:\n  Invalid parameter.\n"},
+        {"Beta", {1e30, 1e30}, "Beta Error:\n  Invalid parameters.\n"},
+        {"Gamma", {1e30, 1e30}, "Gamma Error:\n  Invalid parameters.\n"},
+        {"Gamma", {2, INFINITY}, "Gamma Error:\n  Invalid parameters.\n"},
+        {"t_dist", {INFINITY}, "t_dis Error:\n  Invalid parameter.\n"},
+        {"ChiSquare", {1e11}, "ChiSquare Error:\n  Invalid parameter.\n"},
+        {"F_dist", {3, 1e11}, "F_dist Error:\n  Invalid parameters.\n"},
+        {"Weibull", {INFINITY, 1}, "Weibull Error:\n  Invalid parameters.\n"},
+        {"LargestValue", {1, INFINITY}, "Type I largest value Error:\n  Invalid parameters.\n"},
     };
     for (const auto& c : cases) ExpectRejected(console, c.name, c.bad, c.report);
     // The parameters not tested may take any value.

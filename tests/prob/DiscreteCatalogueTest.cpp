@@ -291,6 +291,19 @@ TEST(DiscreteCatalogue, ParameterMessagesKeepTheOldParameters)
         {"Hypergeometric", {10, 5, 11}, "Hypergeometric Error:\n  Invalid parameters.\n"},
         {"Poisson", {0}, "Poisson Error:\n  Invalid parameter.\n"},
         {"DiscreteUniform", {0.2, 0.1}, "DiscreteUniform Error:\n  Invalid parameter.\n"},
+        // Parameters no walk over the masses could finish with, and infinite ones.
+        {"Geometric", {0}, "Geometric Error:\n  Invalid parameter.\n"},
+        {"Geometric", {1e-10}, "Geometric Error:\n  Invalid parameter.\n"},
+        {"Poisson", {INFINITY}, "Poisson Error:\n  Invalid parameter.\n"},
+        {"Poisson", {1e7}, "Poisson Error:\n  Invalid parameter.\n"},
+        {"Binomial", {0.5, 1e7}, "Binomial Error:\n  Invalid parameters.\n"},
+        {"Hypergeometric", {10, -5, 3}, "Hypergeometric Error:\n  Invalid parameters.\n"},
+        {"Hypergeometric", {10, 5, -3}, "Hypergeometric Error:\n  Invalid parameters.\n"},
+        {"Hypergeometric", {1e30, 5, 3}, "Hypergeometric Error:\n  Invalid parameters.\n"},
+        {"Hypergeometric", {0.1, 0.1, 0.1}, "Hypergeometric Error:\n  Invalid parameters.\n"},
+        {"Binomial", {0.5, 2.5}, "Binomial Error:\n  Invalid parameters.\n"},
+        {"Bernoulli", {NAN}, "Bernoulli Error:\n  Invalid parameters.\n"},
+        {"DiscreteUniform", {-INFINITY, 3}, "DiscreteUniform Error:\n  Invalid parameter.\n"},
     };
     for (const auto& c : cases) ExpectRejected(console, c.name, c.bad, c.report);
     // The edges of the valid sets are accepted.
@@ -309,11 +322,6 @@ TEST(DiscreteCatalogue, DrawsThatCannotBeMade)
     ConsoleRecorder console;
     RNGenerator g;
     g.init(1.0);
-    // No deviate lies below 1/2147483711: with a smaller p no trial succeeds.
-    for (double p : {0.0, 1e-10}) {
-        EXPECT_EQ(MakeVar("Geometric", {p})->random(g), INFINITY) << p;
-        EXPECT_EQ(console.take(), "Geometric Error:\n  Success probability too small for a draw.\n");
-    }
     EXPECT_EQ(MakeVar("Geometric", {1})->random(g), 1.0);
     // The default DiscreteUniform spans (-1e30, 1e30).
     std::unique_ptr<Var> wide(CreateVarByName("DiscreteUniform"));

@@ -93,19 +93,39 @@ TEST(MonteCarlo, StopsEarlyOnlyAfterMoreThanAHundredSimulations)
     EXPECT_NEAR(target.cov, target.stdv / std::sqrt(double(target.count)) / std::fabs(target.mean), 1e-12);
 }
 
-// A constant (exactly representable, so every sum is exact) has no variance:
-// the coefficient keeps its start value target + 1e-06, nothing stops early.
-TEST(MonteCarlo, ConstantFunctionRunsToTheLimit)
+// Where G does not vary the loop never stops early (the running coefficient
+// is never below the target), and what is returned is the estimate's true
+// coefficient, never the target: 0 around a non-zero mean, +inf around 0 (an
+// indicator that saw no failure), NaN when G was NaN.
+TEST(MonteCarlo, UnvaryingFunctionsRunToTheLimitWithTheTrueCoefficient)
 {
-    IndependentJar v{{"Normal", {0, 1}}};
-    LimitState G([](const dVector&) { return 5.0; });
-    RNGenerator R;
-    R.init(3);
-    McResult r = RunMonteCarlo(G, v.jar, R, 500, 0.05);
-    EXPECT_EQ(r.count, 500);
-    EXPECT_EQ(r.mean, 5.0);
-    EXPECT_EQ(r.stdv, 0.0);
-    EXPECT_EQ(r.cov, 0.05 + 1e-06);
+    const struct {
+        const char* name;
+        double value;
+        double cov;
+    } cases[] = {
+        {"constant 5", 5.0, 0.0},
+        {"no failure seen", 0.0, HUGE_VAL},
+        {"NaN", std::nan(""), std::nan("")},
+    };
+    for (const auto& c : cases) {
+        IndependentJar v{{"Normal", {0, 1}}};
+        double value = c.value;
+        LimitState G([value](const dVector&) { return value; });
+        RNGenerator R;
+        R.init(3);
+        McResult r = RunMonteCarlo(G, v.jar, R, 500, 0.05);
+        EXPECT_EQ(r.count, 500) << c.name;
+        if (std::isnan(c.cov)) {
+            EXPECT_TRUE(std::isnan(r.cov)) << c.name;
+            EXPECT_TRUE(std::isnan(r.mean)) << c.name;
+            EXPECT_TRUE(std::isnan(r.stdv)) << c.name;
+        } else {
+            EXPECT_EQ(r.cov, c.cov) << c.name;
+            EXPECT_EQ(r.mean, c.value) << c.name;
+            EXPECT_EQ(r.stdv, 0.0) << c.name;
+        }
+    }
 }
 
 // A constant whose sums round can leave var a hair below 0; the standard

@@ -1,0 +1,99 @@
+// The built-ins of the reliability methods beyond FORM and crude simulation:
+// SORM and Importance on a FORMsol, ImportanceSampling and SubsetSimulation
+// on a jar and a limit-state function. Each reads its arguments from the
+// code (expressions of any type, checked here), calls the library and leaves
+// one result slot.
+#include "base/Errors.h"
+#include "engine/BuiltinRoutines.h"
+#include "engine/CodeReader.h"
+#include "engine/Evaluator.h"
+#include "objects/ReliabilityArguments.h"
+#include "frontend/Builtins.h"
+#include "engine/ArrayConversions.h"
+#include "objects/Invocation.h"
+#include "objects/LibraryObjects.h"
+#include "objects/MethodCalls.h"
+#include "reliability/ImportanceSampling.h"
+#include "reliability/SORM.h"
+
+namespace {
+
+// What a FORMsol argument holds, copied out before the value is popped (a
+// temporary record, such as a call of iHLRF, is released then).
+struct FormArgument {
+    int size = 0;
+    double beta = 0.0;
+    dVector y;
+};
+
+FormArgument readFormArgument()
+{
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    if (t != TypeFORMsol) RuntimeError(INVALID_STANDARD_FUNCTION_ARGUMENT);
+    const char* block = StackTop->block;
+    FormArgument f;
+    f.size = LoadInt(block + MemberOffset(t, "size"));
+    f.beta = LoadFloat(block + MemberOffset(t, "beta"));
+    ArrayToDVector(reinterpret_cast<const Handle*>(block + MemberOffset(t, "y")), f.y);
+    PopValue(t);
+    return f;
+}
+
+// SORM(V, G, form)
+TypeRecord* callSORM()
+{
+    JarAndFunction a(false);
+    FormArgument form = readFormArgument();
+    // A record whose size disagrees with the jar is reported by its size.
+    if (form.size != a.jar().total) {
+        form.y.init(form.size > 0 ? form.size : 0);
+        form.y.zero();
+    }
+    SORMResult r = SORM(a.jar(), a.function(), form.y, form.beta);
+    TypeRecord* t = TypeSORMsol;
+    char* block = NewResultBlock(t);
+    StoreIntMember(t, block, "size", a.jar().total);
+    StoreFloatMember(t, block, "beta", r.beta);
+    StoreFloatMember(t, block, "pf_breitung", r.pfBreitung);
+    StoreFloatMember(t, block, "pf_hohenbichler", r.pfHohenbichler);
+    StoreFloatMember(t, block, "pf_tvedt", r.pfTvedt);
+    DVectorToArray(r.curvatures, reinterpret_cast<Handle*>(block + MemberOffset(t, "curvatures")));
+    StoreIntMember(t, block, "evaluations", r.evaluations);
+    return t;
+}
+
+// Importance(form)
+TypeRecord* callImportance()
+{
+    FormArgument form = readFormArgument();
+    NextToken();  // the ")"
+    return VectorResult(importanceFactors(form.y));
+}
+
+// ImportanceSampling(V, G, y0, cov, N)
+TypeRecord* callImportanceSampling()
+{
+    JarAndFunction a(false);
+    dVector y0;
+    VectorArgument(y0);
+    double cov = NumberArgument();
+    int n = IntArgument();
+    SimulationEstimate e = ImportanceSampling(a.function(), a.jar(), *InvocationGenerator(), y0, cov, n);
+    return SimulationResult(e.simulations, e.mean, e.stdv, e.cov);
+}
+
+}  // namespace
+
+TypeRecord* RunSORM(int)
+{
+    return callSORM();
+}
+TypeRecord* RunImportance(int)
+{
+    return callImportance();
+}
+TypeRecord* RunImportanceSampling(int)
+{
+    return callImportanceSampling();
+}

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
+# and runs each on its seed corpus for a bounded time, as an unprivileged user
+# in a scratch folder (the scripts it makes up may write files). Fails on any
+# crash, sanitizer report, leak, or library routine that outlives its time.
+#
+#   tools/fuzz-run.sh [SECONDS [JOBS]]
+#
+# SECONDS is the time of each target (60 when omitted: CI's share); JOBS the
+# processes per target (1). tools/fuzz-campaign.sh runs a long campaign on
+# every core with this same script. What a run finds is kept in
+# build-fuzz/findings/; every crash belongs in tests/scripts/ as a regression
+# case, and inputs worth keeping in fuzz/corpus/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+jobs=${2:-1}
+source "$root/tools/deps.sh"
+build=$root/build-fuzz
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTOLVANE_FUZZ=ON -DTOLVANE_GUI=OFF \
+  -DBUILD_TESTING=OFF -DTOLVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz_invocation fuzz_compile fuzz_library
+
+scratch=$(mktemp -d /tmp/tolvane-fuzz.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+# Root runs the targets as nobody: a made-up script can name any file.
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+fi
+
+# target, corpus, per-input seconds, extra flags. A script can loop forever
+# on purpose, so the whole-invocation target ignores timeouts (each input
+# runs in a child); the compile phase and the library must always end.
+run_target() {
+  local target=$1 corpus=$2 limit=$3; shift 3
+  local dir=$scratch/$target
+  mkdir -p "$dir/corpus" "$dir/work"
+  cp "$root/fuzz/corpus/$corpus"/* "$dir/corpus/"
+  cp "$build/fuzz/fuzz_$target" "$dir/"
+  chmod -R a+rwX "$dir"
+  chmod a+rx "$scratch"
+  (cd "$dir/work" && "${as_user[@]}" "$dir/fuzz_$target" -dict="$root/fuzz/tolvane.dict" \
+      -max_total_time="$seconds" -timeout="$limit" -rss_limit_mb=2560 -max_len=8192 \
+      -artifact_prefix="$dir/" -print_final_stats=1 "$@" "$dir/corpus" >"$dir/log" 2>&1)
+}
+
+status=0
+pids=()
+for spec in "invocation scripts 10 -fork=$jobs -ignore_timeouts=1 -ignore_ooms=0 -ignore_crashes=0" \
+            "compile scripts 10" "library library 5"; do
+  read -r target corpus limit extra <<<"$spec"
+  # shellcheck disable=SC2086
+  if [ "$target" != invocation ] && [ "$jobs" -gt 1 ]; then extra="-fork=$jobs"; fi
+  run_target "$target" "$corpus" "$limit" $extra &
+  pids+=($!)
+done
+targets=(invocation compile library)
+for i in "${!pids[@]}"; do
+  target=${targets[$i]}
+  code=0
+  wait "${pids[$i]}" || code=$?
+  dir=$scratch/$target
+  runs=$(grep -h -o -E 'stat::number_of_executed_units: *[0-9]+|#[0-9]+.*DONE' "$dir/log" | grep -o -E '[0-9]+' | head -1 || true)
+  found=$(ls "$dir" | grep -E '^(crash|leak|timeout|oom|slow-unit)-' || true)
+  if [ "$code" != 0 ] || [ -n "$found" ] || grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$dir/log"; then
+    echo "fuzz_$target: FAILED (status $code)"
+    grep -E -A30 'ERROR: |runtime error:' "$dir/log" | head -60 || true
+    status=1
+  else
+    echo "fuzz_$target: passed, ${runs:-?} inputs in ${seconds}s"
+  fi
+  mkdir -p "$build/findings/$target"
+  cp "$dir/log" "$build/findings/$target/log"
+  for f in $found; do cp "$dir/$f" "$build/findings/$target/"; done
+  # New corpus entries, for whoever wants to grow the seed corpus.
+  mkdir -p "$build/findings/$target/corpus"
+  cp -n "$dir/corpus"/* "$build/findings/$target/corpus/" 2>/dev/null || true
+done
+exit $status
