@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QProgressBar>
 #include <QThread>
+#include <thread>
 #include <QTimer>
 #include <memory>
 
@@ -32,7 +34,7 @@ const char busyScript[] =
     "    float x;\n"
     "    x = 0;\n"
     "    for (i = 1; 40; 1) {\n"
-    "        for (j = 1; 400000; 1) x = x + 1;\n"
+    "        for (j = 1; 1000000; 1) x = x + 1;\n"
     "        writeln(\"step \", i)\n"
     "    }\n"
     "}\n";
@@ -47,6 +49,7 @@ private slots:
     void eventLoopTurnsDuringARun();
     void inputComesFromTheWorker();
     void statusLineFollowsTheRun();
+    void progressDrivesTheBar();
     void stopEndsTheRun_data();
     void stopEndsTheRun();
 
@@ -140,6 +143,45 @@ void RunThreadTest::statusLineFollowsTheRun()
     QVERIFY(runDisabled);
     QVERIFY(frame.runAction->isEnabled());
     QVERIFY2(frame.StatusText()->text().startsWith("finished after "), qPrintable(frame.StatusText()->text()));
+}
+
+// Progress reaches the bar at the next refresh, from whatever thread reports it.
+void RunThreadTest::progressDrivesTheBar()
+{
+    QVERIFY(folder_->Write("busy.tvl", busyScript));
+    MainFrame frame;
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.Document()->SetSourceFileName("busy.tvl");
+    bool shown = false, hiddenAtFinish = false;
+    int value = -1;
+    QString text;
+    QTimer::singleShot(50, [&] {
+        std::thread reporter([&] {
+            ProgressInfo info;
+            info.done = 250;
+            info.total = 1000;
+            info.cov = 0.0412;
+            frame.Document()->Progress(info);
+        });
+        reporter.join();
+        QTimer::singleShot(3 * TvlWMainDoc::REFRESH_INTERVAL_MS, [&] {
+            shown = frame.ProgressBar()->isVisible();
+            value = frame.ProgressBar()->value();
+            text = frame.ProgressBar()->text();
+            ProgressInfo done;
+            done.finished = true;
+            frame.Document()->Progress(done);
+            QTimer::singleShot(3 * TvlWMainDoc::REFRESH_INTERVAL_MS,
+                               [&] { hiddenAtFinish = !frame.ProgressBar()->isVisible(); });
+        });
+    });
+    frame.runAction->trigger();
+    QVERIFY(shown);
+    QCOMPARE(value, 250);
+    QCOMPARE(text, QString("250 of 1000, c.o.v. 0.0412"));
+    QVERIFY(hiddenAtFinish);
+    QVERIFY(!frame.ProgressBar()->isVisible());
 }
 
 void RunThreadTest::stopEndsTheRun_data()
