@@ -26,6 +26,13 @@ QColor colour(uint32_t rgb)
     return QColor::fromRgb(static_cast<QRgb>(rgb));
 }
 
+// Qt Charts reads its titles and legend names as rich text: a "<" in a
+// script's label would start a tag and cut the text.
+QString plainText(const std::string& text)
+{
+    return QString::fromStdString(text).toHtmlEscaped();
+}
+
 QFont font(double pixels, bool bold)
 {
     QFont f(QString::fromLatin1(PlotStyle::FONT));
@@ -47,7 +54,7 @@ void setTicks(QValueAxis* axis, const AxisTicks& ticks)
 QValueAxis* makeAxis(const std::string& title, const AxisTicks& ticks)
 {
     auto* axis = new QValueAxis;
-    axis->setTitleText(QString::fromStdString(title));
+    axis->setTitleText(plainText(title));
     axis->setTitleFont(font(PlotStyle::LABEL_SIZE, false));
     axis->setLabelsFont(font(PlotStyle::TICK_SIZE, false));
     axis->setLabelsColor(colour(PlotStyle::TEXT));
@@ -83,7 +90,7 @@ protected:
 QChart* MakeChart(const Plot& plot)
 {
     auto* chart = new QChart;
-    chart->setTitle(QString::fromStdString(plot.title));
+    chart->setTitle(plainText(plot.title));
     chart->setTitleFont(font(PlotStyle::TITLE_SIZE, true));
     chart->setTitleBrush(colour(PlotStyle::TEXT));
     chart->setBackgroundBrush(colour(PlotStyle::BACKGROUND));
@@ -111,7 +118,7 @@ QChart* MakeChart(const Plot& plot)
         QPen pen(c, PlotStyle::SERIES_WIDTH);
         series->setPen(pen);
         series->setColor(c);
-        series->setName(QString::fromStdString(data.name));
+        series->setName(plainText(data.name));
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(data.xs.size()));
         for (size_t i = 0; i < data.xs.size(); ++i) points.append(QPointF(data.xs[i], data.ys[i]));

@@ -35,7 +35,7 @@ const char plotScript[] =
     "    zs = [16.0, 9.0, 4.0, 1.0];\n"
     "    plot2D(xs, ys, \"Squares\", \"x\", \"rising\");\n"
     "    plot2D(ys, xs);\n"
-    "    plot2D(xs, zs, \"Squares\", \"x\", \"falling\");\n"
+    "    plot2D(xs, zs, \"Squares\", \"x\", \"falling <b>\");\n"
     "    writeln(\"drawn\")\n"
     "}\n";
 
@@ -59,6 +59,19 @@ int pixelsNear(const QImage& image, QRgb rgb, int tolerance = 40)
                 ++count;
         }
     return count;
+}
+
+// An SVG file drawn by Qt's renderer at its own size, on white.
+QImage renderSvg(const QString& path)
+{
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid()) return QImage();
+    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    return image;
 }
 
 QRgb seriesRgb(int i)
@@ -131,6 +144,8 @@ void PlotsTest::callsBecomeTabsOfCharts()
     QCOMPARE(rising->points(), pointsOf({1, 2, 3, 4}, {1, 4, 9, 16}));
     QCOMPARE(falling->points(), pointsOf({1, 2, 3, 4}, {16, 9, 4, 1}));
     QCOMPARE(rising->name(), QString("rising"));
+    // Shown as written, not read as markup.
+    QCOMPARE(falling->name(), QString("falling &lt;b&gt;"));
     QCOMPARE(rising->pen().color().rgb() & 0xffffff, seriesRgb(0));
     QCOMPARE(falling->pen().color().rgb() & 0xffffff, seriesRgb(1));
     QVERIFY(squares->legend()->isVisible());
@@ -202,15 +217,8 @@ void PlotsTest::terminalSvgRenders()
     QVERIFY(!tolvane.readAllStandardOutput().contains("Warning"));
     QVERIFY(QFile::exists(folder_->FilePath("figures/plot-2.svg")));
     QVERIFY(!QFile::exists(folder_->FilePath("figures/plot-3.svg")));
-    QSvgRenderer renderer(folder_->FilePath("figures/plot-1.svg"));
-    QVERIFY(renderer.isValid());
-    QCOMPARE(renderer.defaultSize(), QSize(PlotStyle::WIDTH, PlotStyle::HEIGHT));
-    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    painter.end();
+    QImage image = renderSvg(folder_->FilePath("figures/plot-1.svg"));
+    QCOMPARE(image.size(), QSize(PlotStyle::WIDTH, PlotStyle::HEIGHT));
     QVERIFY(pixelsNear(image, seriesRgb(0)) > 100);
     QVERIFY(pixelsNear(image, seriesRgb(1)) > 100);
     QVERIFY(image.save(QString(GUI_ARTIFACT_DIR) + "/plot-svg-rendered.png"));
@@ -238,14 +246,8 @@ void PlotsTest::tutorialPictures()
     QVERIFY(tolvane.waitForFinished(60000));
     QCOMPARE(tolvane.exitCode(), 0);
     for (int i = 1; i <= 2; ++i) {
-        QSvgRenderer renderer(folder_->FilePath(QString("figures/plot-%1.svg").arg(i)));
-        QVERIFY(renderer.isValid());
-        QImage image(renderer.defaultSize(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-        painter.end();
+        QImage image = renderSvg(folder_->FilePath(QString("figures/plot-%1.svg").arg(i)));
+        QVERIFY(!image.isNull());
         QVERIFY(pixelsNear(image, seriesRgb(0)) > 100);
         QVERIFY(image.save(QString(GUI_ARTIFACT_DIR) + QString("/plotting-plot-%1.png").arg(i)));
     }

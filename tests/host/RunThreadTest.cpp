@@ -50,6 +50,7 @@ private slots:
     void inputComesFromTheWorker();
     void statusLineFollowsTheRun();
     void progressDrivesTheBar();
+    void closingStopsTheRunFirst();
     void stopEndsTheRun_data();
     void stopEndsTheRun();
 
@@ -182,6 +183,27 @@ void RunThreadTest::progressDrivesTheBar()
     QCOMPARE(text, QString("250 of 1000, c.o.v. 0.0412"));
     QVERIFY(hiddenAtFinish);
     QVERIFY(!frame.ProgressBar()->isVisible());
+}
+
+// Closing the window during a run stops the run; the window goes once it has ended.
+void RunThreadTest::closingStopsTheRunFirst()
+{
+    QVERIFY(folder_->Write("forever.tvl", "worksheet w { float x; x = 0; while (x >= 0) x = x + 1 }\n"));
+    MainFrame frame;
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.Document()->SetSourceFileName("forever.tvl");
+    bool openAfterClose = false;
+    QTimer::singleShot(200, [&] {
+        frame.close();
+        openAfterClose = frame.isVisible();
+    });
+    QSignalSpy finishedSpy(frame.Document(), &TvlWMainDoc::RunFinished);
+    frame.runAction->trigger();
+    QVERIFY(openAfterClose);  // not while the run still went on
+    QCOMPARE(finishedSpy.count(), 1);
+    QCOMPARE(finishedSpy.at(0).at(0).toInt(), 2);
+    QVERIFY(!frame.isVisible());
 }
 
 void RunThreadTest::stopEndsTheRun_data()
