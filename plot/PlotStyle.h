@@ -21,7 +21,10 @@ constexpr const char* FONT = "DejaVu Sans";
 constexpr uint32_t SERIES_COLOURS[] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd,
                                        0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x17becf};
 constexpr int SERIES_COLOUR_COUNT = sizeof SERIES_COLOURS / sizeof SERIES_COLOURS[0];
-constexpr uint32_t SeriesColour(int i) { return SERIES_COLOURS[i % SERIES_COLOUR_COUNT]; }
+constexpr uint32_t SeriesColour(int i)
+{
+    return SERIES_COLOURS[i % SERIES_COLOUR_COUNT];
+}
 
 constexpr uint32_t BACKGROUND = 0xffffff;
 constexpr uint32_t FRAME = 0x404040;

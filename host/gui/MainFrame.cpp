@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -11,10 +13,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
-#include <QToolButton>
-#include <QFileInfo>
-#include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 #include <cmath>
 
 #include "base/RunControl.h"
@@ -174,9 +174,9 @@ void MainFrame::runFinished(int exitCode)
     stopAction->setEnabled(false);
     progress_->hide();
     static const char* const endings[] = {"finished", "syntax error", "run-time error", "file not found"};
-    QString ending = exitCode == 2 && stopped_ ? QStringLiteral("stopped")
+    QString ending = exitCode == 2 && stopped_       ? QStringLiteral("stopped")
                      : exitCode >= 0 && exitCode < 4 ? QString::fromLatin1(endings[exitCode])
-                                                   : QStringLiteral("ended with status %1").arg(exitCode);
+                                                     : QStringLiteral("ended with status %1").arg(exitCode);
     status_->setText(QStringLiteral("%1 after %2").arg(ending, elapsedText(document_->ElapsedMs())));
     if (closeAfterRun_) close();
 }
@@ -189,9 +189,11 @@ void MainFrame::showProgress(const ProgressInfo& info)
     }
     // The bar counts in thousandths: a simulation count may pass an int.
     progress_->setRange(0, 1000);
-    progress_->setValue(static_cast<int>(1000.0 * static_cast<double>(info.done) / static_cast<double>(info.total)));
+    progress_->setValue(
+        static_cast<int>(1000.0 * static_cast<double>(info.done) / static_cast<double>(info.total)));
     QString text = QStringLiteral("%1 of %2").arg(info.done).arg(info.total);
-    if (std::isfinite(info.cov) && info.cov > 0) text += QStringLiteral(", c.o.v. %1").arg(info.cov, 0, 'g', 3);
+    if (std::isfinite(info.cov) && info.cov > 0)
+        text += QStringLiteral(", c.o.v. %1").arg(info.cov, 0, 'g', 3);
     progress_->setFormat(text);
     progress_->show();
 }
@@ -292,7 +294,8 @@ bool MainFrame::OnFileSaveAs()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     QString name = dialog.selectedFiles().constFirst();
     if (name.size() > TvlWMainDoc::SOURCE_NAME_LIMIT) {
-        warn(QStringLiteral("The file name is longer than %1 characters.").arg(TvlWMainDoc::SOURCE_NAME_LIMIT));
+        warn(QStringLiteral("The file name is longer than %1 characters.")
+                 .arg(TvlWMainDoc::SOURCE_NAME_LIMIT));
         return false;
     }
     QString error = editor_->Save(name);
@@ -332,7 +335,8 @@ void MainFrame::fillRecentMenu()
     if (files.isEmpty()) recentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
     for (int i = 0; i < files.size(); ++i) {
         QString path = files[i];
-        recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this, [this, path] { OpenRecent(path); });
+        recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this,
+                              [this, path] { OpenRecent(path); });
     }
 }
 

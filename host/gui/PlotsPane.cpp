@@ -12,8 +12,8 @@
 #include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QTabWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <QWheelEvent>
 
 #include "plot/PlotAxis.h"
@@ -176,7 +176,8 @@ void PlotsPane::Clear()
 
 void PlotsPane::ShowPlot(int index, const Plot& plot)
 {
-    QString label = plot.title.empty() ? QStringLiteral("plot %1").arg(index + 1) : QString::fromStdString(plot.title);
+    QString label =
+        plot.title.empty() ? QStringLiteral("plot %1").arg(index + 1) : QString::fromStdString(plot.title);
     if (index < tabs_->count()) {
         ViewAt(index)->setChart(MakeChart(plot));  // the view deletes the chart it had
         tabs_->setTabText(index, label);
@@ -228,7 +229,8 @@ void PlotsPane::OnExportPng()
     if (tabs_->count() == 0) return;
     QString path = exportName(this, QStringLiteral("PNG images (*.png)"), QStringLiteral("png"));
     if (!path.isEmpty() && !ExportPng(tabs_->currentIndex(), path))
-        QMessageBox::warning(this, QStringLiteral("Tolvane"), QStringLiteral("%1 cannot be written.").arg(path));
+        QMessageBox::warning(this, QStringLiteral("Tolvane"),
+                             QStringLiteral("%1 cannot be written.").arg(path));
 }
 
 void PlotsPane::OnExportSvg()
@@ -236,7 +238,8 @@ void PlotsPane::OnExportSvg()
     if (tabs_->count() == 0) return;
     QString path = exportName(this, QStringLiteral("SVG drawings (*.svg)"), QStringLiteral("svg"));
     if (!path.isEmpty() && !ExportSvg(tabs_->currentIndex(), path))
-        QMessageBox::warning(this, QStringLiteral("Tolvane"), QStringLiteral("%1 cannot be written.").arg(path));
+        QMessageBox::warning(this, QStringLiteral("Tolvane"),
+                             QStringLiteral("%1 cannot be written.").arg(path));
 }
 
 void PlotsPane::OnResetZoom()

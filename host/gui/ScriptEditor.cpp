@@ -23,7 +23,9 @@ private:
 };
 
 ScriptEditor::ScriptEditor(QWidget* parent)
-    : QPlainTextEdit(parent), lineNumbers_(new LineNumberArea(this)), highlighter_(new ScriptHighlighter(document()))
+    : QPlainTextEdit(parent),
+      lineNumbers_(new LineNumberArea(this)),
+      highlighter_(new ScriptHighlighter(document()))
 {
     setFont(TvlWMainDoc::DefaultFont());
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -105,7 +107,8 @@ QString ScriptEditor::Save(const QString& path)
     QString target = path.isEmpty() ? fileName_ : path;
     // Written whole or not at all: a failed save leaves the old file as it was.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("%1 cannot be written: %2").arg(target, file.errorString());
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1 cannot be written: %2").arg(target, file.errorString());
     file.write(toPlainText().toUtf8());
     if (!file.commit()) return QStringLiteral("%1 cannot be written: %2").arg(target, file.errorString());
     document()->setModified(false);

@@ -23,8 +23,14 @@ const QHash<QString, TokenClass>& wordClasses()
     return classes;
 }
 
-bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isWordPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isWordPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // A number as the lexer reads it: digits, a fraction, an exponent.
 int numberEnd(const QString& text, int i)
@@ -72,19 +78,28 @@ QTextCharFormat ScriptHighlighter::FormatOf(TokenClass kind)
 {
     QTextCharFormat format;
     switch (kind) {
-        case TokenClass::Plain: break;
+        case TokenClass::Plain:
+            break;
         case TokenClass::Keyword:
             format.setForeground(QColor(0x00, 0x33, 0x99));
             format.setFontWeight(QFont::Bold);
             break;
-        case TokenClass::Type: format.setForeground(QColor(0x00, 0x80, 0x80)); break;
-        case TokenClass::Builtin: format.setForeground(QColor(0x80, 0x00, 0x80)); break;
+        case TokenClass::Type:
+            format.setForeground(QColor(0x00, 0x80, 0x80));
+            break;
+        case TokenClass::Builtin:
+            format.setForeground(QColor(0x80, 0x00, 0x80));
+            break;
         case TokenClass::ObjectType:
             format.setForeground(QColor(0x99, 0x4c, 0x00));
             format.setFontWeight(QFont::Bold);
             break;
-        case TokenClass::Number: format.setForeground(QColor(0xc0, 0x30, 0x00)); break;
-        case TokenClass::String: format.setForeground(QColor(0x1a, 0x80, 0x1a)); break;
+        case TokenClass::Number:
+            format.setForeground(QColor(0xc0, 0x30, 0x00));
+            break;
+        case TokenClass::String:
+            format.setForeground(QColor(0x1a, 0x80, 0x1a));
+            break;
         case TokenClass::Comment:
             format.setForeground(QColor(0x80, 0x80, 0x80));
             format.setFontItalic(true);

@@ -81,9 +81,10 @@ void TvlWMainView::OnGrow()
         size_t count = output.LineCount();
         // The worker waits while the lock is held: a tick measures a bounded
         // number of the newest lines.
-        size_t fresh = std::min({output.FinishedCount() - std::min(grownFinished_, output.FinishedCount()), count,
-                                 GROW_MEASURE_LIMIT});
-        for (size_t i = count - fresh; i < count; ++i) widest_ = std::max(widest_, measure(output.Line(i), metrics));
+        size_t fresh = std::min({output.FinishedCount() - std::min(grownFinished_, output.FinishedCount()),
+                                 count, GROW_MEASURE_LIMIT});
+        for (size_t i = count - fresh; i < count; ++i)
+            widest_ = std::max(widest_, measure(output.Line(i), metrics));
         grownFinished_ = output.FinishedCount();
         // The full measure at the end starts again from the first line.
         measuredGeneration_ = ~output.Generation();

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -35,7 +35,8 @@ public:
     virtual void background(uint32_t rgb) = 0;
     // Straight segments (x1, y1, x2, y2), one stroke.
     virtual void segments(const std::vector<double>& xyxy, uint32_t rgb, double width) = 0;
-    virtual void frame(double x, double y, double w, double h, uint32_t rgb, double width, double fillOpacity) = 0;
+    virtual void frame(double x, double y, double w, double h, uint32_t rgb, double width,
+                       double fillOpacity) = 0;
     // Clipped to the plot's frame.
     virtual void polyline(const Points& points, uint32_t rgb, double width, const PlotFrame& clip) = 0;
     virtual void dot(double x, double y, double radius, uint32_t rgb, const PlotFrame& clip) = 0;
@@ -108,7 +109,8 @@ public:
         }
         stroke(rgb, width);
     }
-    void frame(double x, double y, double w, double h, uint32_t rgb, double width, double fillOpacity) override
+    void frame(double x, double y, double w, double h, uint32_t rgb, double width,
+               double fillOpacity) override
     {
         cairo_rectangle(cr_, x, y, w, h);
         if (fillOpacity > 0) {
@@ -196,12 +198,23 @@ std::string xmlText(const std::string& text)
             continue;
         }
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out.append(text, i, static_cast<size_t>(length));
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out.append(text, i, static_cast<size_t>(length));
         }
         i += static_cast<size_t>(length);
     }
@@ -217,8 +230,8 @@ public:
                 "\" height=\"" + std::to_string(PlotStyle::HEIGHT) + "\" viewBox=\"0 0 " +
                 std::to_string(PlotStyle::WIDTH) + " " + std::to_string(PlotStyle::HEIGHT) + "\">\n";
         out_ += "<defs><clipPath id=\"frame\"><rect x=\"" + number(clip.left) + "\" y=\"" + number(clip.top) +
-                "\" width=\"" + number(clip.right - clip.left) + "\" height=\"" + number(clip.bottom - clip.top) +
-                "\"/></clipPath></defs>\n";
+                "\" width=\"" + number(clip.right - clip.left) + "\" height=\"" +
+                number(clip.bottom - clip.top) + "\"/></clipPath></defs>\n";
     }
     std::string finish() { return out_ + "</svg>\n"; }
 
@@ -234,17 +247,19 @@ public:
                     number(xyxy[i + 3]);
         out_ += "\"/>\n";
     }
-    void frame(double x, double y, double w, double h, uint32_t rgb, double width, double fillOpacity) override
+    void frame(double x, double y, double w, double h, uint32_t rgb, double width,
+               double fillOpacity) override
     {
-        out_ += "<rect x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(w) + "\" height=\"" +
-                number(h) + "\" stroke=\"" + hex(rgb) + "\" stroke-width=\"" + number(width) + "\" fill=\"" +
+        out_ += "<rect x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(w) +
+                "\" height=\"" + number(h) + "\" stroke=\"" + hex(rgb) + "\" stroke-width=\"" +
+                number(width) + "\" fill=\"" +
                 (fillOpacity > 0 ? "#ffffff\" fill-opacity=\"" + number(fillOpacity) : std::string("none")) +
                 "\"/>\n";
     }
     void polyline(const Points& points, uint32_t rgb, double width, const PlotFrame&) override
     {
-        out_ += "<polyline clip-path=\"url(#frame)\" fill=\"none\" stroke=\"" + hex(rgb) + "\" stroke-width=\"" +
-                number(width) + "\" stroke-linejoin=\"round\" points=\"";
+        out_ += "<polyline clip-path=\"url(#frame)\" fill=\"none\" stroke=\"" + hex(rgb) +
+                "\" stroke-width=\"" + number(width) + "\" stroke-linejoin=\"round\" points=\"";
         for (size_t i = 0; i < points.size(); ++i)
             out_ += (i ? " " : "") + number(points[i].first) + "," + number(points[i].second);
         out_ += "\"/>\n";
@@ -283,18 +298,26 @@ Layout layOut(Measure& measure, const Plot& plot)
     if (!DataRange(plot, false, min, max)) min = 0, max = 1;
     l.y = NiceAxis(min, max, PlotStyle::TARGET_TICKS);
     double widest = 0;
-    for (double v : l.y.Values()) widest = std::max(widest, measure.width(l.y.Label(v), PlotStyle::TICK_SIZE));
+    for (double v : l.y.Values())
+        widest = std::max(widest, measure.width(l.y.Label(v), PlotStyle::TICK_SIZE));
     PlotFrame& f = l.frame;
     f.left = 16 + (plot.ylabel.empty() ? 0 : PlotStyle::LABEL_SIZE + 10) + widest + 8;
     f.right = PlotStyle::WIDTH - 24;
     f.top = plot.title.empty() ? 20 : 20 + PlotStyle::TITLE_SIZE + 14;
-    f.bottom = PlotStyle::HEIGHT - 16 - (plot.xlabel.empty() ? 0 : PlotStyle::LABEL_SIZE + 10) - PlotStyle::TICK_SIZE - 10;
+    f.bottom = PlotStyle::HEIGHT - 16 - (plot.xlabel.empty() ? 0 : PlotStyle::LABEL_SIZE + 10) -
+               PlotStyle::TICK_SIZE - 10;
     f.xlo = l.x.lo, f.xhi = l.x.hi, f.ylo = l.y.lo, f.yhi = l.y.hi;
     return l;
 }
 
-double pixelX(const PlotFrame& f, double x) { return f.left + (x - f.xlo) / (f.xhi - f.xlo) * (f.right - f.left); }
-double pixelY(const PlotFrame& f, double y) { return f.bottom - (y - f.ylo) / (f.yhi - f.ylo) * (f.bottom - f.top); }
+double pixelX(const PlotFrame& f, double x)
+{
+    return f.left + (x - f.xlo) / (f.xhi - f.xlo) * (f.right - f.left);
+}
+double pixelY(const PlotFrame& f, double y)
+{
+    return f.bottom - (y - f.ylo) / (f.yhi - f.ylo) * (f.bottom - f.top);
+}
 
 void drawAxes(Canvas& canvas, Measure& measure, const Plot& plot, const Layout& l)
 {
@@ -309,26 +332,27 @@ void drawAxes(Canvas& canvas, Measure& measure, const Plot& plot, const Layout& 
         ticks.insert(ticks.end(), {f.left - 5, pixelY(f, v), f.left, pixelY(f, v)});
     }
     canvas.segments(grid, PlotStyle::GRID, PlotStyle::GRID_WIDTH);
-    canvas.frame(f.left, f.top, f.right - f.left, f.bottom - f.top, PlotStyle::FRAME, PlotStyle::FRAME_WIDTH, 0);
+    canvas.frame(f.left, f.top, f.right - f.left, f.bottom - f.top, PlotStyle::FRAME, PlotStyle::FRAME_WIDTH,
+                 0);
     canvas.segments(ticks, PlotStyle::FRAME, PlotStyle::FRAME_WIDTH);
 
     for (double v : l.x.Values())
-        canvas.text(l.x.Label(v), pixelX(f, v), f.bottom + 8 + PlotStyle::TICK_SIZE, PlotStyle::TICK_SIZE, false, 0.5,
-                    false);
+        canvas.text(l.x.Label(v), pixelX(f, v), f.bottom + 8 + PlotStyle::TICK_SIZE, PlotStyle::TICK_SIZE,
+                    false, 0.5, false);
     for (double v : l.y.Values()) {
         std::string label = l.y.Label(v);
         canvas.text(label, f.left - 8, measure.centredBaseline(label, pixelY(f, v), PlotStyle::TICK_SIZE),
                     PlotStyle::TICK_SIZE, false, 1.0, false);
     }
     if (!plot.xlabel.empty())
-        canvas.text(plot.xlabel, (f.left + f.right) / 2, PlotStyle::HEIGHT - 14, PlotStyle::LABEL_SIZE, false, 0.5,
-                    false);
+        canvas.text(plot.xlabel, (f.left + f.right) / 2, PlotStyle::HEIGHT - 14, PlotStyle::LABEL_SIZE, false,
+                    0.5, false);
     if (!plot.ylabel.empty())
-        canvas.text(plot.ylabel, 14 + PlotStyle::LABEL_SIZE, (f.top + f.bottom) / 2, PlotStyle::LABEL_SIZE, false,
-                    0.5, true);
+        canvas.text(plot.ylabel, 14 + PlotStyle::LABEL_SIZE, (f.top + f.bottom) / 2, PlotStyle::LABEL_SIZE,
+                    false, 0.5, true);
     if (!plot.title.empty())
-        canvas.text(plot.title, PlotStyle::WIDTH / 2.0, 20 + PlotStyle::TITLE_SIZE, PlotStyle::TITLE_SIZE, true, 0.5,
-                    false);
+        canvas.text(plot.title, PlotStyle::WIDTH / 2.0, 20 + PlotStyle::TITLE_SIZE, PlotStyle::TITLE_SIZE,
+                    true, 0.5, false);
 }
 
 // One polyline per series; a series of one point is a dot.
@@ -353,7 +377,8 @@ void drawLegend(Canvas& canvas, Measure& measure, const Plot& plot, const PlotFr
 {
     if (!plot.HasLegend()) return;
     double widest = 0;
-    for (const PlotSeries& s : plot.series) widest = std::max(widest, measure.width(s.name, PlotStyle::LABEL_SIZE));
+    for (const PlotSeries& s : plot.series)
+        widest = std::max(widest, measure.width(s.name, PlotStyle::LABEL_SIZE));
     double row = PlotStyle::LABEL_SIZE + 8;
     double width = 24 + 8 + widest + 16, height = row * static_cast<double>(plot.series.size()) + 8;
     // The corner where the box hides the fewest points, top right on a tie.
@@ -368,7 +393,8 @@ void drawLegend(Canvas& canvas, Measure& measure, const Plot& plot, const PlotFr
         for (const PlotSeries& series : plot.series)
             for (size_t i = 0; i < series.xs.size(); ++i) {
                 double px = pixelX(f, series.xs[i]), py = pixelY(f, series.ys[i]);
-                covered += px >= corner[0] && px <= corner[0] + width && py >= corner[1] && py <= corner[1] + height;
+                covered +=
+                    px >= corner[0] && px <= corner[0] + width && py >= corner[1] && py <= corner[1] + height;
             }
         if (covered < fewest) {
             fewest = covered;
@@ -382,8 +408,8 @@ void drawLegend(Canvas& canvas, Measure& measure, const Plot& plot, const PlotFr
         canvas.segments({x + 8, middle, x + 32, middle}, PlotStyle::SeriesColour(static_cast<int>(s)),
                         PlotStyle::SERIES_WIDTH);
         const std::string& name = plot.series[s].name;
-        canvas.text(name, x + 40, measure.centredBaseline(name, middle, PlotStyle::LABEL_SIZE), PlotStyle::LABEL_SIZE,
-                    false, 0.0, false);
+        canvas.text(name, x + 40, measure.centredBaseline(name, middle, PlotStyle::LABEL_SIZE),
+                    PlotStyle::LABEL_SIZE, false, 0.0, false);
     }
 }
 
@@ -419,7 +445,8 @@ bool WritePlotPng(const Plot& plot, const std::string& path, std::string& error)
 {
     Measure measure;
     Layout layout = layOut(measure, plot);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, PlotStyle::WIDTH, PlotStyle::HEIGHT);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, PlotStyle::WIDTH, PlotStyle::HEIGHT);
     cairo_t* cr = cairo_create(surface);
     CairoCanvas canvas(cr);
     drawPlot(canvas, measure, plot, layout);

@@ -29,8 +29,9 @@ TokenClass classAt(const QTextBlock& block, int position)
 {
     for (const QTextLayout::FormatRange& range : block.layout()->formats())
         if (position >= range.start && position < range.start + range.length) {
-            for (TokenClass kind : {TokenClass::Keyword, TokenClass::Type, TokenClass::Builtin, TokenClass::ObjectType,
-                                    TokenClass::Number, TokenClass::String, TokenClass::Comment})
+            for (TokenClass kind :
+                 {TokenClass::Keyword, TokenClass::Type, TokenClass::Builtin, TokenClass::ObjectType,
+                  TokenClass::Number, TokenClass::String, TokenClass::Comment})
                 if (range.format == ScriptHighlighter::FormatOf(kind)) return kind;
         }
     return TokenClass::Plain;
@@ -173,7 +174,8 @@ void EditorTest::syntaxErrorMovesTheCursor_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("column");
-    QTest::newRow("a missing semicolon") << QByteArray("worksheet w\n{\n    float x\n    x = 1\n}\n") << 4 << 5;
+    QTest::newRow("a missing semicolon")
+        << QByteArray("worksheet w\n{\n    float x\n    x = 1\n}\n") << 4 << 5;
     // The report shows a tab as the blanks to the next multiple of 8.
     QTest::newRow("after tabs") << QByteArray("worksheet w\n{\n\tint i;\n\ti = 1;\n\t\ty = 2\n}\n") << 5 << 3;
     QTest::newRow("an undefined name") << QByteArray("worksheet w\n{\n    y = 2\n}\n") << 3 << 5;

@@ -54,7 +54,8 @@ int pixelsNear(const QImage& image, QRgb rgb, int tolerance = 40)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(rgb)) + std::abs(qGreen(p) - qGreen(rgb)) + std::abs(qBlue(p) - qBlue(rgb)) <=
+            if (std::abs(qRed(p) - qRed(rgb)) + std::abs(qGreen(p) - qGreen(rgb)) +
+                    std::abs(qBlue(p) - qBlue(rgb)) <=
                 tolerance)
                 ++count;
         }
@@ -134,7 +135,8 @@ void PlotsTest::callsBecomeTabsOfCharts()
     QCOMPARE(pane->Tabs()->tabText(1), QString("plot 2"));
     // No warning in the transcript: the window draws.
     const OutputBuffer& output = frame_->Document()->Output();
-    for (size_t i = 0; i < output.LineCount(); ++i) QVERIFY(output.Line(i).find("Warning") == std::string::npos);
+    for (size_t i = 0; i < output.LineCount(); ++i)
+        QVERIFY(output.Line(i).find("Warning") == std::string::npos);
 
     QChart* squares = pane->ViewAt(0)->chart();
     QCOMPARE(squares->series().size(), 2);
@@ -162,7 +164,8 @@ void PlotsTest::callsBecomeTabsOfCharts()
     QChart* single = pane->ViewAt(1)->chart();
     QCOMPARE(single->series().size(), 1);
     QVERIFY(!single->legend()->isVisible());
-    QCOMPARE(qobject_cast<QLineSeries*>(single->series()[0])->points(), pointsOf({1, 4, 9, 16}, {1, 2, 3, 4}));
+    QCOMPARE(qobject_cast<QLineSeries*>(single->series()[0])->points(),
+             pointsOf({1, 4, 9, 16}, {1, 2, 3, 4}));
 
     frame_->resize(1100, 800);
     QTest::qWait(50);
@@ -179,8 +182,10 @@ void PlotsTest::exportsDrawTheLines()
     QImage image(png);
     QVERIFY(!image.isNull());
     // Each series' line: many pixels of its colour; the untitled plot's tab is not in it.
-    QVERIFY2(pixelsNear(image, seriesRgb(0)) > 100, qPrintable(QString::number(pixelsNear(image, seriesRgb(0)))));
-    QVERIFY2(pixelsNear(image, seriesRgb(1)) > 100, qPrintable(QString::number(pixelsNear(image, seriesRgb(1)))));
+    QVERIFY2(pixelsNear(image, seriesRgb(0)) > 100,
+             qPrintable(QString::number(pixelsNear(image, seriesRgb(0)))));
+    QVERIFY2(pixelsNear(image, seriesRgb(1)) > 100,
+             qPrintable(QString::number(pixelsNear(image, seriesRgb(1)))));
     QVERIFY(pixelsNear(image, seriesRgb(2)) < 20);
 
     // Zoomed in on the rising series' start, the falling one leaves the view.

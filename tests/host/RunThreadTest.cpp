@@ -3,14 +3,14 @@
 // output is shown while it grows, and the status line follows the run.
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QProgressBar>
 #include <QThread>
-#include <thread>
 #include <QTimer>
 #include <memory>
+#include <thread>
 
 #include "base/Console.h"
 #include "host/gui/MainFrame.h"
@@ -143,7 +143,8 @@ void RunThreadTest::statusLineFollowsTheRun()
     QVERIFY2(during.startsWith("running 0:0"), qPrintable(during));
     QVERIFY(runDisabled);
     QVERIFY(frame.runAction->isEnabled());
-    QVERIFY2(frame.StatusText()->text().startsWith("finished after "), qPrintable(frame.StatusText()->text()));
+    QVERIFY2(frame.StatusText()->text().startsWith("finished after "),
+             qPrintable(frame.StatusText()->text()));
 }
 
 // Progress reaches the bar at the next refresh, from whatever thread reports it.
@@ -211,33 +212,35 @@ void RunThreadTest::stopEndsTheRun_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("afterFirstStop");
     QTest::addColumn<int>("line");
-    QTest::newRow("an endless loop") << QByteArray("worksheet forever {\n"
-                                                   "    float x;\n"
-                                                   "    x = 0;\n"
-                                                   "    while (x >= 0)\n"
-                                                   "        x = x + 1\n"
-                                                   "}\n")
+    QTest::newRow("an endless loop") << QByteArray(
+                                            "worksheet forever {\n"
+                                            "    float x;\n"
+                                            "    x = 0;\n"
+                                            "    while (x >= 0)\n"
+                                            "        x = x + 1\n"
+                                            "}\n")
                                      << QString() << 5;
     // A stop during the simulation ends the simulation with the estimate so
     // far and the script goes on into its loop; the next stop ends the run there.
-    QTest::newRow("a long simulation") << QByteArray("float g(const float x[]) {\n"
-                                                     "    return 10 - x[1]\n"
-                                                     "}\n"
-                                                     "worksheet simulate {\n"
-                                                     "    Var load;\n"
-                                                     "    Vjar jar;\n"
-                                                     "    FncWrapper limit;\n"
-                                                     "    SimulationSol mc;\n"
-                                                     "    float x;\n"
-                                                     "    load.init(\"Normal\", [0, 1]);\n"
-                                                     "    jar.fill(load);\n"
-                                                     "    limit.wrap(1, , g);\n"
-                                                     "    mc = MonteCarlo(jar, limit, 0.0, 100000000);\n"
-                                                     "    writeln(\"estimate \", mc.mean);\n"
-                                                     "    x = 0;\n"
-                                                     "    while (x >= 0)\n"
-                                                     "        x = x + 1\n"
-                                                     "}\n")
+    QTest::newRow("a long simulation") << QByteArray(
+                                              "float g(const float x[]) {\n"
+                                              "    return 10 - x[1]\n"
+                                              "}\n"
+                                              "worksheet simulate {\n"
+                                              "    Var load;\n"
+                                              "    Vjar jar;\n"
+                                              "    FncWrapper limit;\n"
+                                              "    SimulationSol mc;\n"
+                                              "    float x;\n"
+                                              "    load.init(\"Normal\", [0, 1]);\n"
+                                              "    jar.fill(load);\n"
+                                              "    limit.wrap(1, , g);\n"
+                                              "    mc = MonteCarlo(jar, limit, 0.0, 100000000);\n"
+                                              "    writeln(\"estimate \", mc.mean);\n"
+                                              "    x = 0;\n"
+                                              "    while (x >= 0)\n"
+                                              "        x = x + 1\n"
+                                              "}\n")
                                        << QString("Simulation interrupted after ") << 17;
 }
 
@@ -292,7 +295,8 @@ void RunThreadTest::stopEndsTheRun()
     if (!afterFirstStop.isEmpty()) {
         // The library's notice and the estimate after it (the notice ends with a
         // line end inside the pending line, which the window keeps as it is).
-        QVERIFY2(lines.join('\n').contains(QRegularExpression("Simulation interrupted after \\d+ simulations.\nestimate ")),
+        QVERIFY2(lines.join('\n').contains(
+                     QRegularExpression("Simulation interrupted after \\d+ simulations.\nestimate ")),
                  qPrintable(lines.join('|')));
     }
     QVERIFY(frame.isVisible());

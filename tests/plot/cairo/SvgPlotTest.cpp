@@ -2,6 +2,7 @@
 // the data under one affine map (x to the right, y upwards), inside the
 // frame, in the palette's colours, and a plot of several series has a legend.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 #include "plot/PlotStyle.h"
 #include "plot/cairo/CairoPlot.h"
@@ -30,7 +30,8 @@ std::vector<Polyline> polylines(const std::string& svg)
 {
     static const std::regex element(R"re(<polyline [^>]*stroke="#([0-9a-f]{6})"[^>]*points="([^"]*)"/>)re");
     std::vector<Polyline> lines;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator();
+         ++it) {
         Polyline line{hexColour((*it)[1]), {}};
         std::string points = (*it)[2];
         std::replace(points.begin(), points.end(), ',', ' ');
