@@ -5,16 +5,29 @@
 #include "base/Errors.h"
 
 namespace {
-HandleTable processTable;
-HandleTable* bound = &processTable;
+// Entry 0 of no table: what HandleEntries names before any table is bound.
+HandleEntry nullEntry[1] = {{nullptr, nullptr}};
+
+// Made on first use and never destroyed, so that it serves code that runs
+// before or after any other static object.
+HandleTable& processTable()
+{
+    static HandleTable* table = new HandleTable;
+    return *table;
+}
+
+HandleTable* bound = nullptr;
+
+HandleTable& current()
+{
+    if (!bound) BindHandleTable(nullptr);
+    return *bound;
+}
 }  // namespace
 
-HandleEntry* HandleEntries = nullptr;
+HandleEntry* HandleEntries = nullEntry;
 
-HandleTable::HandleTable() : entries_(1, HandleEntry{nullptr, nullptr})
-{
-    if (!HandleEntries) HandleEntries = entries_.data();
-}
+HandleTable::HandleTable() : entries_(1, HandleEntry{nullptr, nullptr}) {}
 
 HandleTable::~HandleTable()
 {
@@ -70,15 +83,27 @@ void HandleTable::releaseAll()
 HandleTable* BindHandleTable(HandleTable* table)
 {
     HandleTable* before = bound;
-    bound = table ? table : &processTable;
+    bound = table ? table : &processTable();
     HandleEntries = bound->entries();
-    return before == &processTable ? nullptr : before;
+    return before == &processTable() ? nullptr : before;
 }
 
-Handle NewHandle(void* target, HandleRelease release) { return bound->add(target, release); }
+Handle NewHandle(void* target, HandleRelease release)
+{
+    return current().add(target, release);
+}
 
-void FreeHandle(Handle handle) { bound->remove(handle); }
+void FreeHandle(Handle handle)
+{
+    current().remove(handle);
+}
 
-void ReleaseAllHandles() { bound->releaseAll(); }
+void ReleaseAllHandles()
+{
+    current().releaseAll();
+}
 
-int HandlesInUse() { return bound->inUse(); }
+int HandlesInUse()
+{
+    return current().inUse();
+}

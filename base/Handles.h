@@ -53,7 +53,10 @@ extern HandleEntry* HandleEntries;
 Handle NewHandle(void* target, HandleRelease release = nullptr);
 // The handle's slot is free for reuse; what it named is the caller's to free.
 void FreeHandle(Handle handle);
-inline void* HandleTarget(Handle handle) { return HandleEntries[handle].target; }
+inline void* HandleTarget(Handle handle)
+{
+    return HandleEntries[handle].target;
+}
 // Releases everything the bound table names.
 void ReleaseAllHandles();
 // Number of handles in use in the bound table, for leak checks in tests.

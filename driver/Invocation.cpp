@@ -43,10 +43,14 @@ void storePredefined(Symbol* main)
 
 }  // namespace
 
-Invocation* CurrentInvocation() { return current; }
+Invocation* CurrentInvocation()
+{
+    return current;
+}
 
 Invocation::Invocation(const InvocationOptions& options)
     : services(options.strict),
+      outerModel_(BindProgramModel(&compile.model)),
       outerHandles_(BindHandleTable(&run.handles)),
       outerHeap_(BindRunHeap(&run.heap)),
       outer_(current)
@@ -69,6 +73,7 @@ Invocation::~Invocation()
     ReleaseFileStack();
     ReleaseProgramModel();
     InstallDiagnostics(nullptr);
+    BindProgramModel(outerModel_);
     BindRunHeap(outerHeap_);
     BindHandleTable(outerHandles_);
     current = outer_;
@@ -96,7 +101,7 @@ void Invocation::StartRun()
     ScopeLevel = 0;
     run.started = true;  // tearing down checks what exists
     SetUpRunPhase(compile.main);
-    StartInvocationObjects();
+    StartInvocationObjects(&run.objects);
     storePredefined(compile.main);
 }
 

@@ -16,10 +16,11 @@
 #include "base/Handles.h"
 #include "driver/Interpreter.h"
 #include "engine/RunHeap.h"
-
-struct Symbol;
+#include "frontend/Symbols.h"
+#include "objects/Invocation.h"
 
 struct CompileState {
+    ProgramModel model;      // symbols, types, scopes and their texts
     Symbol* main = nullptr;  // the program's root symbol, once the built-ins are registered
     bool compiled = false;   // the whole program compiled
 };
@@ -27,6 +28,7 @@ struct CompileState {
 struct RunState {
     RunHeap heap;
     HandleTable handles;
+    InvocationObjects objects;  // the generator
     bool started = false;  // the operand stack exists
 };
 
@@ -56,6 +58,7 @@ public:
     Services services;
 
 private:
+    ProgramModel* outerModel_;
     HandleTable* outerHandles_;
     RunHeap* outerHeap_;
     Invocation* outer_;

@@ -6,6 +6,7 @@
 #include "engine/Evaluator.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
+#include "frontend/Explanations.h"
 #include "frontend/Tokens.h"
 
 namespace {
@@ -21,7 +22,8 @@ ArrayView viewOf(const Slot* s, const TypeRecord* t)
 {
     ArrayView v{};
     // Strings have no elements to compute with.
-    if (IsStringType(t)) RuntimeErrorWithMessage(FW_INCOMPATIBLE_TYPES);
+    if (IsStringType(t))
+        RuntimeErrorWithMessageExplained(FW_INCOMPATIBLE_TYPES, "Incompatible types: a string has no elements to compute with");
     Handle* cell = s->cell;
     v.block = cell && *cell ? CellBlock(cell) : nullptr;
     if (v.block) {
@@ -92,7 +94,10 @@ static TypeRecord* scalarSumOrDifference(int op, TypeRecord* left, TypeRecord* r
     Slot* scalarSlot = arrayLeft ? StackTop : l;
     TypeRecord* arrayType = arrayLeft ? left : right;
     TypeRecord* scalarType = arrayLeft ? right : left;
-    if (scalarType->form != FormBasic && scalarType->form != FormVoid) RuntimeErrorWithMessage(FW_INCOMPATIBLE_TYPES);
+    if (scalarType->form != FormBasic && scalarType->form != FormVoid) {
+        RuntimeErrorWithMessageExplained(FW_INCOMPATIBLE_TYPES, "Incompatible types: an array and a %s",
+                                         TypeDescription(scalarType).c_str());
+    }
     ArrayView a = viewOf(arraySlot, arrayType);
     bool asInt = !a.isFloat && !scalarIsFloat(scalarType);
     TypeRecord* element = asInt ? TypeInt : TypeFloat;
@@ -216,7 +221,10 @@ TypeRecord* ArrayMultiply(TypeRecord* left, TypeRecord* right)
 
 TypeRecord* ArrayDivide(TypeRecord* left, TypeRecord* right)
 {
-    if (right->form == FormArray) RuntimeErrorWithMessage(FW_INCOMPATIBLE_TYPES);
+    if (right->form == FormArray) {
+        RuntimeErrorWithMessageExplained(FW_INCOMPATIBLE_TYPES,
+                                         "Incompatible types: an array divided by an array (multiply by inverse(B))");
+    }
     ArrayView a = viewOf(StackTop - 1, left);
     bool asInt = !a.isFloat && !scalarIsFloat(right);
     TypeRecord* element = asInt ? TypeInt : TypeFloat;

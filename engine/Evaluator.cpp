@@ -329,12 +329,26 @@ static TypeRecord* evaluateArrayLiteral()
 }
 
 // The index and the shape it missed, for the report's second line.
-[[noreturn]] static void indexOutOfRange(int32_t i, int32_t j, bool twoIndices, int32_t rows, int32_t cols)
+// Out of line and marked cold: the index checks sit on the hottest paths, and
+// the reports' formatting kept inline there slows every indexing.
+[[noreturn, gnu::cold, gnu::noinline]] static void indexOutOfRange(int32_t i, int32_t j, bool twoIndices,
+                                                                   int32_t rows, int32_t cols)
 {
     if (twoIndices)
         RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: [%d, %d] of a %d x %d array", i, j,
                               rows, cols);
     RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: [%d] of a %d x %d array", i, rows, cols);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] static void stringIndexOutOfRange(int32_t i, int32_t length)
+{
+    RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: [%d] of a string of %d characters", i,
+                          length);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] static void tooManyIndices()
+{
+    RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: an array has at most two indices");
 }
 
 // An int or float element by one simple index, a[k] with nothing after the
@@ -476,10 +490,7 @@ static TypeRecord* evaluateIndex(TypeRecord* t)
     if (IsStringType(t)) {
         char* text = cell && *cell ? CellString(cell) : nullptr;
         int32_t length = text ? static_cast<int32_t>(strlen(text)) : 0;
-        if (extra || i < 1 || i > length || j != 1) {
-            RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: [%d] of a string of %d characters",
-                                  i, length);
-        }
+        if (extra || i < 1 || i > length || j != 1) stringIndexOutOfRange(i, length);
         StackTop->p = text + (i - 1);
         NextToken();
         return TypeChar;
@@ -487,7 +498,7 @@ static TypeRecord* evaluateIndex(TypeRecord* t)
     ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
     int32_t rows = block ? block->rows : 0, cols = block ? block->cols : 0;
     if (extra || i < 1 || i > rows || j < 1 || j > cols) {
-        if (extra) RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: an array has at most two indices");
+        if (extra) tooManyIndices();
         indexOutOfRange(i, j, twoIndices, rows, cols);
     }
     StackTop->p = ArrayData(block) + (static_cast<int64_t>(i - 1) * cols + (j - 1)) * block->elementSize;

@@ -15,6 +15,7 @@
 #include "engine/OperandStack.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
+#include "frontend/Explanations.h"
 
 namespace {
 
@@ -98,7 +99,10 @@ void writeArray(FILE* file, TypeRecord* t, const FieldFormat& f)
 {
     TypeRecord* element = t->element;
     bool isInt = element == TypeInt, isFloat = element == TypeFloat, isChar = element == TypeChar;
-    if (!isInt && !isFloat && !isChar) RuntimeErrorWithMessage(FW_INCOMPATIBLE_TYPES);
+    if (!isInt && !isFloat && !isChar) {
+        RuntimeErrorWithMessageExplained(FW_INCOMPATIBLE_TYPES, "Incompatible types: an array of %s elements is not written",
+                                         TypeDescription(element).c_str());
+    }
     Handle* cell = StackTop->cell;
     ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
     int rows = block ? block->rows : 0, cols = block ? block->cols : 0;
@@ -384,7 +388,9 @@ void readFromConsole(bool wholeLine)
         if (IsStringType(t)) {
             const char* start = scan;
             while (*scan && (wholeLine || !isBlank(*scan))) ++scan;
-            storeString(target, std::string(start, scan));
+            // A word that is not there leaves the string as it is, as an
+            // empty number token does; the rest of a line may be empty.
+            if (wholeLine || scan > start) storeString(target, std::string(start, scan));
             if (RunToken != TOKEN_COMMA) break;
             continue;
         }

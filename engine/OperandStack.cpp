@@ -6,6 +6,7 @@
 #include "base/Console.h"
 #include "base/Errors.h"
 #include "frontend/Builtins.h"
+#include "frontend/Explanations.h"
 #include "engine/RunHeap.h"
 
 Slot* StackBase = nullptr;
@@ -258,7 +259,8 @@ void CopyArray(Handle* destination, TypeRecord* destinationType, const Handle* s
         memcpy(dst, src, static_cast<size_t>(count) * static_cast<size_t>(from->elementSize));
     } else {
         RunFree(to);
-        RuntimeErrorWithMessage(FW_INCOMPATIBLE_TYPES);
+        RuntimeErrorWithMessageExplained(FW_INCOMPATIBLE_TYPES, "Incompatible types: %s elements stored into %s elements",
+                                         TypeDescription(fromElement).c_str(), TypeDescription(toElement).c_str());
     }
     ReleaseArray(destinationType, destination);
     *destination = NewHandle(to);

@@ -102,7 +102,9 @@ ArrayBlock* NewArrayBlock(Handle* cell, TypeRecord* element, int32_t rows, int32
 void ReleaseValue(Symbol* symbol, Slot* frame);
 // Releases an array or string value: its block (and structure elements), not the cell.
 void ReleaseArray(TypeRecord* t, Handle* cell);
-// Releases a structure's members, its library object, and the block.
+// Releases what a structure owns (its members' values, and through its type's
+// release hook its library object); the block itself stays the caller's, for
+// an inline structure lies inside its parent's block.
 void ReleaseStruct(TypeRecord* t, char* block);
 // Releases a value of type t held in slot s (a temporary): arrays and strings
 // with their cell, structures with their block; scalars need nothing.

@@ -82,9 +82,27 @@ RunHeap* BindRunHeap(RunHeap* heap)
     return before == &processHeap ? nullptr : before;
 }
 
-void* RunAllocate(size_t bytes) { return bound->allocate(bytes); }
-void RunFree(void* p) { bound->release(p); }
-void BeginDeferredFrees() { bound->beginDeferred(); }
-void EndDeferredFrees() { bound->endDeferred(); }
-void RunFreeAll() { bound->freeAll(); }
-size_t RunBlocksInUse() { return bound->blocksInUse(); }
+void* RunAllocate(size_t bytes)
+{
+    return bound->allocate(bytes);
+}
+void RunFree(void* p)
+{
+    bound->release(p);
+}
+void BeginDeferredFrees()
+{
+    bound->beginDeferred();
+}
+void EndDeferredFrees()
+{
+    bound->endDeferred();
+}
+void RunFreeAll()
+{
+    bound->freeAll();
+}
+size_t RunBlocksInUse()
+{
+    return bound->blocksInUse();
+}

@@ -16,46 +16,98 @@ int ScopeLevel = 0;
 Symbol** SymbolTable = nullptr;
 TypeRecord* TypeVoid = nullptr;
 
+struct ProgramModel::Storage {
+    std::vector<std::unique_ptr<Symbol>> symbols;
+    std::vector<std::unique_ptr<TypeRecord>> types;
+    std::vector<std::unique_ptr<Scope>> scopes;
+    std::vector<std::unique_ptr<SymbolList>> lists;
+    std::vector<void*> blocks;
+    // Handle 0 is no symbol.
+    std::vector<Symbol*> symbolTable{nullptr};
+    TypeRecord* typeVoid = nullptr;
+};
+
+ProgramModel::ProgramModel() : storage_(std::make_unique<Storage>()) {}
+
+void ProgramModel::clear()
+{
+    Storage& m = *storage_;
+    m.symbols.clear();
+    m.types.clear();
+    m.scopes.clear();
+    m.lists.clear();
+    for (void* b : m.blocks) free(b);
+    m.blocks.clear();
+    m.symbolTable.assign(1, nullptr);
+    m.typeVoid = nullptr;
+}
+
 namespace {
-// Everything the model makes, freed together when the invocation ends.
-std::vector<std::unique_ptr<Symbol>> symbols;
-std::vector<std::unique_ptr<TypeRecord>> types;
-std::vector<std::unique_ptr<Scope>> scopes;
-std::vector<std::unique_ptr<SymbolList>> lists;
-std::vector<void*> blocks;
-// Handle 0 is no symbol.
-std::vector<Symbol*> symbolTable{nullptr};
+// Made on first use and never destroyed, like the process's handle table.
+ProgramModel& processModel()
+{
+    static ProgramModel* model = new ProgramModel;
+    return *model;
+}
+
+ProgramModel* bound = nullptr;
+
+ProgramModel::Storage& model()
+{
+    if (!bound) bound = &processModel();
+    return bound->storage();
+}
 
 TypeRecord* voidType()
 {
     if (!TypeVoid) {
-        types.push_back(std::make_unique<TypeRecord>());
-        TypeVoid = types.back().get();
+        model().types.push_back(std::make_unique<TypeRecord>());
+        TypeVoid = model().typeVoid = model().types.back().get();
     }
     return TypeVoid;
 }
 }  // namespace
 
+ProgramModel::~ProgramModel()
+{
+    if (bound == this) BindProgramModel(nullptr);
+    clear();
+}
+
+ProgramModel* BindProgramModel(ProgramModel* next)
+{
+    ProgramModel* before = bound;
+    bound = next ? next : &processModel();
+    SymbolTable = model().symbolTable.data();
+    TypeVoid = model().typeVoid;
+    return before == &processModel() ? nullptr : before;
+}
+
 void* ModelAllocate(unsigned long bytes)
 {
     void* block = calloc(1, bytes ? bytes : 1);
     if (!block) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
-    blocks.push_back(block);
+    try {
+        model().blocks.push_back(block);
+    } catch (...) {
+        free(block);
+        throw;
+    }
     return block;
 }
 
 Symbol* MakeSymbol(const char* name)
 {
-    symbols.push_back(std::make_unique<Symbol>());
-    Symbol* s = symbols.back().get();
+    model().symbols.push_back(std::make_unique<Symbol>());
+    Symbol* s = model().symbols.back().get();
     size_t length = strlen(name);
     s->name = static_cast<char*>(ModelAllocate(length + 1));
     memcpy(s->name, name, length + 1);
     s->type = voidType();
     s->level = ScopeLevel;
-    s->handle = static_cast<Word>(symbolTable.size());
-    symbolTable.push_back(s);
-    SymbolTable = symbolTable.data();
+    s->handle = static_cast<Word>(model().symbolTable.size());
+    model().symbolTable.push_back(s);
+    SymbolTable = model().symbolTable.data();
     return s;
 }
 
@@ -122,14 +174,14 @@ void AppendSymbol(SymbolList* list, Symbol* symbol)
 
 Scope* NewScope()
 {
-    scopes.push_back(std::make_unique<Scope>());
-    return scopes.back().get();
+    model().scopes.push_back(std::make_unique<Scope>());
+    return model().scopes.back().get();
 }
 
 SymbolList* NewSymbolList()
 {
-    lists.push_back(std::make_unique<SymbolList>());
-    return lists.back().get();
+    model().lists.push_back(std::make_unique<SymbolList>());
+    return model().lists.back().get();
 }
 
 // An empty list's last link is its own first field, so a list is emptied in
@@ -178,8 +230,8 @@ void SetKindForm(Symbol* symbol, int form)
 TypeRecord* NewTypeRecord(int form, int size)
 {
     voidType();
-    types.push_back(std::make_unique<TypeRecord>());
-    TypeRecord* t = types.back().get();
+    model().types.push_back(std::make_unique<TypeRecord>());
+    TypeRecord* t = model().types.back().get();
     t->form = form;
     t->size = size;
     return t;
@@ -238,14 +290,9 @@ TypeRecord* MakeMethodType(Symbol* ownerType, TypeRecord* result, int methodNumb
 
 void ReleaseProgramModel()
 {
-    symbols.clear();
-    types.clear();
-    scopes.clear();
-    lists.clear();
-    for (void* b : blocks) free(b);
-    blocks.clear();
-    symbolTable.assign(1, nullptr);
-    SymbolTable = symbolTable.data();
+    model();  // binds the process's model when none is
+    bound->clear();
+    SymbolTable = model().symbolTable.data();
     TypeVoid = nullptr;
     for (Scope*& s : ScopeStack) s = nullptr;
     ScopeLevel = 0;

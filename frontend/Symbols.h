@@ -1,10 +1,11 @@
 // The front end's model of a program: types, symbols, their kinds, scopes and
 // the scope stack. The compiler builds it; the executor reads kinds, types,
-// levels and addresses while it runs. Every record lives until the
-// invocation's run phase has ended and is freed by ReleaseProgramModel.
+// levels and addresses while it runs. Every record lives in the bound
+// ProgramModel (the invocation's) until it is cleared or destroyed.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/Handles.h"
 
@@ -163,5 +164,27 @@ TypeRecord* MakeMethodType(Symbol* ownerType, TypeRecord* result, int methodNumb
 // literal texts); freed by ReleaseProgramModel.
 void* ModelAllocate(unsigned long bytes);
 
-// Frees every record of the invocation and empties the scope stack.
+// The storage of one program model: every record the compiler makes, freed
+// together. An invocation owns one and binds it for its length; without one
+// bound, a model of the process serves.
+class ProgramModel {
+public:
+    ProgramModel();
+    ~ProgramModel();
+    ProgramModel(const ProgramModel&) = delete;
+    ProgramModel& operator=(const ProgramModel&) = delete;
+    // Frees every record.
+    void clear();
+    struct Storage;  // the records, in the source file
+    Storage& storage() { return *storage_; }
+
+private:
+    std::unique_ptr<Storage> storage_;
+};
+
+// Binds model (null: the process's); returns the model bound before (null
+// when that was the process's). SymbolTable and TypeVoid follow the binding.
+ProgramModel* BindProgramModel(ProgramModel* model);
+
+// Frees every record of the bound model and empties the scope stack.
 void ReleaseProgramModel();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Diagnostics.h"
+
 static const double TINY = 1e-20;
 
 void luDecompose(double** a, int n, int* indx, double* d)
@@ -17,10 +19,9 @@ void luDecompose(double** a, int n, int* indx, double* d)
             double t = std::fabs(a[i][j]);
             if (t > big) big = t;
         }
-        if (big == 0.0) {
-            fputs("Singular matrix in routine LUDCMP\n", stdout);
-            fflush(stdout);
-        }
+        // The decomposition goes on (the result has huge or non-finite
+        // entries); the report says it is not what was asked.
+        if (big == 0.0) LibraryError("Singular matrix in routine LUDCMP\n");
         scale[i] = 1.0 / big;
     }
     for (int j = 0; j < n; j++) {
@@ -220,10 +221,7 @@ void tridiagonalQL(double* d, double* e, int n, double** z)
     for (int l = 0; l < n; l++) {
         int sweeps = 0;
         for (int m = splitPoint(d, e, n, l); m != l; m = splitPoint(d, e, n, l)) {
-            if (sweeps == WARN_SWEEPS) {
-                fputs("Too many iterations in TQLI.\n", stdout);
-                fflush(stdout);
-            }
+            if (sweeps == WARN_SWEEPS) LibraryWarning("Too many iterations in TQLI.\n");
             if (sweeps == MAX_SWEEPS) break;  // cannot converge (NaN or infinite entries)
             sweeps++;
             qlSweep(d, e, n, z, l, m);

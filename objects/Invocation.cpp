@@ -3,24 +3,30 @@
 #include "objects/LibraryObjects.h"
 #include "prob/RNGenerator.h"
 
-static RNGenerator* generator = nullptr;
+InvocationObjects::InvocationObjects() = default;
+InvocationObjects::~InvocationObjects() = default;
 
-void StartInvocationObjects()
+namespace {
+InvocationObjects processObjects;
+InvocationObjects* bound = &processObjects;
+}  // namespace
+
+void StartInvocationObjects(InvocationObjects* objects)
 {
     ResetObjectLayouts();
-    delete generator;
-    generator = new RNGenerator();
+    bound = objects ? objects : &processObjects;
+    bound->generator = std::make_unique<RNGenerator>();
 }
 
 void EndInvocationObjects()
 {
-    delete generator;
-    generator = nullptr;
+    bound->generator.reset();
+    bound = &processObjects;
     ResetObjectLayouts();
 }
 
 RNGenerator* InvocationGenerator()
 {
-    if (!generator) generator = new RNGenerator();
-    return generator;
+    if (!bound->generator) bound->generator = std::make_unique<RNGenerator>();
+    return bound->generator.get();
 }

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/ArrayConversions.h"
 #include "engine/CodeReader.h"
 #include "engine/OperandStack.h"
 #include "frontend/Builtins.h"
-#include "engine/ArrayConversions.h"
 #include "objects/LibraryObjects.h"
 #include "prob/Fit.h"
 #include "prob/Var.h"

@@ -105,10 +105,10 @@ void rejectParameters(Var* v, int number, const char* name)
     v->set_par(invalid);
 }
 
-FncWrapper* scalarWrapper(Symbol* f, const dVector& par)
+std::unique_ptr<FncWrapper> scalarWrapper(Symbol* f, const dVector& par)
 {
     if (!f) return nullptr;
-    FncWrapper* w = new FncWrapper();
+    auto w = std::make_unique<FncWrapper>();
     w->wrap(1, par, f, nullptr, nullptr, nullptr);
     return w;
 }
@@ -151,13 +151,16 @@ TypeRecord* initVar(const MethodCall& call)
     Var* v = owned.get();
     v->range = range;
     if (number == VAR_CONTINUOUS || number == VAR_DISCRETE) {
-        FncWrapper* pdfF = scalarWrapper(functions[0], par);
-        FncWrapper* cdfF = scalarWrapper(functions[1], par);
-        FncWrapper* quantileF = scalarWrapper(functions[2], par);
+        // Held until the law takes them: making the next one may fail.
+        std::unique_ptr<FncWrapper> pdfF = scalarWrapper(functions[0], par);
+        std::unique_ptr<FncWrapper> cdfF = scalarWrapper(functions[1], par);
+        std::unique_ptr<FncWrapper> quantileF = scalarWrapper(functions[2], par);
         if (number == VAR_CONTINUOUS)
-            static_cast<ContinuousVar*>(v)->define(range[0], range[1], par, pdfF, cdfF, quantileF);
+            static_cast<ContinuousVar*>(v)->define(range[0], range[1], par, pdfF.release(), cdfF.release(),
+                                                   quantileF.release());
         else
-            static_cast<DiscreteVar*>(v)->define(range[0], range[1], par, pdfF, cdfF, quantileF);
+            static_cast<DiscreteVar*>(v)->define(range[0], range[1], par, pdfF.release(), cdfF.release(),
+                                                 quantileF.release());
     } else {
         v->set_par(par);
     }
@@ -294,12 +297,12 @@ TypeRecord* initVars(const MethodCall& call)
         dVector a, b;
         ArrayToDVector(cellMember(call, "a"), a);
         ArrayToDVector(cellMember(call, "b"), b);
-        FncWrapper* pdfF = nullptr;
+        std::unique_ptr<FncWrapper> pdfF;
         if (density) {
-            pdfF = new FncWrapper();
+            pdfF = std::make_unique<FncWrapper>();
             pdfF->wrap(n, par, density, nullptr, nullptr, nullptr);
         }
-        static_cast<JointVars*>(s)->define(par, a, b, pdfF, nullptr);
+        static_cast<JointVars*>(s)->define(par, a, b, pdfF.release(), nullptr);
     } else {
         dMatrix rho;
         ArrayToDMatrix(cellMember(call, "rho"), rho);

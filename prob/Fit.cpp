@@ -168,7 +168,7 @@ const Law Laws[] = {
     {VAR_LARGESTVALUE, 2, Support::Real, lnLargest},
     {VAR_LOGNORMAL, 2, Support::Positive, lnLognormal},
     {VAR_NORMAL, 2, Support::Real, lnNormal},
-    {VAR_RAYLEIGH, 1, Support::NonNegative, lnRayleigh},
+    {VAR_RAYLEIGH, 1, Support::Positive, lnRayleigh},
     {VAR_SMALLESTVALUE, 2, Support::Real, lnSmallest},
     {VAR_T_DIST, 1, Support::Real, lnT},
     {VAR_UNIFORM, 2, Support::Real, lnUniform},
@@ -404,8 +404,8 @@ bool fitT(const double* x, int n, double* p)
 // differences of the analytic gradient, with a backtracking line search on
 // ln L; a gradient step where the Hessian is not negative definite. Stops
 // when a step changes t by less than 1e-13, the gradient then being zero to
-// rounding. False when a parameter leaves (1/UNBOUNDED, UNBOUNDED) or 500
-// steps do not settle.
+// rounding. False when a parameter leaves (1/UNBOUNDED, UNBOUNDED), when no
+// step ascends short of the maximum, or when 500 steps do not settle.
 template <class LL, class GR>
 bool maximise2(LL&& lnL, GR&& gradient, double* p)
 {
@@ -447,10 +447,12 @@ bool maximise2(LL&& lnL, GR&& gradient, double* p)
             if (fNew >= f - 1e-15 * std::fabs(f)) break;
         }
         double moved = std::max(std::fabs(tNew[0] - t[0]), std::fabs(tNew[1] - t[1]));
-        if (!(fNew >= f - 1e-15 * std::fabs(f)))
-            moved = 0;  // no ascent left: at the maximum
-        else
-            t[0] = tNew[0], t[1] = tNew[1], f = fNew;
+        if (!(fNew >= f - 1e-15 * std::fabs(f))) {
+            // No ascent left along the step: a maximum only where the
+            // gradient has vanished to the rounding of ln L.
+            return std::fabs(g[0]) + std::fabs(g[1]) < 1e-8 * (1 + std::fabs(f));
+        }
+        t[0] = tNew[0], t[1] = tNew[1], f = fNew;
         p[0] = std::exp(t[0]), p[1] = std::exp(t[1]);
         if (!(p[0] > 1.0 / UNBOUNDED && p[0] < UNBOUNDED && p[1] > 1.0 / UNBOUNDED && p[1] < UNBOUNDED))
             return false;
@@ -624,7 +626,16 @@ double FitLaw(const char* name, const double* x, int n, int& number, dVector& pa
         LibraryError("fit Error: the likelihood of %s has no finite maximum for these data.\n", name);
         return NaN;
     }
+    double lnL = sumOf(x, n, law->term, p);
+    bool finite = std::isfinite(lnL);
+    for (int k = 0; k < law->parameters; ++k) finite = finite && std::isfinite(p[k]);
+    if (!finite) {
+        // Values near the ends of the doubles: a moment, a power or the
+        // likelihood itself overflows.
+        LibraryError("fit Error: %s cannot be fitted to these data in double precision.\n", name);
+        return NaN;
+    }
     par.init(law->parameters);
     for (int k = 0; k < law->parameters; ++k) par[k] = p[k];
-    return sumOf(x, n, law->term, p);
+    return lnL;
 }

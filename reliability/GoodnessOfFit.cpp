@@ -196,7 +196,10 @@ const double CvMPsi1[500] = {
     0.000023733,  0.000023230,  0.000022737,
 };
 
-// Four-point Lagrange interpolation in the table (psi1(0) = 0).
+// The Catmull-Rom cubic through the four nearest nodes (psi1(0) = 0). At a
+// step of 0.005 it misses psi1 by about 1e-4 (2e-5 in P at n = 5) where the
+// curve is steepest, near x = 0.015, and by far less elsewhere: inside the
+// O(1/n^2) error of the expansion.
 double cvmFiniteCorrection(double x)
 {
     const double h = 0.005;
@@ -412,16 +415,20 @@ double KSExactDistribution(int n, double d)
     if (n < 1 || !(d > 0.5 / n)) return 0.0;
     if (d >= 1) return 1.0;
     double s = n * d * d;
-    // Beyond these the p-value is below 2e-16: the tail approximation of
-    // Marsaglia, Tsang and Wang.
-    if (s > 18 || (s > 7.24 && n > 99))
+    // Where the p-value is below 2e-15, or below 3e-8 for n above 99, the
+    // tail approximation of Marsaglia, Tsang and Wang is within 3e-9 of it
+    // (at n d^2 = 9: 2.2e-9 at n = 100 against exact rational arithmetic,
+    // 3e-10 at n = 1000 against the matrix).
+    if (s > 18 || (s > 9 && n > 99))
         return 1 - 2 * std::exp(-(2.000071 + 0.331 / std::sqrt(double(n)) + 1.409 / n) * s);
-    // A matrix above order 1001 (n beyond about 14000) costs more than a
-    // test should: the limit law with Stephens' (1970) argument serves, within
-    // about 1e-3 there (measured against the matrix at n = 10000).
-    if (n * d > 500) {
+    // A matrix above order 501 costs more than a second; there n is above
+    // 6900 (above 97000 for p-values over 0.1), and the limit law at
+    // sqrt(n) d + 1/(6 sqrt n), the shift that removes the 1/sqrt(n) term of
+    // its expansion, is within 1.4e-5 already at n = 10000 (measured against
+    // the matrix), the error falling like 1/n.
+    if (n * d > 250) {
         double rn = std::sqrt(double(n));
-        return 1 - KSProbability((rn + 0.12 + 0.11 / rn) * d);
+        return 1 - KSProbability(rn * d + 1 / (6 * rn));
     }
     return std::clamp(mtwDistribution(n, d), 0.0, 1.0);
 }

@@ -46,8 +46,9 @@ double ChiSquareUpperTail(double x, double df);
 // finite n.
 double KSexact(dVector data, int n, Fnc& F, double& d);
 // P(D_n < d) by the matrix method of Marsaglia, Tsang and Wang (2003), to
-// about 1e-13 absolute; beyond n d = 500 (n above about 14000) the limit law
-// with Stephens' argument, within about 1e-3 (see the .cpp).
+// about 1e-13 absolute; their tail formula below p = 3e-8 (within 3e-9) and
+// beyond n d = 250 (n above 6900) the limit law with the 1/(6 sqrt n) shift
+// of its argument, within 2e-5 (see the .cpp).
 double KSExactDistribution(int n, double d);
 
 // Lilliefors: the KS distance from the normal law with the sample's mean

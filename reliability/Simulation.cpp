@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Diagnostics.h"
 #include "numeric/MathFuns.h"
 #include "reliability/PointEvaluator.h"
 #include "reliability/RunningMean.h"
@@ -167,7 +168,7 @@ double KSProbability(double lambda)
     for (int j = 1; j <= 100; ++j) {
         double term = fac * std::exp(a2 * j * j);
         sum += term;
-        if (sum <= 0) fputs("Error!\n", stdout);
+        if (sum <= 0) LibraryError("Error!\n");
         if (std::fabs(term) <= 0.001 * termbf || std::fabs(term) < 1e-08 * sum) return sum;
         fac = -fac;
         termbf = std::fabs(term);
@@ -205,5 +206,5 @@ void sortAscending(int n, double a[])
 void plot2D(int n, double xs[], double ys[])
 {
     (void)n, (void)xs, (void)ys;
-    fputs("Warning: not graphic environment for Plot2D.\n", stdout);
+    LibraryWarning("Warning: not graphic environment for Plot2D.\n");
 }

@@ -141,7 +141,7 @@ function checkAllBuiltins(grammar, builtins) {
     for (const name of builtins) {
         const t = tokenise(grammar, `x = ${name}(y);`)[0].find((k) => k.text === name);
         check(t && has(t, 'support.function.builtin'),
-            `built-in ${name} is not in the grammar's built-in pattern (editors/vscode/syntaxes/tvl.tmLanguage.json)`);
+            `built-in ${name} is not in the grammar's built-in pattern: run python3 tools/update-grammar.py`);
     }
 }
 

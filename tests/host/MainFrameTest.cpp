@@ -111,6 +111,7 @@ private slots:
     void scrolledViewDrawsTheRowsInSight();
     void runReadsThroughTheDialog_data();
     void runReadsThroughTheDialog();
+    void survivesALibraryDomainError();
 
 private:
     QImage viewImage() const { return frame_->View()->viewport()->grab().toImage(); }
@@ -494,6 +495,34 @@ void MainFrameTest::runReadsThroughTheDialog()
             QVERIFY2(near(darkestInk(window, row), colour, 70), describe(darkestInk(window, row)));
         }
     }
+}
+
+// A fatal domain error of the library ends the run, not the window: its three
+// lines join the output after what the run wrote, and the next Run works.
+void MainFrameTest::survivesALibraryDomainError()
+{
+    QVERIFY(folder_->Write("input.tvl", "worksheet bad\n{\n    writeln(\"before\");\n    writeln(qnormal(0))\n}\n"));
+    TvlWMainDoc* document = frame_->Document();
+    auto lines = [document] {
+        QStringList all;
+        for (size_t i = 0; i < document->Output().LineCount(); ++i)
+            all << QString::fromStdString(document->Output().Line(i)).trimmed();
+        return all;
+    };
+    frame_->runAction->trigger();
+    QVERIFY(frame_->isVisible());
+    QVERIFY(!document->IsRunning());
+    QStringList failed = lines();
+    QVERIFY2(failed.size() >= 4, qPrintable(failed.join('|')));
+    QCOMPARE(failed.mid(failed.size() - 4),
+             (QStringList{"before", "MathFuns error report: function <<argNormalCDF>>", "error", "now exit..."}));
+
+    QVERIFY(folder_->Write("input.tvl", "worksheet good\n{\n    writeln(qnormal(0.975))\n}\n"));
+    frame_->runAction->trigger();
+    QStringList next = lines();
+    QVERIFY2(next.size() >= 4, qPrintable(next.join('|')));
+    QCOMPARE(next.mid(next.size() - 4), (QStringList{"1.960", "", "exit worksheet <good>.", ";-) bye."}));
+    QCOMPARE(document->Run(), 0);
 }
 
 QTEST_MAIN(MainFrameTest)

@@ -2,4 +2,7 @@
 // compiles exactly when the layer may include that header.
 #include PROBE_HEADER
 
-int main() { return 0; }
+int main()
+{
+    return 0;
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/numeric/ConsoleCapture.h"
+
 namespace {
 
 dMatrix MatrixOf(const std::vector<std::vector<double>>& rows)
@@ -84,14 +86,14 @@ TEST(LinearAlgebra, SolveAndDeterminantNeedPivoting)
     ExpectIdentity(Product(m, inverse), 1e-10);
 }
 
-TEST(LinearAlgebra, ZeroRowIsReportedOnStandardOutputAndWorkGoesOn)
+TEST(LinearAlgebra, ZeroRowIsReportedAsAnErrorAndWorkGoesOn)
 {
     dMatrix a = MatrixOf({{1, 2, 3}, {0, 0, 0}, {4, 5, 6}});
     dMatrix y(3, 3);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     invertMatrix(3, a.data, y.data);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Singular matrix in routine LUDCMP\n");
+    EXPECT_EQ(console.take(), "Singular matrix in routine LUDCMP\n");
+    EXPECT_EQ(console.diagnostics.errors(), 1);
     bool huge = false;
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) huge = huge || !std::isfinite(y.data[i][j]) || std::fabs(y.data[i][j]) > 1e15;
@@ -163,9 +165,10 @@ TEST(LinearAlgebra, QLStopsOnInputThatCannotConverge)
     a(1, 2) = a(2, 1) = 0.25;
     dVector values;
     dMatrix vectors;
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     eigen(a, values, vectors);  // must return
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = console.take();
+    EXPECT_EQ(console.diagnostics.errors(), 0) << "an iteration limit is a warning";
     EXPECT_NE(out.find("Too many iterations in TQLI.\n"), std::string::npos);
     EXPECT_EQ(out.find("Too many iterations in TQLI.\nToo many iterations in TQLI.\nToo many iterations in TQLI.\nToo"),
               std::string::npos)

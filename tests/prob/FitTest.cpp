@@ -185,6 +185,9 @@ TEST(FitLaw, DataTheLawCannotFitAreReportedOnOneLine)
     } cases[] = {
         {"Lognormal", {1, 2, -1.5}, "fit Error: Lognormal needs values > 0; value 3 of the data is -1.5.\n"},
         {"Gamma", {1, 0, 2}, "fit Error: Gamma needs values > 0; value 2 of the data is 0.\n"},
+        // The Rayleigh density vanishes at 0: no sigma gives such a sample a likelihood.
+        {"Rayleigh", {1, 0}, "fit Error: Rayleigh needs values > 0; value 2 of the data is 0.\n"},
+        {"Exponential", {-0.5}, "fit Error: Exponential needs values >= 0; value 1 of the data is -0.5.\n"},
         {"Beta",
          {0.5, 1.25},
          "fit Error: Beta needs values strictly between 0 and 1; value 2 of the data is 1.25.\n"},
@@ -206,6 +209,10 @@ TEST(FitLaw, DataTheLawCannotFitAreReportedOnOneLine)
         {"t_dist",
          {-1, 1, -1, 1},
          "fit Error: the likelihood of t_dist has no finite maximum for these data.\n"},
+        // Beyond the doubles: the sample variance overflows.
+        {"Normal",
+         {1e308, -1.7e308},
+         "fit Error: Normal cannot be fitted to these data in double precision.\n"},
     };
     ConsoleRecorder console;
     for (const auto& c : cases) {

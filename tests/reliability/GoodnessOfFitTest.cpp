@@ -37,6 +37,9 @@ TEST(KSexact, ExactDistributionAgainstRationalArithmetic)
         {100, 0.1, 0.25269275700639013},
     };
     for (auto c : cases) EXPECT_NEAR(1 - KSExactDistribution(c.n, c.d), c.p, 1e-12) << c.n << " " << c.d;
+    // Beyond n d^2 = 9 (n over 99) the tail formula of the method stands in,
+    // within 3e-9: at n = 100, d = 0.3 the exact value is 1.77198698927e-8.
+    EXPECT_NEAR(1 - KSExactDistribution(100, 0.3), 1.77198698927e-8, 3e-9);
     // Outside the support of D_n: D_n >= 1/(2n) always, D_n <= 1.
     EXPECT_EQ(KSExactDistribution(4, 0.125), 0.0);
     EXPECT_EQ(KSExactDistribution(4, 1.0), 1.0);

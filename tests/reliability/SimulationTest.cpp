@@ -8,6 +8,7 @@
 #include "numeric/MathFuns.h"
 #include "prob/RNGenerator.h"
 #include "reliability/Simulation.h"
+#include "support/RecordingHosts.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
 
 namespace {
@@ -298,9 +299,9 @@ TEST(KSProbability, DegenerateArguments)
         {20.0, 0.0, "Error!\n"},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStdout();
+        ConsoleCapture console;
         double q = KSProbability(c.lambda);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.lambda;
+        EXPECT_EQ(console.take(), c.out) << c.lambda;
         EXPECT_EQ(q, c.q) << c.lambda;
     }
 }
@@ -348,12 +349,13 @@ TEST(KStest, SampleAtMidQuantiles)
     EXPECT_NEAR(prob, 1.0, 1e-8);
 }
 
-TEST(plot2D, WarnsOnStandardOutput)
+TEST(plot2D, WarnsThroughTheSink)
 {
     double xs[] = {1, 2}, ys[] = {3, 4};
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     plot2D(2, xs, ys);
     plot2D(0, nullptr, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(console.take(),
               "Warning: not graphic environment for Plot2D.\nWarning: not graphic environment for Plot2D.\n");
+    EXPECT_EQ(console.diagnostics.errors(), 0);
 }

@@ -2,7 +2,8 @@
 // Cramer-von Mises and Lilliefors statistics (tests/reliability/
 // GoodnessOfFitTest.cpp). Independent of the library: the C++ standard
 // generator (mt19937_64), std::sort and std::erfc.
-//   g++ -O2 -std=c++20 -pthread gof_montecarlo.cc -o gof_montecarlo && ./gof_montecarlo REPS
+//   g++ -O2 -std=c++20 -pthread gof_montecarlo.cc -o gof_montecarlo && ./gof_montecarlo 40000000
+// (the tests' figures; about three minutes on four cores)
 // prints, for each n and threshold, the fraction of statistics at or above it.
 #include <algorithm>
 #include <cmath>
@@ -13,9 +14,9 @@
 #include <vector>
 
 struct Counts {
-    long ad[5] = {}, cvm[5] = {}, lf[5] = {};
+    long ad[7] = {}, cvm[5] = {}, lf[5] = {};
 };
-const double AD[5] = {0.2, 0.3, 0.5, 1.0, 2.492};
+const double AD[7] = {0.2, 0.3, 0.5, 1.0, 1.933, 2.492, 3.857};
 const double CVM[5] = {0.1, 0.2, 0.3473, 0.46136, 0.74346};
 const double LF[5] = {0.6, 0.75, 0.82, 0.9, 1.03};  // times 1/sqrt(n)
 
@@ -35,7 +36,8 @@ void run(int n, long reps, unsigned seed, Counts* c)
             w += e * e;
         }
         a = -n - a / n;
-        for (int k = 0; k < 5; ++k) c->ad[k] += a >= AD[k], c->cvm[k] += w >= CVM[k];
+        for (int k = 0; k < 7; ++k) c->ad[k] += a >= AD[k];
+        for (int k = 0; k < 5; ++k) c->cvm[k] += w >= CVM[k];
         double m = 0, ss = 0;
         for (int i = 0; i < n; ++i) m += (x[i] = N(g));
         m /= n;
@@ -61,11 +63,15 @@ int main(int argc, char** argv)
         for (auto& t : th) t.join();
         Counts s;
         for (int t = 0; t < T; ++t)
-            for (int k = 0; k < 5; ++k) s.ad[k] += c[t].ad[k], s.cvm[k] += c[t].cvm[k], s.lf[k] += c[t].lf[k];
+            for (int k = 0; k < 7; ++k) {
+                s.ad[k] += c[t].ad[k];
+                if (k < 5) s.cvm[k] += c[t].cvm[k], s.lf[k] += c[t].lf[k];
+            }
         double R = double(reps / T) * T;
+        for (int k = 0; k < 7; ++k) std::printf("n %d  AD %g %.6f\n", n, AD[k], s.ad[k] / R);
         for (int k = 0; k < 5; ++k)
-            std::printf("n %d  AD %g %.6f  CvM %g %.6f  LF %g %.6f\n", n, AD[k], s.ad[k] / R, CVM[k], s.cvm[k] / R,
-                        LF[k] / std::sqrt(double(n)), s.lf[k] / R);
+            std::printf("n %d  CvM %g %.6f  LF %g %.6f\n", n, CVM[k], s.cvm[k] / R, LF[k] / std::sqrt(double(n)),
+                        s.lf[k] / R);
         std::fflush(stdout);
     }
 }
