@@ -209,8 +209,8 @@ void MainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     closeAfterRun_ = true;
-    document_->Stop();
-    document_->Stop();
+    stopped_ = true;
+    document_->StopForGood();
     event->ignore();
 }
 

@@ -185,9 +185,17 @@ void TvlWMainDoc::Stop()
     if (running_) RequestStop();
 }
 
+void TvlWMainDoc::StopForGood()
+{
+    if (!running_) return;
+    stoppingForGood_ = true;
+    abandonRun();
+}
+
 // The timer's tick during a run: what the worker did since the last one.
 void TvlWMainDoc::refresh()
 {
+    if (stoppingForGood_ && running_) abandonRun();
     bool grew, progressed;
     ProgressInfo info;
     std::vector<int> changed;
@@ -240,6 +248,7 @@ int TvlWMainDoc::Run()
         plots_.Clear();
         changedPlots_.clear();
     }
+    stoppingForGood_ = false;
     UpdateAllViews();
     emit PlotsCleared();
     TheConsole.SetHost(this);

@@ -79,6 +79,10 @@ public:
     // Asks the run to stop, as Ctrl+C does in the terminal: a request during a
     // simulation ends the simulation with its estimate so far, any other the run.
     void Stop();
+    // Stops the run whatever it does: the stop is asked for again at every
+    // refresh until the run has ended (a simulation takes a request and goes
+    // on to the next statement), and reads get an empty line.
+    void StopForGood();
 
     // Read while no run is going on, or under OutputLock.
     const OutputBuffer& Output() const { return output_; }
@@ -142,6 +146,7 @@ private:
     PlotBook plots_;
     std::vector<int> changedPlots_;
     bool drawsPlots_ = false;
+    bool stoppingForGood_ = false;  // on the interface thread
 
     std::thread worker_;
     std::atomic<bool> workerDone_{false};
