@@ -43,7 +43,7 @@ Q_DECLARE_METATYPE(TokenClass)
 class EditorTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { UsePrivateSettings(); }
     void init();
     void cleanup();
 

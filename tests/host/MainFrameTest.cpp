@@ -91,7 +91,7 @@ class MainFrameTest : public QObject {
     Q_OBJECT
 private slots:
     // The recent-file list goes to a test location, not the user's settings.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { UsePrivateSettings(); }
     void init();
     void cleanup();
 

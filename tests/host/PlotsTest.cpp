@@ -84,7 +84,7 @@ QRgb seriesRgb(int i)
 class PlotsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { UsePrivateSettings(); }
     void init();
     void cleanup();
 
