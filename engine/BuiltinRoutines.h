@@ -46,6 +46,7 @@ TypeRecord* RunKStest(int number);
 TypeRecord* RunSORM(int number);
 TypeRecord* RunImportance(int number);
 TypeRecord* RunImportanceSampling(int number);
+TypeRecord* RunSubsetSimulation(int number);
 
 // objects/GoodnessOfFitBridges.cpp: the tests of a sample against a law.
 TypeRecord* RunADtest(int number);

@@ -81,6 +81,7 @@
     X(SORM, "SORM", 69, ArgsExpressions, SORMsol, RunSORM)                              \
     X(IMPORTANCE, "Importance", 70, ArgsExpressions, Array, RunImportance)              \
     X(IMPORTANCESAMPLING, "ImportanceSampling", 71, ArgsExpressions, SimulationSol, RunImportanceSampling) \
+    X(SUBSETSIMULATION, "SubsetSimulation", 72, ArgsExpressions, SimulationSol, RunSubsetSimulation) \
     X(ADTEST, "ADtest", 74, ArgsKStest, Float, RunADtest)                               \
     X(CVMTEST, "CvMtest", 75, ArgsKStest, Float, RunCvMtest)                            \
     X(CHISQUARETEST, "ChiSquareTest", 76, ArgsChiSquareTest, Float, RunChiSquareTest)   \

@@ -15,6 +15,7 @@
 #include "objects/MethodCalls.h"
 #include "reliability/ImportanceSampling.h"
 #include "reliability/SORM.h"
+#include "reliability/SubsetSimulation.h"
 
 namespace {
 
@@ -83,6 +84,16 @@ TypeRecord* callImportanceSampling()
     return SimulationResult(e.simulations, e.mean, e.stdv, e.cov);
 }
 
+// SubsetSimulation(V, G, N, p0)
+TypeRecord* callSubsetSimulation()
+{
+    JarAndFunction a(false);
+    int n = IntArgument();
+    double p0 = NumberArgument();
+    SimulationEstimate e = SubsetSimulation(a.function(), a.jar(), *InvocationGenerator(), n, p0);
+    return SimulationResult(e.simulations, e.mean, e.stdv, e.cov);
+}
+
 }  // namespace
 
 TypeRecord* RunSORM(int)
@@ -96,4 +107,8 @@ TypeRecord* RunImportance(int)
 TypeRecord* RunImportanceSampling(int)
 {
     return callImportanceSampling();
+}
+TypeRecord* RunSubsetSimulation(int)
+{
+    return callSubsetSimulation();
 }

@@ -203,9 +203,9 @@ double Var::lowerCdf(double x)
     return cdf(x);
 }
 
-double Var::lowerQuantile(double p)
+double Var::lowerQuantile(double)
 {
-    return quantile(p);
+    return quantile(0.0);
 }
 
 double Var::ccdf(double x)
