@@ -233,18 +233,26 @@ bool MainFrame::confirmDiscard()
 // The file becomes the editor's script and the source file of the runs.
 bool MainFrame::loadIntoEditor(const QString& path)
 {
-    if (path.size() > TvlWMainDoc::SOURCE_NAME_LIMIT) {
-        warn(QStringLiteral("The file name is longer than %1 characters; the source file is not changed.")
-                 .arg(TvlWMainDoc::SOURCE_NAME_LIMIT));
-        return false;
-    }
-    QString error = editor_->Load(path);
-    if (!error.isEmpty()) {
-        warn(error);
-        return false;
-    }
+    if (!nameFits(path) || !succeeded(editor_->Load(path))) return false;
     document_->SetSourceFileName(path);
     return true;
+}
+
+// A name the document cannot take is refused with a warning.
+bool MainFrame::nameFits(const QString& path)
+{
+    if (path.size() <= TvlWMainDoc::SOURCE_NAME_LIMIT) return true;
+    warn(QStringLiteral("The file name is longer than %1 characters; the source file is not changed.")
+             .arg(TvlWMainDoc::SOURCE_NAME_LIMIT));
+    return false;
+}
+
+// An operation's error text, shown when there is one.
+bool MainFrame::succeeded(const QString& error)
+{
+    if (error.isEmpty()) return true;
+    warn(error);
+    return false;
 }
 
 void MainFrame::OnFileNew()
@@ -276,12 +284,7 @@ void MainFrame::OnFileOpen()
 bool MainFrame::OnFileSave()
 {
     if (editor_->FileName().isEmpty()) return OnFileSaveAs();
-    QString error = editor_->Save();
-    if (!error.isEmpty()) {
-        warn(error);
-        return false;
-    }
-    return true;
+    return succeeded(editor_->Save());
 }
 
 bool MainFrame::OnFileSaveAs()
@@ -293,16 +296,7 @@ bool MainFrame::OnFileSaveAs()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     QString name = dialog.selectedFiles().constFirst();
-    if (name.size() > TvlWMainDoc::SOURCE_NAME_LIMIT) {
-        warn(QStringLiteral("The file name is longer than %1 characters.")
-                 .arg(TvlWMainDoc::SOURCE_NAME_LIMIT));
-        return false;
-    }
-    QString error = editor_->Save(name);
-    if (!error.isEmpty()) {
-        warn(error);
-        return false;
-    }
+    if (!nameFits(name) || !succeeded(editor_->Save(name))) return false;
     document_->SetSourceFileName(name);
     rememberFile(name);
     return true;

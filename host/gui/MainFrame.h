@@ -76,6 +76,8 @@ private:
     void createFileBar();
     bool confirmDiscard();
     bool loadIntoEditor(const QString& path);
+    bool nameFits(const QString& path);
+    bool succeeded(const QString& error);
     void rememberFile(const QString& path);
     void fillRecentMenu();
     void showSyntaxError();

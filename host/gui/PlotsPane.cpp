@@ -214,32 +214,30 @@ bool PlotsPane::ExportSvg(int index, const QString& path) const
     return painter.end();
 }
 
-static QString exportName(QWidget* parent, const QString& filter, const QString& suffix)
+// Asks for a file name and writes the current tab with write; a failure is shown.
+void PlotsPane::exportCurrent(const QString& filter, const QString& suffix,
+                              bool (PlotsPane::*write)(int, const QString&) const)
 {
-    QFileDialog dialog(parent, QStringLiteral("Export"), QString(), filter);
+    if (tabs_->count() == 0) return;
+    QFileDialog dialog(this, QStringLiteral("Export"), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    QString path = dialog.selectedFiles().constFirst();
+    if (!(this->*write)(tabs_->currentIndex(), path))
+        QMessageBox::warning(this, QStringLiteral("Tolvane"),
+                             QStringLiteral("%1 cannot be written.").arg(path));
 }
 
 void PlotsPane::OnExportPng()
 {
-    if (tabs_->count() == 0) return;
-    QString path = exportName(this, QStringLiteral("PNG images (*.png)"), QStringLiteral("png"));
-    if (!path.isEmpty() && !ExportPng(tabs_->currentIndex(), path))
-        QMessageBox::warning(this, QStringLiteral("Tolvane"),
-                             QStringLiteral("%1 cannot be written.").arg(path));
+    exportCurrent(QStringLiteral("PNG images (*.png)"), QStringLiteral("png"), &PlotsPane::ExportPng);
 }
 
 void PlotsPane::OnExportSvg()
 {
-    if (tabs_->count() == 0) return;
-    QString path = exportName(this, QStringLiteral("SVG drawings (*.svg)"), QStringLiteral("svg"));
-    if (!path.isEmpty() && !ExportSvg(tabs_->currentIndex(), path))
-        QMessageBox::warning(this, QStringLiteral("Tolvane"),
-                             QStringLiteral("%1 cannot be written.").arg(path));
+    exportCurrent(QStringLiteral("SVG drawings (*.svg)"), QStringLiteral("svg"), &PlotsPane::ExportSvg);
 }
 
 void PlotsPane::OnResetZoom()

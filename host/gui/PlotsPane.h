@@ -38,6 +38,9 @@ public:
     void OnResetZoom();
 
 private:
+    void exportCurrent(const QString& filter, const QString& suffix,
+                       bool (PlotsPane::*write)(int, const QString&) const);
+
     QTabWidget* tabs_;
     QPushButton* exportPng_;
     QPushButton* exportSvg_;

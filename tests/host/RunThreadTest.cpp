@@ -15,16 +15,10 @@
 #include "base/Console.h"
 #include "host/gui/MainFrame.h"
 #include "host/gui/TvlWMainDoc.h"
+#include "tests/host/FinishedLines.h"
 #include "tests/host/ScratchFolder.h"
 
 namespace {
-QStringList finished(const TvlWMainDoc& document)
-{
-    QStringList lines;
-    for (size_t i = 0; i < document.Output().LineCount(); ++i)
-        lines << QString::fromStdString(document.Output().Line(i));
-    return lines;
-}
 
 // Long enough for many refresh intervals even in an optimised build, with a
 // line now and then.
