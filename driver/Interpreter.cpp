@@ -8,6 +8,7 @@
 #include "base/Console.h"
 #include "base/Errors.h"
 #include "driver/Invocation.h"
+#include "driver/LongSimulations.h"
 #include "frontend/SyntaxError.h"
 
 namespace {
@@ -32,15 +33,15 @@ void greet(time_t now)
 int statusOf(const InterpreterError& error, bool compiled)
 {
     switch (error.kind) {
-    case ErrorKind::Syntax:
-    case ErrorKind::LibraryFatal:
-        return INVOCATION_SYNTAX_ERROR;
-    case ErrorKind::Runtime:
-        return compiled ? INVOCATION_RUNTIME_ERROR : INVOCATION_SYNTAX_ERROR;
-    case ErrorKind::NestingLimit:
-        return INVOCATION_NESTING_LIMIT;
-    case ErrorKind::OutOfMemory:
-        return INVOCATION_RUNTIME_ERROR;
+        case ErrorKind::Syntax:
+        case ErrorKind::LibraryFatal:
+            return INVOCATION_SYNTAX_ERROR;
+        case ErrorKind::Runtime:
+            return compiled ? INVOCATION_RUNTIME_ERROR : INVOCATION_SYNTAX_ERROR;
+        case ErrorKind::NestingLimit:
+            return INVOCATION_NESTING_LIMIT;
+        case ErrorKind::OutOfMemory:
+            return INVOCATION_RUNTIME_ERROR;
     }
     return INVOCATION_RUNTIME_ERROR;
 }
@@ -69,6 +70,7 @@ int invoke(const char* name, bool checkOnly, const InvocationOptions& options)
     }
     if (!checkOnly) greet(now);
     Invocation invocation(options);
+    SimulationScope simulations;
     try {
         invocation.Compile();
         if (checkOnly) return INVOCATION_OK;

@@ -8,7 +8,7 @@ enum InvocationResult {
     INVOCATION_SYNTAX_ERROR = 1,
     INVOCATION_RUNTIME_ERROR = 2,
     INVOCATION_FILE_NOT_FOUND = 3,
-    INVOCATION_LIBRARY_ERROR = 4,     // ran to its end, but the library reported an error
+    INVOCATION_LIBRARY_ERROR = 4,    // ran to its end, but the library reported an error
     INVOCATION_NESTING_LIMIT = 240,  // scopes nested too deep (the status of an exit(-16))
 };
 

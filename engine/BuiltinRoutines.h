@@ -54,3 +54,6 @@ TypeRecord* RunCvMtest(int number);
 TypeRecord* RunChiSquareTest(int number);
 TypeRecord* RunLilliefors(int number);
 TypeRecord* RunKSexact(int number);
+
+// engine/JobBuiltin.cpp: the number of the process that evaluates the code.
+TypeRecord* RunJob(int number);

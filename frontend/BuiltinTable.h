@@ -86,7 +86,8 @@
     X(CVMTEST, "CvMtest", 75, ArgsKStest, Float, RunCvMtest)                            \
     X(CHISQUARETEST, "ChiSquareTest", 76, ArgsChiSquareTest, Float, RunChiSquareTest)   \
     X(LILLIEFORS, "Lilliefors", 77, ArgsLilliefors, Float, RunLilliefors)               \
-    X(KSEXACT, "KSexact", 78, ArgsKStest, Float, RunKSexact)
+    X(KSEXACT, "KSexact", 78, ArgsKStest, Float, RunKSexact)                            \
+    X(JOB, "job", 73, ArgsNoArguments, Int, RunJob)
 
 // The highest number any row may take, so that tables by number have a fixed room.
 constexpr int BUILTIN_NUMBER_LIMIT = 128;

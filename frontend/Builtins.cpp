@@ -92,6 +92,7 @@ enum ArgRule : int8_t {
     ArgsRandom,
     ArgsChiSquareTest,
     ArgsLilliefors,
+    ArgsNoArguments,
     ArgsPlot,
 };
 
@@ -703,6 +704,10 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
             closeCall();
             return counted ? TypeArray : TypeFloat;
         }
+        case ArgsNoArguments:
+            stepOver();
+            closeCall();
+            break;
         case ArgsNew:
         case ArgsNone:
             ReportSyntaxError(FW_UNKNOWN_ERROR);

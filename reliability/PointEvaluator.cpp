@@ -69,7 +69,7 @@ SampleRun SampleInOrder(Fnc& G, int dim, int largest, RNGenerator& R, SampleDraw
     if (largest < 1) return run;
     PointEvaluator& evaluator = CurrentPointEvaluator();
     EvaluationScope scope(evaluator, G, dim);
-    SimulationScope simulating;
+    SamplingScope simulating;
     std::vector<dVector> rows;
     SampleProgress progress;
     progress.largest = largest;

@@ -9,6 +9,10 @@ if [ "${TOLVANE_NO_GUI:-0}" != 1 ]; then
   # The window, its Plots pane (Qt Charts) and the SVG export and renderer.
   needed+=(qt6-base-dev qt6-charts-dev qt6-svg-dev xvfb)
 fi
+# tolvane-mpi, the host for MPI ranks, and mpirun for its tests.
+if [ "${TOLVANE_NO_MPI:-0}" != 1 ]; then
+  needed+=(libopenmpi-dev openmpi-bin)
+fi
 missing=()
 for pkg in "${needed[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")

@@ -18,7 +18,7 @@ const char* const Preamble =
     "int three(const int a, const int b, const int c) { return a }\n"
     "int zero() { return 0 }\n"
     "worksheet w {\n"
-    "  int i; float x; boolean b; char c; string s; float v[3]; float m[2, 2]; char t[3];\n"
+    "  int i; float x; boolean b; char c; string s; float v[3]; float m[2, 2]; char t[3]; char t4[4];\n"
     "  RNGenerator gen; FncWrapper f; Vjar j; Var u; Var us[2]; Vars vs; File file; SimulationSol sim;\n"
     "  FORMsol form;\n";
 
@@ -62,6 +62,8 @@ TEST(TypeRules, Expressions)
         {"b = b | b & b", COMPILED},
         {"b = b | i", FW_INCOMPATIBLE_TYPES},
         {"b = t == t", COMPILED},
+        {"b = t == t4", FW_INCOMPATIBLE_TYPES},  // char arrays compare only at equal lengths
+        {"b = t4 != t", FW_INCOMPATIBLE_TYPES},
         {"b = s == \"ab\"", COMPILED},
         {"b = v == v", FW_INCOMPATIBLE_TYPES},
         {"v = v + v * 2", COMPILED},
