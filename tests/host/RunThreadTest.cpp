@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/Console.h"
+#include "driver/LongSimulations.h"
 #include "host/gui/MainFrame.h"
 #include "host/gui/TvlWMainDoc.h"
 #include "tests/host/FinishedLines.h"
@@ -254,8 +255,11 @@ void RunThreadTest::stopEndsTheRun()
     QVERIFY(QTest::qWaitForWindowActive(&frame));
     TvlWMainDoc* document = frame.Document();
     document->SetSourceFileName("long.tvl");
-    QString statusAfterFirst;
+    // A simulation reports its progress at once here, not after a second.
+    SetProgressDelay(0);
+    QString statusAfterFirst, barText;
     QTimer::singleShot(300, [&] {
+        if (frame.ProgressBar()->isVisible()) barText = frame.ProgressBar()->text();
         QTest::keyClick(&frame, Qt::Key_Escape);
         statusAfterFirst = frame.StatusText()->text();
     });
@@ -286,7 +290,10 @@ void RunThreadTest::stopEndsTheRun()
     QCOMPARE(finishedSpy.at(0).at(0).toInt(), 2);
     QStringList lines = finished(*document);
     QCOMPARE(lines.last(), QString(":-( Run time error in line %1: Run interrupted").arg(line));
+    SetProgressDelay(1);
     if (!afterFirstStop.isEmpty()) {
+        // The simulation drove the progress bar while it ran.
+        QVERIFY2(barText.contains(" of 100000000"), qPrintable(barText));
         // The library's notice and the estimate after it (the notice ends with a
         // line end inside the pending line, which the window keeps as it is).
         QVERIFY2(lines.join('\n').contains(
