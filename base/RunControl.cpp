@@ -4,6 +4,7 @@
 
 namespace {
 std::atomic<int> stopRequests{0};
+std::atomic<int> simulationDepth{0};
 int job = 0;
 bool quietReplica = false;
 CommandRunner commandRunner = nullptr;
@@ -34,4 +35,19 @@ int RunCommand(const char* command)
     ++commandsRun;
     if (commandRunner && job == 0) return commandRunner(command);
     return system(command);
+}
+
+bool InSimulation()
+{
+    return simulationDepth.load(std::memory_order_relaxed) > 0;
+}
+
+SamplingScope::SamplingScope()
+{
+    simulationDepth.fetch_add(1, std::memory_order_relaxed);
+}
+
+SamplingScope::~SamplingScope()
+{
+    simulationDepth.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -14,6 +14,18 @@ void RequestStop();
 // At the start of each run.
 void ClearStopRequests();
 
+// While a simulation runs, a first stop request is the simulation's; outside
+// one, it is the run's. The sampling loop holds a SamplingScope for its
+// length; the executor asks InSimulation between statements.
+bool InSimulation();
+class SamplingScope {
+public:
+    SamplingScope();
+    ~SamplingScope();
+    SamplingScope(const SamplingScope&) = delete;
+    SamplingScope& operator=(const SamplingScope&) = delete;
+};
+
 // The job that this process is: 0 in a sequential run and in the process
 // that runs the script, 1 to N in the worker processes or MPI ranks that
 // evaluate the points of a simulation. The built-in job() reads it.

@@ -63,7 +63,7 @@
     X(READLN, "readln", 51, ArgsRead, Void, RunRead)                                    \
     X(WRITE, "write", 52, ArgsWrite, Void, RunWrite)                                    \
     X(WRITELN, "writeln", 53, ArgsWrite, Void, RunWrite)                                \
-    X(PLOT2D, "plot2D", 54, ArgsExpressions, Void, RunPlot2D)                           \
+    X(PLOT2D, "plot2D", 54, ArgsPlot, Void, RunPlot2D)                                  \
     X(SIMPSON, "Simpson", 55, ArgsExpressions, Float, RunIntegral)                      \
     X(ROMBERG, "Romberg", 56, ArgsExpressions, Float, RunIntegral)                      \
     X(INTEGRATOR, "Integrator", 57, ArgsExpressions, Float, RunIntegral)                \

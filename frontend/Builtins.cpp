@@ -98,6 +98,7 @@ enum ArgRule : int8_t {
     ArgsSystemMonteCarlo,
     ArgsSensitivity,
     ArgsFORMstarts,
+    ArgsPlot,
 };
 
 enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol, SystemSol };
@@ -646,6 +647,35 @@ void CompileWriteArguments()
     closeCall();
 }
 
+void textExpression()
+{
+    TypeRecord* t = CompileExpression();
+    if (t != TypeString && t != TypeChar) ReportSyntaxError(FW_EXPECT_STRING);
+}
+
+// "(" expression "," expression ["," text ["," text "," text]] ")": the
+// points, then the title, then both axis labels.
+void compilePlot()
+{
+    stepOver();
+    CompileExpression();
+    stepOver();
+    CompileExpression();
+    if (CurrentToken == TOKEN_COMMA) {
+        stepOver();
+        textExpression();
+        if (CurrentToken == TOKEN_COMMA) {
+            stepOver();
+            textExpression();
+            // The labels come as a pair: a lone x label would leave y unnamed.
+            expect(TOKEN_COMMA, FW_EXPECT_STRING);
+            stepOver();
+            textExpression();
+        }
+    }
+    closeCall();
+}
+
 bool IsBuiltinNumber(int number)
 {
     return number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT && ruleOf[number] != ArgsNone;
@@ -737,6 +767,9 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
             break;
         case ArgsOptionalNumber:
             compileOptionalNumber();
+            break;
+        case ArgsPlot:
+            compilePlot();
             break;
         case ArgsRandom: {
             stepOver();

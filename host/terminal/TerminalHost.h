@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Host.h"
+#include "plot/PlotBook.h"
 
 class TerminalHost : public Host {
 public:
@@ -17,6 +18,12 @@ public:
     void AppendLine(const char* text) override;
     void EndLine() override;
     void ReadLine(char* buffer) override;
+    // With plots collected (--plots), plot2D's calls are kept for the files
+    // that WritePlots makes; without, the interpreter writes its warning.
+    void CollectPlots() { collectPlots_ = true; }
+    bool DrawsPlots() const override { return collectPlots_; }
+    bool Plot(const PlotCall& call) override { return plots_.Add(call) >= 0; }
+    const PlotBook& Plots() const { return plots_; }
     void WriteError(const char* text) override;
     void Progress(const ProgressInfo& info) override;
     // Writes an unfinished current line without a line end, so nothing is lost.
@@ -43,6 +50,8 @@ private:
     std::timed_mutex lock_;
     std::string current_;
     bool inputIsTerminal_;
+    bool collectPlots_ = false;
+    PlotBook plots_;
     bool progressIsTerminal_;
     bool progressShown_ = false;
     bool outputFailed_ = false;
