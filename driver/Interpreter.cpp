@@ -8,6 +8,7 @@
 #include "base/Console.h"
 #include "base/Errors.h"
 #include "driver/Invocation.h"
+#include "driver/LongSimulations.h"
 #include "engine/Instructions.h"
 #include "frontend/SyntaxError.h"
 
@@ -71,6 +72,7 @@ int invoke(const char* name, bool checkOnly, const InvocationOptions& options, b
     }
     if (!checkOnly) greet(now);
     Invocation invocation(options);
+    SimulationScope simulations;
     try {
         invocation.Compile();
         if (dump) DumpInstructions(invocation.compile.main);

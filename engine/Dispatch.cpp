@@ -3,6 +3,8 @@
 // same step, with the same checks, messages and stack use.
 #include <cstdlib>
 
+#include "base/Errors.h"
+#include "base/RunControl.h"
 #include "engine/BuiltinCalls.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
@@ -194,6 +196,9 @@ void RunInstructions(CompiledBody* body)
         switch (in.op) {
             case OP_LINE:
                 CurrentLine = in.a;
+                // Stop requests are taken between statements, as on the token path.
+                if (StopRequests() >= (InSimulation() ? 2 : 1))
+                    RuntimeErrorText(RUN_INTERRUPTED, "Run interrupted");
                 break;
             case OP_PUSH:
                 *PushSlot() = valueOf(in.x);
