@@ -11,73 +11,15 @@
 
 namespace {
 
-struct OpName {
-    int op;
-    const char* name;
+const char* const OpNames[OP_COUNT] = {
+#define TOLVANE_OPCODE_NAME(op, name) name,
+    TOLVANE_INSTRUCTIONS(TOLVANE_OPCODE_NAME)
+#undef TOLVANE_OPCODE_NAME
 };
-const OpName OpNames[] = {
-    {OP_LINE, "line"},
-    {OP_PUSH, "push"},
-    {OP_PUSH_BINARY, "push.binary"},
-    {OP_PUSH_ELEMENT, "push.element"},
-    {OP_PUSH_CELL, "push.cell"},
-    {OP_PUSH_ADDRESS, "push.address"},
-    {OP_INDEX_VALUE, "index.value"},
-    {OP_INDEX, "index"},
-    {OP_LOAD, "load"},
-    {OP_TO_FLOAT, "to.float"},
-    {OP_TRUNCATE, "truncate"},
-    {OP_ADD_I, "add.i"},
-    {OP_SUB_I, "sub.i"},
-    {OP_MUL_I, "mul.i"},
-    {OP_ADD_F, "add.f"},
-    {OP_SUB_F, "sub.f"},
-    {OP_MUL_F, "mul.f"},
-    {OP_DIV_F, "div.f"},
-    {OP_COMPARE_I, "compare.i"},
-    {OP_COMPARE_F, "compare.f"},
-    {OP_AND, "and"},
-    {OP_OR, "or"},
-    {OP_NEGATE_I, "negate.i"},
-    {OP_NEGATE_F, "negate.f"},
-    {OP_NOT_I, "not.i"},
-    {OP_NOT_F, "not.f"},
-    {OP_TOKEN_EXPRESSION, "token.expr"},
-    {OP_TOKEN_STATEMENT, "token.stmt"},
-    {OP_STORE, "store"},
-    {OP_STORE_REFERENCE, "store.reference"},
-    {OP_STORE_CONVERT, "store.convert"},
-    {OP_STORE_GENERIC, "store.generic"},
-    {OP_TARGET, "target"},
-    {OP_STORE_TARGET, "store.target"},
-    {OP_DEFER_BEGIN, "defer.begin"},
-    {OP_DEFER_END, "defer.end"},
-    {OP_POP_VALUE, "pop.value"},
-    {OP_JUMP, "jump"},
-    {OP_JUMP_FALSE, "jump.false"},
-    {OP_BREAK, "break"},
-    {OP_RETURN, "return"},
-    {OP_CALL_BEGIN, "call.begin"},
-    {OP_BIND, "bind"},
-    {OP_CALL, "call"},
-    {OP_STACK_CHECK, "stack.check"},
-    {OP_FOR_BOUND, "for.bound"},
-    {OP_FOR_TEST, "for.test"},
-    {OP_FOR_STEP, "for.step"},
-    {OP_STORE_BINARY, "store.binary"},
-    {OP_HOLD_FLOAT, "hold.float"},
-    {OP_ELEMENTARY, "elementary"},
-    {OP_PUSH_MEMBER, "push.member"},
-    {OP_MEMBER_TARGET, "member.target"},
-    {OP_END, "end"},
-};
-static_assert(sizeof OpNames / sizeof *OpNames == OP_COUNT, "every instruction has its name");
 
 const char* opName(int op)
 {
-    for (const OpName& n : OpNames)
-        if (n.op == op) return n.name;
-    return "?";
+    return op >= 0 && op < OP_COUNT ? OpNames[op] : "?";
 }
 
 const char* kindName(int kind)

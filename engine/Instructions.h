@@ -16,64 +16,71 @@
 
 #include "frontend/Symbols.h"
 
+// Every instruction: X(name, disassembly name), in opcode order.
+#define TOLVANE_INSTRUCTIONS(X)                                                                              \
+    X(LINE, "line")                 /* CurrentLine := a; stop requests are taken */                          \
+    X(PUSH, "push")                 /* push operand x */                                                     \
+    X(PUSH_BINARY, "push.binary")   /* push x (op a, kind b) y: the fused form of "x op y" */                \
+    X(PUSH_ELEMENT, "push.element") /* push element y of array variable x (element kind b) */                \
+    X(PUSH_CELL, "push.cell")       /* push the cell pointer of array variable x */                          \
+    X(PUSH_ADDRESS, "push.address") /* push the storage address of variable x (a reference argument) */      \
+    X(INDEX_VALUE, "index.value")   /* pop the index (type t, null: dynamic) into index register a */        \
+    X(INDEX,                                                                                                 \
+      "index") /* the top cell's element: first index x (a = 1) or register 0, second register 1 (b = 1) */  \
+    X(LOAD, "load")         /* the top address loaded as kind b */                                           \
+    X(TO_FLOAT, "to.float") /* slot top - a converted from int to float */                                   \
+    X(TRUNCATE, "truncate") /* the top converted from float to int */                                        \
+    X(ADD_I, "add.i")       /* int arithmetic with wrap-around */                                            \
+    X(SUB_I, "sub.i")                                                                                        \
+    X(MUL_I, "mul.i")                                                                                        \
+    X(ADD_F, "add.f") /* float arithmetic */                                                                 \
+    X(SUB_F, "sub.f")                                                                                        \
+    X(MUL_F, "mul.f")                                                                                        \
+    X(DIV_F, "div.f")         /* with the division-by-zero report */                                         \
+    X(COMPARE_I, "compare.i") /* relation a */                                                               \
+    X(COMPARE_F, "compare.f")                                                                                \
+    X(AND, "and")                                                                                            \
+    X(OR, "or")                                                                                              \
+    X(NEGATE_I, "negate.i")                                                                                  \
+    X(NEGATE_F, "negate.f")                                                                                  \
+    X(NOT_I, "not.i")                                                                                        \
+    X(NOT_F, "not.f")                                                                                        \
+    X(TOKEN_EXPRESSION,                                                                                      \
+      "token.expr") /* evaluate the token expression at code; its type becomes the dynamic type */           \
+    X(TOKEN_STATEMENT, "token.stmt")      /* run the token statement at code; its break goes to a */         \
+    X(STORE, "store")                     /* pop into variable x (the same type) */                          \
+    X(STORE_REFERENCE, "store.reference") /* pop into the scalar that reference parameter x designates */    \
+    X(STORE_CONVERT, "store.convert")     /* pop into variable x, converted from kind b */                   \
+    X(STORE_GENERIC,                                                                                         \
+      "store.generic")  /* the store rule into variable x of type u from type t (null: dynamic) */           \
+    X(TARGET, "target") /* pop the top address into the target register */                                   \
+    X(STORE_TARGET, "store.target") /* the store rule into the target register (type u) from type t */       \
+    X(DEFER_BEGIN, "defer.begin")                                                                            \
+    X(DEFER_END, "defer.end")                                                                                \
+    X(POP_VALUE, "pop.value")   /* pop the top of type t (null: dynamic), releasing a temporary */           \
+    X(JUMP, "jump")             /* to a */                                                                   \
+    X(JUMP_FALSE, "jump.false") /* pop the condition; to a when it is 0 */                                   \
+    X(BREAK, "break")           /* to a */                                                                   \
+    X(RETURN, "return")         /* the top (type t, null: dynamic) is the result of type u; the body ends */ \
+    X(CALL_BEGIN, "call.begin") /* the linkage of a call of f */                                             \
+    X(BIND, "bind") /* the argument on the top (type t) becomes the value of a parameter of type u */        \
+    X(CALL, "call") /* run f in the frame made by call.begin, a arguments */                                 \
+    X(STACK_CHECK, "stack.check") /* a target's address pushed and popped: the stack check only */           \
+    X(FOR_BOUND, "for.bound")     /* pop an int bound into loop register a */                                \
+    X(FOR_TEST, "for.test")       /* loop a: ended, to c; else variable x := counter */                      \
+    X(FOR_STEP, "for.step") /* loop a: counter += step; while it runs, x := counter and to c, else to b */   \
+    X(STORE_BINARY, "store.binary") /* variable z := x (op a, kind b) y, without the slot */                 \
+    X(HOLD_FLOAT, "hold.float")     /* pow's first argument popped into the held register */                 \
+    X(ELEMENTARY, "elementary") /* the top replaced by elementary function a of it (pow: of held and it) */  \
+    X(PUSH_MEMBER, "push.member")     /* push member (offset a, kind b) of structure variable x */           \
+    X(MEMBER_TARGET, "member.target") /* the target register := member offset a of structure variable x */   \
+    X(END, "end")                     /* the body ends */
+
 enum Opcode : int32_t {
-    OP_LINE,          // CurrentLine := a
-    OP_PUSH,          // push operand x
-    OP_PUSH_BINARY,   // push x (op a, kind b) y: the fused form of "x op y"
-    OP_PUSH_ELEMENT,  // push element x-index y of array variable v (element kind b)
-    OP_PUSH_CELL,     // push the cell pointer of array variable v
-    OP_PUSH_ADDRESS,  // push the storage address of variable v (reference argument)
-    OP_INDEX_VALUE,   // pop the index (type t, null: dynamic) into index register a
-    OP_INDEX,  // the top cell's element address: first index x (a = 1) or register 0, second (b = 1) register
-               // 1
-    OP_LOAD,   // the top address loaded as kind b
-    OP_TO_FLOAT,  // slot top - a converted from int to float
-    OP_TRUNCATE,  // slot top converted from float to int
-    OP_ADD_I,
-    OP_SUB_I,
-    OP_MUL_I,
-    OP_ADD_F,
-    OP_SUB_F,
-    OP_MUL_F,
-    OP_DIV_F,
-    OP_COMPARE_I,  // relation a
-    OP_COMPARE_F,
-    OP_AND,
-    OP_OR,
-    OP_NEGATE_I,
-    OP_NEGATE_F,
-    OP_NOT_I,
-    OP_NOT_F,
-    OP_TOKEN_EXPRESSION,  // evaluate the token expression at a; its type is the dynamic type
-    OP_TOKEN_STATEMENT,   // run the token statement at a; break goes to b (-1: the body's end)
-    OP_STORE,             // pop into variable x (same kind)
-    OP_STORE_REFERENCE,   // pop into the scalar reference parameter x designates, from type t (null: dynamic)
-    OP_STORE_CONVERT,     // pop into variable v, converted from kind b to the variable's kind
-    OP_STORE_GENERIC,     // StoreValue into variable v's storage from a value of type t (null: dynamic)
-    OP_TARGET,            // pop the top address into the target register
-    OP_STORE_TARGET,      // store the top (type t, null: dynamic) into the target register's element type u
-    OP_DEFER_BEGIN,
-    OP_DEFER_END,
-    OP_POP_VALUE,      // pop the top value of type t (null: dynamic), releasing a temporary
-    OP_JUMP,           // to a
-    OP_JUMP_FALSE,     // pop the condition; to a when it is 0
-    OP_BREAK,          // to a (-1: the body's end)
-    OP_RETURN,         // the top (type t, null: dynamic) is the result; the body ends
-    OP_CALL_BEGIN,     // the linkage of a call of function f
-    OP_BIND,           // the argument on the top (type t, null: dynamic) becomes parameter u's value
-    OP_CALL,           // run f in the frame made by OP_CALL_BEGIN; a: holds deferred frees
-    OP_STACK_CHECK,    // a target's address is pushed and popped: the stack check only
-    OP_FOR_BOUND,      // pop an int bound (kind b) into loop register a
-    OP_FOR_TEST,       // loop a: when ended, to c; else the variable v := counter
-    OP_FOR_STEP,       // loop a: counter += step; while it runs, x := counter and to c, else to b
-    OP_STORE_BINARY,   // variable z := x (op a, kind b) y, the fused form's value stored without the slot
-    OP_HOLD_FLOAT,     // pow's first argument (type t, null: dynamic) popped into the held register
-    OP_ELEMENTARY,     // the top (type t, null: dynamic) replaced by function a of it (pow: of held and it)
-    OP_PUSH_MEMBER,    // push member (offset a, kind b) of structure variable x
-    OP_MEMBER_TARGET,  // the target register := member offset a of structure variable x (the address pushed
-                       // and popped)
-    OP_END,
-    OP_COUNT,
+#define TOLVANE_OPCODE(op, name) OP_##op,
+    TOLVANE_INSTRUCTIONS(TOLVANE_OPCODE)
+#undef TOLVANE_OPCODE
+        OP_COUNT,
 };
 
 // Scalar kinds of typed instructions.
