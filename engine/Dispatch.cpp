@@ -82,17 +82,12 @@ inline double floatOf(const Slot& s, int kind)
 
 [[noreturn]] void divisionByZero(double x)
 {
-    RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: %g / 0", x);
+    ReportDivisionByZero(x);
 }
 
 [[noreturn]] void outOfRange(int32_t i, int32_t j, bool two, const ArrayBlock* block)
 {
-    int32_t rows = block ? block->rows : 0, cols = block ? block->cols : 0;
-    if (two)
-        RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE,
-                              "Array index out of range: [%d, %d] of a %d x %d array", i, j, rows, cols);
-    RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: [%d] of a %d x %d array", i,
-                          rows, cols);
+    ReportIndexOutOfRange(i, j, two, block ? block->rows : 0, block ? block->cols : 0);
 }
 
 // "x op y" for two simple operands, as the token path's fused form computes it.
