@@ -141,6 +141,8 @@ std::string describe(const Instruction& in, const Word* code)
             return s + operand(in.x) + "." + in.f->name + " (" + kindName(in.b) + ")";
         case OP_MEMBER_TARGET:
             return s + operand(in.x) + "." + in.f->name;
+        case OP_STORE_ARITHMETIC:
+            return s + operand(in.x) + " := " + opName(in.a);
         case OP_FOR_STEP:
             return s + "loop " + std::to_string(in.a) + " " + operand(in.x) + " -> " + std::to_string(in.c) +
                    " else -> " + std::to_string(in.b);

@@ -481,6 +481,32 @@ void RunInstructions(CompiledBody* body)
             target = PushSlot()->block = slotOf(in->x)->block + in->a;
             Pop();
             NEXT();
+        L_OP_STORE_ARITHMETIC : {
+            Slot r = StackTop[-1];
+            switch (in->a) {
+                case OP_ADD_F:
+                    r.d += StackTop->d;
+                    break;
+                case OP_SUB_F:
+                    r.d -= StackTop->d;
+                    break;
+                case OP_MUL_F:
+                    r.d *= StackTop->d;
+                    break;
+                case OP_ADD_I:
+                    r.i = WrapAdd(r.i, StackTop->i);
+                    break;
+                case OP_SUB_I:
+                    r.i = WrapSubtract(r.i, StackTop->i);
+                    break;
+                default:
+                    r.i = WrapMultiply(r.i, StackTop->i);
+                    break;
+            }
+            StackTop -= 2;
+            *slotOf(in->x) = r;
+            NEXT();
+        }
         L_OP_END:
             return;
         }

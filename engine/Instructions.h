@@ -74,7 +74,9 @@
     X(ELEMENTARY, "elementary") /* the top replaced by elementary function a of it (pow: of held and it) */  \
     X(PUSH_MEMBER, "push.member")     /* push member (offset a, kind b) of structure variable x */           \
     X(MEMBER_TARGET, "member.target") /* the target register := member offset a of structure variable x */   \
-    X(END, "end")                     /* the body ends */
+    X(STORE_ARITHMETIC,                                                                                      \
+      "store.arith") /* variable x := the two top slots combined by arithmetic a, both popped */             \
+    X(END, "end")    /* the body ends */
 
 enum Opcode : int32_t {
 #define TOLVANE_OPCODE(op, name) OP_##op,

@@ -588,6 +588,15 @@ private:
                 out_.back().z = variable(s);
                 return;
             }
+            int last = out_.size() > mark ? out_.back().op : OP_END;
+            if (v == t && (last == OP_ADD_F || last == OP_SUB_F || last == OP_MUL_F || last == OP_ADD_I ||
+                           last == OP_SUB_I || last == OP_MUL_I)) {
+                // The operation's two operands go straight into the variable.
+                out_.back().op = OP_STORE_ARITHMETIC;
+                out_.back().a = last;
+                out_.back().x = variable(s);
+                return;
+            }
             Instruction& i = emit(OP_STORE);
             i.x = variable(s);
             if (v != t) {
