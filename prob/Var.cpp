@@ -180,22 +180,25 @@ Var::Var(int number) : typeId(number)
 
 double Var::x_from_y(double y)
 {
+    if (std::isnan(y)) return y;
     double p = NormalCDF(y);
-    if (p > 0 && p <= UPPER_TAIL_SWITCH) return quantile(p);
-    // Past the underflow of the tail (|y| above 37.5) the point stays where
-    // the tail is the smallest normal double.
-    if (p > 0) return upperQuantile(std::fmax(NormalLowerTail(-y), DBL_MIN));
+    if (p > UPPER_TAIL_SWITCH) return upperQuantile(std::fmax(NormalLowerTail(-y), DBL_MIN));
+    if (p >= LOWER_TAIL_SWITCH || (p > 0 && !hasLowerTail())) return quantile(p);
     return lowerQuantile(std::fmax(NormalLowerTail(y), DBL_MIN));
 }
 
 double Var::y_from_x(double x)
 {
+    if (std::isnan(x)) return x;
     double p = cdf(x);
-    if (p > 0 && p <= UPPER_TAIL_SWITCH) return NormalQuantile(p);
-    // Beyond the end of the support the tail is 0: y stops at the point
-    // whose tail is the smallest normal double (about 37.5).
-    if (p <= 0) return NormalTailQuantile(std::fmax(lowerCdf(x), DBL_MIN));
-    return -NormalTailQuantile(std::fmax(ccdf(x), DBL_MIN));
+    if (p > UPPER_TAIL_SWITCH) return -NormalTailQuantile(std::fmax(ccdf(x), DBL_MIN));
+    if (p >= LOWER_TAIL_SWITCH || (p > 0 && !hasLowerTail())) return NormalQuantile(p);
+    return NormalTailQuantile(std::fmax(lowerCdf(x), DBL_MIN));
+}
+
+bool Var::hasLowerTail() const
+{
+    return false;
 }
 
 double Var::lowerCdf(double x)
