@@ -225,7 +225,14 @@ double Var::upperQuantile(double q)
 
 double Var::dx_dy(double y)
 {
-    return NormalPDF(y) / pdf(x_from_y(y));
+    double d = NormalPDF(y) / pdf(x_from_y(y));
+    if ((d > 0 && std::isfinite(d)) || !hasLowerTail()) return d;
+    // Far in a tail the density at x can underflow before NormalPDF(y) does
+    // (Student's t beyond y = 34): there a central difference of the mapping,
+    // whose points stay inside |y| = 37.52, where the mapping is clamped, as
+    // long as y is inside the 37.5 that FORM keeps to.
+    double h = 1e-5 * std::fmax(1.0, std::fabs(y));
+    return (x_from_y(y + h) - x_from_y(y - h)) / (2.0 * h);
 }
 
 void Var::set_parlink(const iVector& links)

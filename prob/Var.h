@@ -113,6 +113,8 @@ public:
     // up to 37; beyond the underflow of the tail (|y| = 37.5) it stays where
     // the tail is the smallest normal double. A law without lower-tail forms
     // keeps its ordinary routines while NormalCDF(y) and cdf(x) are above 0.
+    // dx_dy is NormalPDF(y) / pdf(x); for a law with tail forms, a central
+    // difference of x_from_y where that is not a finite positive number.
     double x_from_y(double y);
     double y_from_x(double x);
     double dx_dy(double y);

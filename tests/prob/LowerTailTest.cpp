@@ -5,7 +5,10 @@
 
 #include "numeric/MathFuns.h"
 #include "numeric/TailFunctions.h"
+#include "prob/Vjar.h"
+#include "reliability/FORM.h"
 #include "tests/prob/ProbTestSupport.h"
+#include "tests/reliability/ReliabilityTestSupport.h"
 
 namespace {
 
@@ -147,4 +150,53 @@ TEST(TailFunctions, LowerGammaTail)
     const double LN_P_1000_700 = -59.851478512925240474;
     EXPECT_NEAR(logGammaLowerTail(1000.0, 700.0), LN_P_1000_700, 1e-13 * 60);
     EXPECT_NEAR(argGammaLowerTail(std::exp(LN_P_1000_700), 1000.0), 700.0, 1e-12 * 700);
+}
+
+// FORM deep in the lower tail: G = s ln(x / x_q) is nearly linear in y for
+// these laws and has its design point where the law's quantile is x_q, so
+// beta is the 30 that the reference quantile (mpmath at 50 digits; the
+// lognormal's exp(0.1 - 0.5 * 30) in closed form) stands for. The iteration
+// starts at y = -1 and must cross y = -7 and go on to -30; the t law's first
+// step overshoots to far beyond the tail's underflow and is held at the
+// bound of y-space. beta to 1e-4, the iteration's own tolerance 1e-8.
+TEST(LowerTail, FormReachesBetaThirty)
+{
+    const struct {
+        const char* law;
+        std::vector<double> par;
+        double xq, s;
+    } cases[] = {
+        {"Lognormal", {0.1, 0.5}, 3.3807434839047381118e-7, 1},
+        {"Gamma", {2.5, 1.5}, 2.8909330741394578633e-79, 1},
+        {"t_dist", {5}, -4.5425176720644658465e+39, -1},
+    };
+    for (const auto& c : cases) {
+        auto v = MakeVar(c.law, c.par);
+        Vjar V;
+        V.addVar(v.get());
+        double xq = c.xq, s = c.s;
+        LimitState G([xq, s](const dVector& x) { return s * std::log(x[0] / xq); },
+                     [s](const dVector& x) { return Vec({s / x[0]}); });
+        dVector x0(1), x, y;
+        x0[0] = v->x_from_y(-1.0);
+        double beta = 0;
+        iHLRF(V, G, x0, 1e-8, 100, x, y, beta);
+        EXPECT_NEAR(beta, 30.0, 1e-4) << c.law;
+        EXPECT_NEAR(y[0], -30.0, 1e-4) << c.law;
+    }
+}
+
+// Beyond y = 34 the density of Student's t (5) at x underflows while
+// NormalPDF(y) does not: phi(y) / f(x) was infinite. The central difference
+// that stands in has a truncation error of h^2 x'''/(6 x'), about 1e-6
+// relative here (h = 3.6e-4, d ln x/dy = 7.2); the reference phi(y) / f(x)
+// is from mpmath at 50 digits. The law is symmetric, so dx/dy is too.
+TEST(LowerTail, DxDyWhereTheDensityUnderflows)
+{
+    auto v = MakeVar("t_dist", {5});
+    const double expected = 5.3558938750846652288e+57;
+    EXPECT_NEAR(v->dx_dy(36), expected, 1e-5 * expected);
+    EXPECT_NEAR(v->dx_dy(-36), expected, 1e-5 * expected);
+    // Where the density is resolved the closed form stays.
+    EXPECT_EQ(v->dx_dy(3), NormalPDF(3) / v->pdf(v->x_from_y(3)));
 }

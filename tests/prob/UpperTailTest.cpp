@@ -113,8 +113,9 @@ TEST(UpperTail, FormReachesBetaThirty)
 {
     for (const TailCase& c : Cases) {
         // ln x of Student's t grows like y^2 / nu: the first HLRF step from
-        // y = 1 lands beyond the tail's underflow, where no gradient exists.
-        if (c.y != 30 || std::string(c.law) == "t_dist") continue;
+        // y = 1 overshoots far beyond the tail's underflow, where no gradient
+        // exists, and is held at the bound of y-space.
+        if (c.y != 30) continue;
         auto v = MakeVar(c.law, c.par);
         Vjar V;
         V.addVar(v.get());
