@@ -17,28 +17,6 @@ double NormalTailQuantile(double p)
     return z;
 }
 
-// Lentz's evaluation of the continued fraction of Q(a, x) (Numerical Recipes,
-// 2nd ed., section 6.2), to the rounding level rather than single precision.
-double logGammaUpperTail(double a, double x)
-{
-    if (!(x > a + 1.0)) return std::log1p(-GammaCDF(x, a));
-    const double tiny = 1e-300;
-    double b = x + 1.0 - a, c = 1.0 / tiny, d = 1.0 / b, h = d;
-    for (int i = 1; i <= 1000; ++i) {
-        double an = -i * (i - a);
-        b += 2.0;
-        d = an * d + b;
-        if (std::fabs(d) < tiny) d = tiny;
-        c = b + an / c;
-        if (std::fabs(c) < tiny) c = tiny;
-        d = 1.0 / d;
-        double del = d * c;
-        h *= del;
-        if (std::fabs(del - 1.0) < 1e-15) break;
-    }
-    return -x + a * std::log(x) - logGammaFnc(a) + std::log(h);
-}
-
 // Stirling's series for ln Gamma(a + 1) - (a + 1/2) ln a + a - ln sqrt(2 pi),
 // to its term in a^-13: for a >= 10 the first term left out is below 3e-17.
 static double stirlingSeries(double a)
@@ -68,6 +46,32 @@ static double logGammaSeriesFactor(double a, double x)
     double mu = (x - a) / a;
     double t = std::fabs(mu) < 0.5 ? -a * (mu - std::log1p(mu)) : a * std::log(x / a) - (x - a);
     return t - 0.5 * std::log(6.283185307179586 * a) - stirlingSeries(a);
+}
+
+// Lentz's evaluation of the continued fraction of Q(a, x) (Numerical Recipes,
+// 2nd ed., section 6.2), to the rounding level rather than single precision.
+double logGammaUpperTail(double a, double x)
+{
+    if (!(x > a + 1.0)) return std::log1p(-GammaCDF(x, a));
+    const double tiny = 1e-300;
+    double b = x + 1.0 - a, c = 1.0 / tiny, d = 1.0 / b, h = d;
+    for (int i = 1; i <= 1000; ++i) {
+        double an = -i * (i - a);
+        b += 2.0;
+        d = an * d + b;
+        if (std::fabs(d) < tiny) d = tiny;
+        c = b + an / c;
+        if (std::fabs(c) < tiny) c = tiny;
+        d = 1.0 / d;
+        double del = d * c;
+        h *= del;
+        if (std::fabs(del - 1.0) < 1e-15) break;
+    }
+    // For large shapes the factor x^a e^-x / Gamma(a) in the form whose terms
+    // do not cancel (1e-10 in ln Q at a = 1e5 otherwise).
+    double lnFactor =
+        a >= 10.0 ? logGammaSeriesFactor(a, x) + std::log(a) : -x + a * std::log(x) - logGammaFnc(a);
+    return lnFactor + std::log(h);
 }
 
 // The series sum_n x^n / ((a + 1) ... (a + n)) of P(a, x) for x < a + 1, to

@@ -681,18 +681,44 @@ double SmallestValue::upperQuantile(double q)
     return par[1] + std::log(-std::log(q)) / par[0];
 }
 
-// P(T > x) = I_t(nu/2, 1/2) / 2 with t = nu/(nu + x^2), for x > 0.
+// P(T > x) = I_t(nu/2, 1/2) / 2 with t = nu/(nu + x^2), for x > 0. Far out
+// (x above 1e100, where x^2 may overflow) I_t is its leading term
+// t^a / (a B(a, 1/2)), a = nu/2, to double precision: the next is t times
+// smaller. It is formed in logarithms, ln t = ln nu - 2 ln x.
+static double lnLeadingStudentTerm(double a)
+{
+    return std::log(a) + logGammaFnc(a) + logGammaFnc(0.5) - logGammaFnc(a + 0.5);
+}
+
+static double studentTail(double nu, double x, double otherwise)
+{
+    double a = 0.5 * nu;
+    if (x > 1e100) return 0.5 * std::exp(a * (std::log(nu) - 2.0 * std::log(x)) - lnLeadingStudentTerm(a));
+    return betaTail(a, 0.5, nu / (nu + x * x), otherwise) / 2.0;
+}
+
+// The x > 0 with P(T > x) = q. Below 2 degrees of freedom t can fall below
+// the smallest normal double while x is still a double (Cauchy's x at
+// q = 1e-300 is 3e299): there the leading term inverts in logarithms. end
+// where x overflows.
+static double studentTailQuantile(double nu, double q, double end)
+{
+    double a = 0.5 * nu;
+    double t = argBetaLowerTail(2.0 * q, a, 0.5);
+    if (t > 0) return std::sqrt(nu * (1.0 / t - 1.0));
+    double lnt = (std::log(2.0 * q) + lnLeadingStudentTerm(a)) / a;
+    double x = std::sqrt(nu) * std::exp(-0.5 * lnt);
+    return std::isfinite(x) ? x : end;
+}
+
 double t_dist::ccdf(double x)
 {
-    double nu = par[0];
     if (x <= 0) return 1.0 - cdf(x);
-    return betaTail(0.5 * nu, 0.5, nu / (nu + x * x), 2.0 * (1.0 - cdf(x))) / 2.0;
+    return studentTail(par[0], x, 2.0 * (1.0 - cdf(x)));
 }
 double t_dist::upperQuantile(double q)
 {
-    double nu = par[0];
-    double t = argBetaLowerTail(2.0 * q, 0.5 * nu, 0.5);
-    return t > 0 ? std::sqrt(nu * (1.0 / t - 1.0)) : range[1];
+    return studentTailQuantile(par[0], q, range[1]);
 }
 
 double Uniform::ccdf(double x)
@@ -807,9 +833,7 @@ double t_dist::lowerCdf(double x)
 }
 double t_dist::lowerQuantile(double p)
 {
-    double nu = par[0];
-    double t = argBetaLowerTail(2.0 * p, 0.5 * nu, 0.5);
-    return t > 0 ? -std::sqrt(nu * (1.0 / t - 1.0)) : range[0];
+    return -studentTailQuantile(par[0], p, -range[0]);
 }
 
 double Uniform::lowerCdf(double x)

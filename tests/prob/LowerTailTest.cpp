@@ -62,6 +62,10 @@ const LowerCase Cases[] = {
     {"t_dist", {5}, -37, -1.1063460991974105837e+60},
     {"t_dist", {1}, -8, -511673209279342.72754},
     {"t_dist", {1}, -20, -1.1559670909074745816e+88},
+    // Cauchy's quantile -cot(pi Phi(y)): t = 1/(1 + x^2) is below the
+    // smallest normal double, x is not.
+    {"t_dist", {1}, -30, -6.4872313917187011521e+196},
+    {"t_dist", {1}, -37, -5.5594433081462613316e+298},
 };
 
 }  // namespace
@@ -133,7 +137,6 @@ TEST(LowerTail, EndsOfTheSupportInsteadOfAnExit)
     EXPECT_EQ(MakeVar("Beta", {0.05, 3})->x_from_y(-30), 0.0);
     EXPECT_EQ(MakeVar("Weibull", {0.3, 1})->x_from_y(-37), 0.0);
     EXPECT_EQ(MakeVar("Uniform", {1, 3})->x_from_y(-37), 1.0 + 2.0 * NormalLowerTail(-37));
-    EXPECT_LE(MakeVar("t_dist", {1})->x_from_y(-37), -1e29);
     EXPECT_NEAR(MakeVar("Gamma", {2.5, 1})->y_from_x(0), -37.519, 1e-3);
     EXPECT_TRUE(std::isnan(MakeVar("Gamma", {2.5, 1})->x_from_y(NAN)));
     EXPECT_TRUE(std::isnan(MakeVar("Gamma", {2.5, 1})->y_from_x(NAN)));
@@ -199,4 +202,17 @@ TEST(LowerTail, DxDyWhereTheDensityUnderflows)
     EXPECT_NEAR(v->dx_dy(-36), expected, 1e-5 * expected);
     // Where the density is resolved the closed form stays.
     EXPECT_EQ(v->dx_dy(3), NormalPDF(3) / v->pdf(v->x_from_y(3)));
+}
+
+// For a large shape the Gamma tails' factor x^a e^-x / Gamma(a) is formed so
+// that its terms do not cancel: a ln x - x - ln Gamma(a) at a = 1e5 carried
+// 1e-10 into ln Q, 7e-12 into y. The points are mpmath's quantiles (50
+// digits) at y = -20 and 20; their rounding to doubles moves y by 4e-14.
+TEST(LowerTail, LargeGammaShapesInBothTails)
+{
+    auto v = MakeVar("Gamma", {1e5, 1});
+    EXPECT_NEAR(v->y_from_x(93807.74826402902715), -20.0, 1e-12);
+    EXPECT_NEAR(v->y_from_x(106458.2398160926847), 20.0, 1e-12);
+    EXPECT_NEAR(v->x_from_y(-20.0), 93807.74826402902715, 1e-12 * 93807.7);
+    EXPECT_NEAR(v->x_from_y(20.0), 106458.2398160926847, 1e-12 * 106458.2);
 }
