@@ -79,7 +79,11 @@ double ChiSquare::pdf(double x)
 double ChiSquare::cdf(double x)
 {
     if (std::isnan(x)) return x;
-    return x < range[0] ? 0.0 : ChiSquareCDF(x, par[0]);
+    if (x < range[0]) return 0.0;
+    // Where the routine gives up (far below the mean of a law of many degrees
+    // of freedom) the lower tail's own form answers.
+    if (!ChiSquareCDFInRange(x, par[0])) return lowerCdf(x);
+    return ChiSquareCDF(x, par[0]);
 }
 double ChiSquare::quantile(double p)
 {

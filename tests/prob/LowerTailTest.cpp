@@ -51,6 +51,7 @@ const LowerCase Cases[] = {
     {"ChiSquare", {3}, -8, 1.7620805664619276266e-10},
     {"ChiSquare", {3}, -20, 2.2049084750549485346e-59},
     {"ChiSquare", {3}, -37, 7.7386762183817345126e-200},
+    {"ChiSquare", {20000}, -25, 15407.121822667612424},
     {"Beta", {2, 3}, -8, 1.0182469133050389448e-8},
     {"Beta", {2, 3}, -20, 2.1422823182322141109e-45},
     {"Beta", {2, 3}, -37, 9.7686328133509184724e-151},
@@ -87,7 +88,8 @@ TEST(LowerTail, QuantilesMatchHighPrecisionReferences)
 
 // y_from_x inverts x_from_y through the lower-tail distribution function;
 // for the bounded-below laws a plain 1 - e^-t in the distribution function
-// gave y = -37.5 (the clamp) for every point below 1e-16. The shapes are
+// gave y = -37.5 (the clamp) for every point below 1e-16, and the chi-square
+// distribution function of many degrees of freedom ended the run below 1e-78. The shapes are
 // those whose quantile at y = -37 a double holds (for ChiSquare(1) it is
 // about 1e-600, which the next test covers).
 TEST(LowerTail, RoundTripBelowTheSwitch)
@@ -95,11 +97,11 @@ TEST(LowerTail, RoundTripBelowTheSwitch)
     const struct {
         const char* law;
         std::vector<double> par;
-    } models[] = {{"Normal", {0, 1}},   {"Lognormal", {0, 1}},    {"Gamma", {1, 1}},
-                  {"Gamma", {300, 2}},  {"ChiSquare", {3}},       {"F_dist", {4, 7}},
-                  {"t_dist", {3}},      {"Beta", {1, 1}},         {"Beta", {4, 9}},
-                  {"Weibull", {1, 1}},  {"LargestValue", {1, 0}}, {"SmallestValue", {1, 0}},
-                  {"Exponential", {1}}, {"Rayleigh", {1}},        {"Uniform", {0, 1}}};
+    } models[] = {
+        {"Normal", {0, 1}},        {"Lognormal", {0, 1}},  {"Gamma", {1, 1}},   {"Gamma", {300, 2}},
+        {"ChiSquare", {3}},        {"ChiSquare", {20000}}, {"F_dist", {4, 7}},  {"t_dist", {3}},
+        {"Beta", {1, 1}},          {"Beta", {4, 9}},       {"Weibull", {1, 1}}, {"LargestValue", {1, 0}},
+        {"SmallestValue", {1, 0}}, {"Exponential", {1}},   {"Rayleigh", {1}},   {"Uniform", {0, 1}}};
     for (const auto& m : models) {
         auto v = MakeVar(m.law, m.par);
         for (double y : {-7.1, -9.0, -15.0, -25.0, -37.0})
