@@ -54,3 +54,14 @@ TypeRecord* RunCvMtest(int number);
 TypeRecord* RunChiSquareTest(int number);
 TypeRecord* RunLilliefors(int number);
 TypeRecord* RunKSexact(int number);
+
+// engine/JobBuiltin.cpp: the number of the process that evaluates the code.
+TypeRecord* RunJob(int number);
+
+// objects/SystemBridges.cpp: systems of limit states, sensitivities of beta,
+// FORM from many starts.
+TypeRecord* RunSystemFORM(int number);
+TypeRecord* RunSystemMonteCarlo(int number);
+TypeRecord* RunSensitivity(int number);
+TypeRecord* RunSensitivityPar(int number);
+TypeRecord* RunFORMstarts(int number);

@@ -26,6 +26,7 @@ TypeRecord* TypeRNGenerator = nullptr;
 TypeRecord* TypeFORMsol = nullptr;
 TypeRecord* TypeSimulationSol = nullptr;
 TypeRecord* TypeSORMsol = nullptr;
+TypeRecord* TypeSystemSol = nullptr;
 TypeRecord* TypeDataContainer = nullptr;
 Symbol* MainSymbol = nullptr;
 Symbol* GlobalDataSymbol = nullptr;
@@ -92,9 +93,15 @@ enum ArgRule : int8_t {
     ArgsRandom,
     ArgsChiSquareTest,
     ArgsLilliefors,
+    ArgsNoArguments,
+    ArgsSystemFORM,
+    ArgsSystemMonteCarlo,
+    ArgsSensitivity,
+    ArgsFORMstarts,
+    ArgsPlot,
 };
 
-enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol };
+enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol, SystemSol };
 
 struct BuiltinRow {
     const char* name;
@@ -156,6 +163,18 @@ TypeRecord* makeSORMsol()
     return t;
 }
 
+TypeRecord* makeSystemSol()
+{
+    TypeRecord* t = structName("SystemSol")->type;
+    AddMember(t, "size", Variable, TypeInt);
+    AddMember(t, "pf", Variable, TypeFloat);
+    AddMember(t, "lower", Variable, TypeFloat);
+    AddMember(t, "upper", Variable, TypeFloat);
+    AddMember(t, "betas", Variable, MakeArrayType(TypeFloat, 0, 0));
+    AddMember(t, "rho", Variable, MakeArrayType(TypeFloat, 0, 0));
+    return t;
+}
+
 // A result's type; a predefined structure is made the first time a row asks for it.
 TypeRecord* resultType(ResultKind kind)
 {
@@ -174,6 +193,8 @@ TypeRecord* resultType(ResultKind kind)
             return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
         case SORMsol:
             return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
+        case SystemSol:
+            return TypeSystemSol ? TypeSystemSol : (TypeSystemSol = makeSystemSol());
     }
     return TypeVoid;
 }
@@ -430,6 +451,41 @@ void compileLilliefors()
     closeCall();
 }
 
+// "(" Vjar "," FncWrapper-array "," number "," string ["," number "," number] ")"
+void compileSystem(bool sampled)
+{
+    stepOver();
+    typedExpression(TypeVjar, FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    TypeRecord* components = CompileExpression();
+    if (components->form != FormArray || components->element != TypeFncWrapper)
+        ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    TypeRecord* kind = CompileExpression();
+    if (kind->form != FormArray || kind->element) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    if (sampled) {
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+    }
+    closeCall();
+}
+
+// "(" Vjar "," FncWrapper "," FORMsol ")"
+void compileSensitivity()
+{
+    stepOver();
+    typedExpression(TypeVjar, FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    typedExpression(TypeFncWrapper, FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    typedExpression(TypeFORMsol, FW_INVALID_FUNCTION_ARGUMENT);
+    closeCall();
+}
+
 // The arguments a rule takes, in words and as a call, for the explaining
 // line of an error in a built-in's arguments; empty for rules that take any.
 std::string usage(ArgRule rule, const std::string& f)
@@ -471,6 +527,17 @@ std::string usage(ArgRule rule, const std::string& f)
         case ArgsOptionalNumber:
         case ArgsRandom:
             return f + " takes nothing or one number: " + f + "() or " + f + "(n).";
+        case ArgsSystemFORM:
+            return f + " takes a Vjar, an array of FncWrapper, a count and \"series\" or \"parallel\": " + f +
+                   "(V, Gs, m, kind).";
+        case ArgsSystemMonteCarlo:
+            return f + " takes a Vjar, an array of FncWrapper, a count, \"series\" or \"parallel\" and two " +
+                   "numbers: " + f + "(V, Gs, m, kind, cov, N).";
+        case ArgsSensitivity:
+            return f + " takes a Vjar, a FncWrapper and a FORMsol: " + f + "(V, G, form).";
+        case ArgsFORMstarts:
+            return f + " takes a Vjar, a FncWrapper, two numbers and a matrix of start points: " + f +
+                   "(V, G, tol, maxit, starts).";
         default:
             return {};
     }
@@ -535,6 +602,7 @@ Symbol* RegisterBuiltins()
     TypeFORMsol = nullptr;
     TypeSimulationSol = nullptr;
     TypeSORMsol = nullptr;
+    TypeSystemSol = nullptr;
     for (const BuiltinRow& row : builtinRows) function(row.name, row.number, resultType(row.result));
 
     predefined("pi", TypeFloat, 4);
@@ -576,6 +644,35 @@ void CompileWriteArguments()
             }
         }
     } while (CurrentToken == TOKEN_COMMA);
+    closeCall();
+}
+
+void textExpression()
+{
+    TypeRecord* t = CompileExpression();
+    if (t != TypeString && t != TypeChar) ReportSyntaxError(FW_EXPECT_STRING);
+}
+
+// "(" expression "," expression ["," text ["," text "," text]] ")": the
+// points, then the title, then both axis labels.
+void compilePlot()
+{
+    stepOver();
+    CompileExpression();
+    stepOver();
+    CompileExpression();
+    if (CurrentToken == TOKEN_COMMA) {
+        stepOver();
+        textExpression();
+        if (CurrentToken == TOKEN_COMMA) {
+            stepOver();
+            textExpression();
+            // The labels come as a pair: a lone x label would leave y unnamed.
+            expect(TOKEN_COMMA, FW_EXPECT_STRING);
+            stepOver();
+            textExpression();
+        }
+    }
     closeCall();
 }
 
@@ -649,7 +746,15 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
             compileSimulation(false);
             break;
         case ArgsIHLRF:
+        case ArgsFORMstarts:
             compileIHLRF();
+            break;
+        case ArgsSystemFORM:
+        case ArgsSystemMonteCarlo:
+            compileSystem(rule == ArgsSystemMonteCarlo);
+            break;
+        case ArgsSensitivity:
+            compileSensitivity();
             break;
         case ArgsKStest:
             compileKStest();
@@ -663,6 +768,9 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
         case ArgsOptionalNumber:
             compileOptionalNumber();
             break;
+        case ArgsPlot:
+            compilePlot();
+            break;
         case ArgsRandom: {
             stepOver();
             bool counted = CurrentToken != TOKEN_RIGHT_PAREN;
@@ -670,6 +778,10 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
             closeCall();
             return counted ? TypeArray : TypeFloat;
         }
+        case ArgsNoArguments:
+            stepOver();
+            closeCall();
+            break;
         case ArgsNew:
         case ArgsNone:
             ReportSyntaxError(FW_UNKNOWN_ERROR);

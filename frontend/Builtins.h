@@ -56,6 +56,7 @@ extern TypeRecord* TypeRNGenerator;
 extern TypeRecord* TypeFORMsol;
 extern TypeRecord* TypeSimulationSol;
 extern TypeRecord* TypeSORMsol;
+extern TypeRecord* TypeSystemSol;
 extern TypeRecord* TypeDataContainer;
 
 // The root symbol of the current invocation, and the predefined global that

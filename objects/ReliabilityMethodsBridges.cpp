@@ -19,33 +19,11 @@
 
 namespace {
 
-// What a FORMsol argument holds, copied out before the value is popped (a
-// temporary record, such as a call of iHLRF, is released then).
-struct FormArgument {
-    int size = 0;
-    double beta = 0.0;
-    dVector y;
-};
-
-FormArgument readFormArgument()
-{
-    NextToken();
-    TypeRecord* t = EvaluateRelation();
-    if (t != TypeFORMsol) RuntimeError(INVALID_STANDARD_FUNCTION_ARGUMENT);
-    const char* block = StackTop->block;
-    FormArgument f;
-    f.size = LoadInt(block + MemberOffset(t, "size"));
-    f.beta = LoadFloat(block + MemberOffset(t, "beta"));
-    ArrayToDVector(reinterpret_cast<const Handle*>(block + MemberOffset(t, "y")), f.y);
-    PopValue(t);
-    return f;
-}
-
 // SORM(V, G, form)
 TypeRecord* callSORM()
 {
     JarAndFunction a(false);
-    FormArgument form = readFormArgument();
+    FormArgument form = ReadFormArgument();
     // A record whose size disagrees with the jar is reported by its size.
     if (form.size != a.jar().total) {
         form.y.init(form.size > 0 ? form.size : 0);
@@ -67,9 +45,8 @@ TypeRecord* callSORM()
 // Importance(form)
 TypeRecord* callImportance()
 {
-    FormArgument form = readFormArgument();
-    NextToken();  // the ")"
-    return VectorResult(importanceFactors(form.y));
+    FormArgument form = ReadFormArgument();
+    return VectorResult(importanceFactors(form.y));  // it steps over the ")"
 }
 
 // ImportanceSampling(V, G, y0, cov, N)

@@ -12,8 +12,8 @@ run_suite() {
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" --output-on-failure --timeout 600)
 }
-echo "== plain build"
-run_suite "$root/build"
+echo "== plain build (with tolvane-mpi: the simulation cases also run under mpirun)"
+run_suite "$root/build" -DTOLVANE_MPI=ON
 echo "== sanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
