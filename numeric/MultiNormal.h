@@ -10,7 +10,10 @@
 // integrals of probabilities of two variables fewer, recursively (Genz's
 // trivariate method of 2004 is its m = 3 case): exact to about 1e-12, and
 // the complement by inclusion and exclusion over the exceedances. From m = 7
-// on the integral is Genz's separation of variables (1992) with the
+// on a one-factor matrix (R_ij = l_i l_j, the equicorrelated one among
+// them) is one-dimensional given the common factor and is integrated
+// adaptively to about 1e-12 in P and the complement alike; any other
+// matrix goes to Genz's separation of variables (1992) with the
 // variable ordering of Genz and Bretz (2002, 2009), integrated by a
 // deterministic quasi-Monte Carlo rule: a Kronecker (Richtmyer) sequence with
 // square roots of primes, the tent transform, antithetic pairs and 12 fixed

@@ -120,17 +120,14 @@ TEST(PreciseNormalQuantile, InvertsNormalCDFToDoublePrecision)
 }
 
 // Equicorrelated orthants at rho = 1/2 have P = 1/(m + 1) (Steck's result;
-// Tong 1990, eq. 8.3.7). Up to six variables the Plackett recursion is
-// exact to rounding (1e-12 here); beyond, the quasi-Monte Carlo rule stops
-// at three standard errors of 1e-6 relative or at its point budget, and
-// reaches 1e-5.
+// Tong 1990, eq. 8.3.7). Up to six variables the Plackett recursion, beyond
+// the one-factor integral: both exact to rounding (1e-12 here).
 TEST(MultiNormal, OrthantAtHalfCorrelationIsOneOverMPlusOne)
 {
-    for (int m : {3, 4, 5, 6, 8}) {
+    for (int m : {3, 4, 5, 6, 7, 8, 10}) {
         std::vector<double> l(m, std::sqrt(0.5)), b(m, 0.0);
         MultiNormalResult r = MultiNormalCDF(oneFactorMatrix(l), vec(b), false);
-        double tolerance = m <= 6 ? 1e-12 : 1e-5;
-        EXPECT_NEAR(r.p, 1.0 / (m + 1), tolerance / (m + 1)) << "m = " << m;
+        EXPECT_NEAR(r.p, 1.0 / (m + 1), 1e-12 / (m + 1)) << "m = " << m;
         EXPECT_NEAR(r.p + r.q, 1.0, 1e-12);
     }
 }
@@ -194,18 +191,71 @@ TEST(MultiNormal, OneFactorStructuresUpToSix)
     for (const auto& c : cases) expectOneFactor(c);
 }
 
-// From seven on the quasi-Monte Carlo rule reaches 1e-5 for P, while a small
-// complement keeps about 1e-4 within the point budget.
+// From seven variables on a one-factor matrix is recognised and integrated
+// in one dimension, to 1e-10 in P and the complement alike. The last two
+// cases are a parallel system of strongly correlated components (loadings
+// to 0.999: sharp factors) and an equicorrelated one of tiny P; their
+// references are mpmath's tanh-sinh quadrature of the same one-dimensional
+// integral at 30 digits, split at the factors' transitions b_i / l_i.
 TEST(MultiNormal, OneFactorStructuresUpToTen)
 {
     const OneFactorCase cases[] = {
         {{0.7, -0.6, 0.5, 0.4, -0.3, 0.6, 0.2, 0.5, -0.4, 0.3},
          {1, 0.5, 1.5, 0, 1, 2, 0.5, 1, 1.2, 0.8},
          false,
-         1e-5},
-        {{0.8, 0.6, 0.7, 0.5, 0.9, 0.4, 0.6}, {3.0, 3.2, 2.8, 3.5, 3.1, 4.0, 3.3}, true, 1e-4},
+         1e-10},
+        {{0.8, 0.6, 0.7, 0.5, 0.9, 0.4, 0.6}, {3.0, 3.2, 2.8, 3.5, 3.1, 4.0, 3.3}, true, 1e-10},
+        {{0.8, -0.6, 0.7, 0.5, -0.9, 0.4, 0.6, 0.3, 0.2, -0.5},
+         {3.0, 3.2, 2.8, 3.5, 3.1, 4.0, 3.3, 3.8, 3.4, 2.9},
+         true,
+         1e-10},
     };
     for (const auto& c : cases) expectOneFactor(c);
+    const struct {
+        std::vector<double> l, b;
+        double p;
+    } precise[] = {
+        {{0.999, 0.99, 0.95, 0.9, 0.999, 0.98, 0.97, 0.96},
+         {-3, -3.2, -2.9, -3.1, -3.05, -2.95, -3.3, -3},
+         0.00017620826432764833},
+        {std::vector<double>(9, 0.6), std::vector<double>(9, -2.5), 2.0052163803989148e-7},
+    };
+    for (const auto& c : precise) {
+        MultiNormalResult r = MultiNormalCDF(oneFactorMatrix(c.l), vec(c.b), false);
+        EXPECT_NEAR(r.p, c.p, 1e-10 * c.p) << "m = " << c.l.size();
+    }
+}
+
+// A two-factor matrix, R_ij = l_i . l_j with l_i in the plane, has no
+// one-factor structure and goes through the quasi-Monte Carlo rule. Its
+// reference is the two-dimensional analogue of the one-factor reduction,
+//   P = int int phi(z1) phi(z2) prod_i Phi((b_i - l_i . z) / s_i) dz,
+// s_i = sqrt(1 - |l_i|^2), by the trapezoid rule on [-9, 9]^2 with step
+// 0.05 (step 0.04 agrees to 1e-14). The rule stops at three standard errors
+// of 1e-6 of the value or at its budget; measured errors are below 1e-6 for
+// P, and 1e-5 is the bound the budget guarantees.
+TEST(MultiNormal, TwoFactorStructureThroughQuasiMonteCarlo)
+{
+    const std::vector<double> l1 = {0.5, -0.3, 0.4, 0.2, 0.3, -0.2, 0.4},
+                              l2 = {0.1, 0.3, -0.2, 0.4, 0.2, 0.3, 0.1};
+    const std::vector<double> b = {1, 0.5, 1.5, 0, 1, 2, 0.5};
+    const int m = 7;
+    const double h = 0.05;
+    double expected = 0.0;
+    for (int i = -180; i <= 180; ++i)
+        for (int j = -180; j <= 180; ++j) {
+            double z1 = i * h, z2 = j * h, prod = h * h * NormalPDF(z1) * NormalPDF(z2);
+            for (int k = 0; k < m; ++k)
+                prod *= NormalCDF((b[k] - l1[k] * z1 - l2[k] * z2) /
+                                  std::sqrt(1 - l1[k] * l1[k] - l2[k] * l2[k]));
+            expected += prod;
+        }
+    dMatrix R(m, m);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) R(i, j) = i == j ? 1.0 : l1[i] * l1[j] + l2[i] * l2[j];
+    MultiNormalResult r = MultiNormalCDF(R, vec(b), false);
+    EXPECT_GT(r.points, 0);  // not mistaken for a one-factor matrix
+    EXPECT_NEAR(r.p, expected, 1e-5 * expected);
 }
 
 // More components than dimensions: directions in the plane. The event
