@@ -518,6 +518,7 @@ namespace {
 struct Factorised {
     int m = 0;
     int rank = 0;
+    double rough = 1.0;     // Genz and Bretz's product of the ordered conditional probabilities, a rough P
     std::vector<double> L;  // m x m, row-major
     std::vector<double> b;
     std::vector<std::vector<int>> boundRows;
@@ -574,6 +575,7 @@ Factorised factorise(const dMatrix& R, const dVector& limits)
             }
         }
         if (best < 0) break;
+        f.rough *= bestP;
         swapRows(j, best);
         double ljj = std::sqrt(C[j * m + j]);
         f.L[j * m + j] = ljj;
@@ -694,7 +696,7 @@ double shiftValue(uint64_t& state)
 // seven- to ten-variable two-factor test problems, and as a lattice cannot
 // be extended, doubling it to the next rule spends twice the points, which
 // cancels the gain.
-MultiNormalResult integrate(const Factorised& f, bool complement)
+MultiNormalResult integrate(const Factorised& f, bool complement, double absTol = 0.0, int budgetShift = 0)
 {
     MultiNormalResult r;
     int dim = f.rank - 1;
@@ -709,7 +711,8 @@ MultiNormalResult integrate(const Factorised& f, bool complement)
     for (double& s : shift) s = shiftValue(state);
     std::array<double, SHIFTS> sumP{}, sumQ{};
     const double relTol = 1e-6;
-    const long long maxPoints = 1ll << 17;  // per shift; each point is an antithetic pair
+    const long long maxPoints =
+        std::max(256ll, (1ll << 17) >> budgetShift);  // per shift; each point is an antithetic pair
     long long done = 0;
     for (long long next = 256;; next *= 2) {
         for (int s = 0; s < SHIFTS; ++s) {
@@ -737,7 +740,7 @@ MultiNormalResult integrate(const Factorised& f, bool complement)
         double error = 3.0 * std::sqrt(var / (SHIFTS * (SHIFTS - 1.0)));
         r.error = error;
         r.points = static_cast<int>(std::min<long long>(2ll * SHIFTS * done, 2147483647ll));
-        if (error <= relTol * std::fabs(mean) || error < 1e-300 || done >= maxPoints) break;
+        if (error <= std::max(relTol * std::fabs(mean), absTol) || error < 1e-300 || done >= maxPoints) break;
     }
     double p = 0.0, q = 0.0;
     for (int s = 0; s < SHIFTS; ++s) {
@@ -746,6 +749,62 @@ MultiNormalResult integrate(const Factorised& f, bool complement)
     }
     r.p = p / SHIFTS;
     r.q = q / SHIFTS;
+    return r;
+}
+
+// 1 - P(X <= b) as the sum over the components of the probability that it
+// is the first to exceed its limit, the components taken in order of
+// decreasing exceedance probability:
+//   q = sum_k P(X_k > b_k, X_j <= b_j for j before k).
+// The terms are orthant probabilities of k variables (X_k's sign turned);
+// the first six are exact by Plackett's identity, the rest go to the
+// quasi-Monte Carlo rule. Those come last and are the smallest, and each is
+// the tail probability of its component times a conditional probability
+// that is near 1 when the components are rare, an integrand of small
+// variance: so a small union keeps the relative accuracy of its exact
+// leading terms, where the product integrand's complement loses it, and a P
+// that is not small gets 1 - q to a small absolute error.
+MultiNormalResult unionByFirstFailure(const dMatrix& R, const dVector& b, bool complement)
+{
+    int m = b.size;
+    std::vector<int> order(m);
+    for (int i = 0; i < m; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int u, int v) { return b[u] < b[v]; });
+    MultiNormalResult r;
+    for (int k = 0; k < m; ++k) {
+        int n = k + 1;
+        dMatrix Rk(n, n);
+        dVector bk(n);
+        for (int u = 0; u < n; ++u) {
+            double su = u == k ? -1.0 : 1.0;
+            bk[u] = su * b[order[u]];
+            for (int v = 0; v < n; ++v) {
+                double sv = v == k ? -1.0 : 1.0;
+                Rk(u, v) = u == v ? 1.0 : su * sv * R(order[u], order[v]);
+            }
+        }
+        if (bk[k] == -INF) continue;  // a component that cannot fail
+        if (n <= EXACT_DIMENSIONS) {
+            r.q += plackettCDF(boxOf(Rk, bk, 1.0));
+            continue;
+        }
+        // Aim at the value asked for, bounded by the terms so far (from below
+        // for q, from above for P), the 1e-6 of three standard errors shared
+        // among these terms: a term far below it needs no relative accuracy
+        // of its own.
+        // The terms share the point budget of one integral too.
+        int terms = m - EXACT_DIMENSIONS, budgetShift = 0;
+        while ((1 << budgetShift) < terms) ++budgetShift;
+        double share = 1e-6 / terms;
+        MultiNormalResult t =
+            integrate(factorise(Rk, bk), false, share * (complement ? r.q : 1.0 - r.q), budgetShift);
+        r.q += t.p;
+        r.error += t.error;
+        r.points =
+            static_cast<int>(std::min<long long>(static_cast<long long>(r.points) + t.points, 2147483647ll));
+    }
+    r.q = std::clamp(r.q, 0.0, 1.0);
+    r.p = 1.0 - r.q;
     return r;
 }
 
@@ -793,5 +852,14 @@ MultiNormalResult MultiNormalCDF(const dMatrix& R, const dVector& b, bool comple
     }
     std::vector<double> loadings;
     if (oneFactorLoadings(R, loadings)) return oneFactorCDF(loadings, b, complement);
-    return integrate(factorise(R, b), complement);
+    // P itself by the first-failure sum too unless it is small, where 1 - q
+    // would cancel (a parallel system): there the product integrand keeps
+    // its relative accuracy. The threshold is where the two measured equal
+    // on ten variables. A singular matrix stays with the product integrand,
+    // which folds the dependent rows exactly and integrates over fewer
+    // variables; the recursion of the exact terms would meet the
+    // singularity at every level.
+    Factorised f = factorise(R, b);
+    if (f.rank == m && (complement || f.rough >= 0.1)) return unionByFirstFailure(R, b, complement);
+    return integrate(f, complement);
 }

@@ -226,36 +226,66 @@ TEST(MultiNormal, OneFactorStructuresUpToTen)
     }
 }
 
-// A two-factor matrix, R_ij = l_i . l_j with l_i in the plane, has no
-// one-factor structure and goes through the quasi-Monte Carlo rule. Its
+// Two-factor matrices, R_ij = l_i . l_j with l_i in the plane, have no
+// one-factor structure and go through the quasi-Monte Carlo rule. The
 // reference is the two-dimensional analogue of the one-factor reduction,
 //   P = int int phi(z1) phi(z2) prod_i Phi((b_i - l_i . z) / s_i) dz,
 // s_i = sqrt(1 - |l_i|^2), by the trapezoid rule on [-9, 9]^2 with step
-// 0.05 (step 0.04 agrees to 1e-14). The rule stops at three standard errors
-// of 1e-6 of the value or at its budget; measured errors are below 1e-6 for
-// P, and 1e-5 is the bound the budget guarantees.
-TEST(MultiNormal, TwoFactorStructureThroughQuasiMonteCarlo)
+// 0.05 (step 0.04 agrees to 1e-14), the complement again as -expm1 of the
+// summed logarithms. The rule aims at three standard errors of 1e-6 of the
+// value. A P that is not small and a series system's small complement come
+// from the first-failure sum, measured within 4e-7 on two dozen random
+// problems of 7 to 10 variables; a small P (a parallel system) from the
+// product integrand, which the point budget holds to about 2e-6.
+TEST(MultiNormal, TwoFactorStructuresThroughQuasiMonteCarlo)
 {
-    const std::vector<double> l1 = {0.5, -0.3, 0.4, 0.2, 0.3, -0.2, 0.4},
-                              l2 = {0.1, 0.3, -0.2, 0.4, 0.2, 0.3, 0.1};
-    const std::vector<double> b = {1, 0.5, 1.5, 0, 1, 2, 0.5};
-    const int m = 7;
-    const double h = 0.05;
-    double expected = 0.0;
-    for (int i = -180; i <= 180; ++i)
-        for (int j = -180; j <= 180; ++j) {
-            double z1 = i * h, z2 = j * h, prod = h * h * NormalPDF(z1) * NormalPDF(z2);
-            for (int k = 0; k < m; ++k)
-                prod *= NormalCDF((b[k] - l1[k] * z1 - l2[k] * z2) /
-                                  std::sqrt(1 - l1[k] * l1[k] - l2[k] * l2[k]));
-            expected += prod;
-        }
-    dMatrix R(m, m);
-    for (int i = 0; i < m; ++i)
-        for (int j = 0; j < m; ++j) R(i, j) = i == j ? 1.0 : l1[i] * l1[j] + l2[i] * l2[j];
-    MultiNormalResult r = MultiNormalCDF(R, vec(b), false);
-    EXPECT_GT(r.points, 0);  // not mistaken for a one-factor matrix
-    EXPECT_NEAR(r.p, expected, 1e-5 * expected);
+    const struct {
+        std::vector<double> l1, l2, b;
+        bool complement;
+        double tolerance;
+    } cases[] = {
+        {{0.5, -0.3, 0.4, 0.2, 0.3, -0.2, 0.4},
+         {0.1, 0.3, -0.2, 0.4, 0.2, 0.3, 0.1},
+         {1, 0.5, 1.5, 0, 1, 2, 0.5},
+         false,
+         1e-6},
+        {{0.7, -0.5, 0.6, 0.3, 0.5, -0.4, 0.6, 0.2, 0.5, 0.4},
+         {0.2, 0.5, -0.4, 0.6, 0.3, 0.5, 0.1, -0.6, 0.4, 0.3},
+         {3, 3.2, 2.8, 3.5, 3.1, 4, 3.3, 3.6, 2.9, 3.4},
+         true,
+         1e-6},
+        {{0.6, 0.5, 0.7, 0.4, 0.6, 0.5, 0.3},
+         {0.3, -0.4, 0.1, 0.5, -0.2, 0.3, 0.6},
+         {-0.5, 0.2, -0.3, 0.4, 0.0, -0.2, 0.3},
+         false,
+         5e-6},
+    };
+    for (const auto& c : cases) {
+        int m = static_cast<int>(c.b.size());
+        const double h = 0.05;
+        double p = 0.0, q = 0.0;
+        for (int i = -180; i <= 180; ++i)
+            for (int j = -180; j <= 180; ++j) {
+                double z1 = i * h, z2 = j * h, prod = 1.0, logKeep = 0.0;
+                for (int k = 0; k < m; ++k) {
+                    double s = std::sqrt(1 - c.l1[k] * c.l1[k] - c.l2[k] * c.l2[k]);
+                    double t = (c.b[k] - c.l1[k] * z1 - c.l2[k] * z2) / s;
+                    prod *= NormalCDF(t);
+                    logKeep += t > 0 ? std::log1p(-NormalCDF(-t)) : std::log(NormalCDF(t));
+                }
+                double w = h * h * NormalPDF(z1) * NormalPDF(z2);
+                p += w * prod;
+                q += w * -std::expm1(logKeep);
+            }
+        dMatrix R(m, m);
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < m; ++j) R(i, j) = i == j ? 1.0 : c.l1[i] * c.l1[j] + c.l2[i] * c.l2[j];
+        MultiNormalResult r = MultiNormalCDF(R, vec(c.b), c.complement);
+        double expected = c.complement ? q : p, actual = c.complement ? r.q : r.p;
+        EXPECT_GT(r.points, 0) << "m = " << m;  // not mistaken for a one-factor matrix
+        EXPECT_NEAR(actual, expected, c.tolerance * expected) << "m = " << m << ", value " << expected;
+        EXPECT_NEAR(r.p + r.q, 1.0, 1e-6);
+    }
 }
 
 // More components than dimensions: directions in the plane. The event
