@@ -443,10 +443,12 @@ private:
     std::vector<double> slope_, offset_;
 };
 
-// Adaptive Gauss-Legendre over [a, b]: the 12- and 20-point rules agree to
-// tol in the value aimed at, or the interval is halved.
-void adaptiveOneFactor(const OneFactorIntegrand& f, double a, double b, bool complement, double tol,
-                       int depth, double& p, double& q)
+// Adaptive Gauss-Legendre over [a, b] of an integrand f(z, p, q) giving
+// the densities of P and of its complement: the 12- and 20-point rules agree
+// to tol in the value aimed at, or the interval is halved.
+template <class F>
+void adaptivePanel(const F& f, double a, double b, bool complement, double tol, int depth, double& p,
+                   double& q)
 {
     static const GaussHalfRule twelve(12), twenty(20);
     auto rule = [&](const GaussHalfRule& g, double& rp, double& rq) {
@@ -470,39 +472,50 @@ void adaptiveOneFactor(const OneFactorIntegrand& f, double a, double b, bool com
         return;
     }
     double mid = 0.5 * (a + b);
-    adaptiveOneFactor(f, a, mid, complement, tol, depth + 1, p, q);
-    adaptiveOneFactor(f, mid, b, complement, tol, depth + 1, p, q);
+    adaptivePanel(f, a, mid, complement, tol, depth + 1, p, q);
+    adaptivePanel(f, mid, b, complement, tol, depth + 1, p, q);
 }
 
-// The one-dimensional integral to about 1e-12 relative: panels of width at
-// most 1/2 over the range where phi is representable, split at the
-// factors' transitions so that a sharp one (a loading near 1) sits on an
-// edge; a first pass with the 20-point rule sets the absolute tolerance.
-MultiNormalResult oneFactorCDF(const std::vector<double>& l, const dVector& b, bool complement)
+// P = baseP + int f and q = baseQ + int f over [from, to] to about 1e-12
+// relative: panels of width at most 1/2, split at the given points where
+// the integrand bends or turns sharply so that each sits on an edge; a
+// first pass with the 20-point rule sets the absolute tolerance.
+template <class F>
+MultiNormalResult panelIntegral(const F& f, std::vector<double> edges, double from, double to,
+                                bool complement, double baseP, double baseQ)
 {
-    OneFactorIntegrand f(l, b);
-    const double reach = 38.5;  // phi underflows beyond
-    std::vector<double> edges = f.transitions();
-    for (double z = -reach; z <= reach; z += 0.5) edges.push_back(z);
-    std::erase_if(edges, [&](double z) { return !(std::fabs(z) <= reach); });
+    for (double z = std::ceil(2.0 * from) / 2.0; z < to; z += 0.5) edges.push_back(z);
+    edges.push_back(from);
+    edges.push_back(to);
+    std::erase_if(edges, [&](double z) { return !(z >= from && z <= to); });
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    double roughP = 0.0, roughQ = 0.0;
+    double roughP = baseP, roughQ = baseQ;
     for (size_t k = 0; k + 1 < edges.size(); ++k)
-        adaptiveOneFactor(f, edges[k], edges[k + 1], complement, INF, 0, roughP, roughQ);
-    double scale = complement ? roughQ : roughP;
-    double tol = 1e-14 * scale;
+        adaptivePanel(f, edges[k], edges[k + 1], complement, INF, 0, roughP, roughQ);
+    double tol = 1e-14 * (complement ? roughQ : roughP);
     MultiNormalResult r;
     if (!(tol > 0.0)) {  // the value aimed at is 0 to rounding
         r.p = std::clamp(roughP, 0.0, 1.0);
         r.q = std::clamp(roughQ, 0.0, 1.0);
         return r;
     }
+    r.p = baseP;
+    r.q = baseQ;
     for (size_t k = 0; k + 1 < edges.size(); ++k)
-        adaptiveOneFactor(f, edges[k], edges[k + 1], complement, tol, 0, r.p, r.q);
+        adaptivePanel(f, edges[k], edges[k + 1], complement, tol, 0, r.p, r.q);
     r.p = std::clamp(r.p, 0.0, 1.0);
     r.q = std::clamp(r.q, 0.0, 1.0);
     return r;
+}
+
+// phi underflows beyond this reach.
+const double NORMAL_REACH = 38.5;
+
+MultiNormalResult oneFactorCDF(const std::vector<double>& l, const dVector& b, bool complement)
+{
+    OneFactorIntegrand f(l, b);
+    return panelIntegral(f, f.transitions(), -NORMAL_REACH, NORMAL_REACH, complement, 0.0, 0.0);
 }
 
 }  // namespace
@@ -808,6 +821,85 @@ MultiNormalResult unionByFirstFailure(const dMatrix& R, const dVector& b, bool c
     return r;
 }
 
+// Two independent directions (a system over a plane of standard normals,
+// such as the linearised failure modes of a structure with two random
+// loads): with the factor of rank 2 the probability is a one-dimensional
+// integral over the first variable,
+//   P = int_{lo}^{up} phi(y) [Phi(U(y)) - Phi(L(y))]_+ dy,
+// U the least and L the greatest of the bounds the other rows put on the
+// second variable, lines in y. Between the points where two lines cross the
+// integrand is smooth, so quadrature split there is exact to rounding,
+// where the quasi-Monte Carlo rule would meet the kinks.
+class RankTwoIntegrand {
+public:
+    explicit RankTwoIntegrand(const Factorised& f)
+    {
+        for (int i : f.boundRows[1]) {
+            double c = f.at(i, 1);
+            (c > 0 ? upper_ : lower_).push_back({f.b[i] / c, -f.at(i, 0) / c});
+        }
+    }
+    // Where two of the lines cross.
+    std::vector<double> crossings() const
+    {
+        std::vector<Line> all(upper_);
+        all.insert(all.end(), lower_.begin(), lower_.end());
+        std::vector<double> z;
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j)
+                if (all[i].slope != all[j].slope)
+                    z.push_back((all[j].offset - all[i].offset) / (all[i].slope - all[j].slope));
+        return z;
+    }
+    void operator()(double y, double& p, double& q) const
+    {
+        double up = INF, lo = -INF;
+        for (const Line& l : upper_) up = std::min(up, l.offset + l.slope * y);
+        for (const Line& l : lower_) lo = std::max(lo, l.offset + l.slope * y);
+        double w = std::exp(-0.5 * y * y) / std::sqrt(TWO_PI);
+        if (!(up > lo)) {
+            p = 0.0;
+            q = w;
+            return;
+        }
+        double below = NormalCDF(lo), above = NormalCDF(-up);
+        // The difference on the side of zero where both terms are small.
+        double e = lo > 0 ? NormalCDF(-lo) - above : NormalCDF(up) - below;
+        p = w * std::max(0.0, e);
+        q = w * std::min(1.0, below + above);
+    }
+
+private:
+    struct Line {
+        double offset, slope;
+    };
+    std::vector<Line> upper_, lower_;
+};
+
+MultiNormalResult rankTwoCDF(const Factorised& f, bool complement)
+{
+    double lo = -INF, up = INF;
+    for (int i : f.boundRows[0]) {
+        double l = f.at(i, 0), t = f.b[i] / l;
+        if (l > 0)
+            up = std::min(up, t);
+        else
+            lo = std::max(lo, t);
+    }
+    MultiNormalResult r;
+    if (!(up > lo)) {
+        r.q = 1.0;
+        return r;
+    }
+    RankTwoIntegrand g(f);
+    double from = std::max(lo, -NORMAL_REACH), to = std::min(up, NORMAL_REACH);
+    if (!(to > from)) {  // all of the mass sits beyond the reach
+        r.q = 1.0;
+        return r;
+    }
+    return panelIntegral(g, g.crossings(), from, to, complement, 0.0, NormalCDF(lo) + NormalCDF(-up));
+}
+
 }  // namespace
 
 MultiNormalResult MultiNormalCDF(const dMatrix& R, const dVector& b, bool complement)
@@ -860,6 +952,7 @@ MultiNormalResult MultiNormalCDF(const dMatrix& R, const dVector& b, bool comple
     // variables; the recursion of the exact terms would meet the
     // singularity at every level.
     Factorised f = factorise(R, b);
+    if (f.rank == 2) return rankTwoCDF(f, complement);
     if (f.rank == m && (complement || f.rough >= 0.1)) return unionByFirstFailure(R, b, complement);
     return integrate(f, complement);
 }

@@ -12,7 +12,9 @@
 // the complement by inclusion and exclusion over the exceedances. From m = 7
 // on a one-factor matrix (R_ij = l_i l_j, the equicorrelated one among
 // them) is one-dimensional given the common factor and is integrated
-// adaptively to about 1e-12 in P and the complement alike. Any other
+// adaptively to about 1e-12 in P and the complement alike, and so is a
+// matrix of rank 2 (directions in a plane), integrated over the first
+// variable between the points where the bounds on the second cross. Any other
 // matrix goes to Genz's separation of variables (1992) with the variable
 // ordering of Genz and Bretz (2002, 2009), integrated by a deterministic
 // quasi-Monte Carlo rule: a Kronecker (Richtmyer) sequence with square roots

@@ -292,8 +292,8 @@ TEST(MultiNormal, TwoFactorStructuresThroughQuasiMonteCarlo)
 // {a_i . Z <= 0 for all i} is a wedge of 180 degrees less the spread of the
 // directions, so P = (180 - spread) / 360; a repeated direction (r = 1)
 // leaves the bivariate orthant of the other two. Seven directions go
-// through the quasi-Monte Carlo rule, whose factorisation folds the five
-// dependent rows into bounds on the plane's two variables.
+// through the factorisation, which folds the five dependent rows into
+// bounds on the plane's two variables and integrates over the first.
 TEST(MultiNormal, SingularMatricesFromPlaneDirections)
 {
     const struct {
@@ -309,8 +309,52 @@ TEST(MultiNormal, SingularMatricesFromPlaneDirections)
     for (const auto& c : cases) {
         MultiNormalResult r = MultiNormalCDF(planeDirections(c.degrees),
                                              vec(std::vector<double>(c.degrees.size(), 0.0)), false);
-        double tolerance = c.degrees.size() <= 6 ? 1e-12 : 1e-6;
-        EXPECT_NEAR(r.p, c.expected, tolerance) << "first spread " << c.degrees[1];
+        EXPECT_NEAR(r.p, c.expected, 1e-12) << "first spread " << c.degrees[1];
+    }
+}
+
+// A series system over the plane with general limits: with every b_i > 0
+// the safe set is a polygon around the origin, and in polar coordinates
+// (the radius of a standard normal pair is Rayleigh)
+//   q = 1/(2 pi) int exp(-r(theta)^2 / 2) dtheta,
+//   r(theta) = min over a_i . e(theta) > 0 of b_i / (a_i . e(theta)).
+// The reference applies a 10-point Gauss rule on 20000 panels; a corner of
+// the polygon inside a panel costs about the cube of its width, 1e-11 each.
+// The factorised integral, split where the bounds cross, reaches rounding.
+TEST(MultiNormal, PlaneSeriesSystemsAgreeWithThePolarIntegral)
+{
+    const struct {
+        std::vector<double> degrees, b;
+    } cases[] = {
+        {{0, 40, 95, 150, 200, 250, 310}, {2.6, 3.1, 2.9, 3.4, 2.7, 3.0, 3.3}},
+        {{10, 20, 30, 100, 110, 200, 290, 300}, {0.6, 0.9, 1.2, 0.8, 1.4, 0.5, 1.1, 0.7}},
+        {{5, 50, 85, 130, 175, 220, 260, 300, 330, 355}, {3.5, 3.2, 3.8, 3.1, 3.6, 3.3, 3.9, 3.0, 3.4, 3.7}},
+    };
+    const double x[5] = {0.1488743389816312, 0.4333953941292472, 0.6794095682990244, 0.8650633666889845,
+                         0.9739065285171717};
+    const double w[5] = {0.2955242247147529, 0.2692667193099963, 0.2190863625159820, 0.1494513491505806,
+                         0.0666713443086881};
+    for (const auto& c : cases) {
+        int m = static_cast<int>(c.b.size());
+        const int panels = 20000;
+        const double h = PI / panels;  // half a panel
+        double q = 0.0;
+        for (int k = 0; k < panels; ++k)
+            for (int j = 0; j < 5; ++j)
+                for (double t : {(2 * k + 1) * h - h * x[j], (2 * k + 1) * h + h * x[j]}) {
+                    double r = INFINITY;
+                    for (int i = 0; i < m; ++i) {
+                        double cs = std::cos(t - c.degrees[i] * PI / 180);
+                        if (cs > 0) r = std::min(r, c.b[i] / cs);
+                    }
+                    q += w[j] * h * std::exp(-0.5 * r * r);
+                }
+        q /= 2 * PI;
+        for (bool complement : {false, true}) {
+            MultiNormalResult r = MultiNormalCDF(planeDirections(c.degrees), vec(c.b), complement);
+            EXPECT_NEAR(r.q, q, 1e-9 * q) << "m = " << m;
+            EXPECT_NEAR(r.p, 1 - q, 1e-9 * (1 - q)) << "m = " << m;
+        }
     }
 }
 
