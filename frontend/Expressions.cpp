@@ -166,7 +166,18 @@ Symbol* LiteralConstant()
 }
 
 // expression: simple-expression [relational-operator simple-expression]
+static TypeRecord* compileExpression();
+
+// Each expression's extent is recorded for the executor's translator.
 TypeRecord* CompileExpression()
+{
+    int start = EmitPoint - 1;
+    TypeRecord* type = compileExpression();
+    RecordExtent(start);
+    return type;
+}
+
+static TypeRecord* compileExpression()
 {
     int outer = pendingComparison;
     pendingComparison = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "base/Errors.h"
 #include "frontend/Lexer.h"
@@ -11,12 +12,22 @@ Word* CodeSegment = nullptr;
 int EmitPoint = 0;
 bool EmissionOn = false;
 
+static std::vector<int32_t> pendingExtents;
+static std::unordered_map<const Word*, std::vector<int32_t>> bodyExtents;
+
+static void clearExtents()
+{
+    pendingExtents.clear();
+    bodyExtents.clear();
+}
+
 void CreateCodeSegment()
 {
     CodeSegment = static_cast<Word*>(calloc(CODE_SEGMENT_WORDS, sizeof(Word)));
     if (!CodeSegment) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
     EmitPoint = 0;
     EmissionOn = false;
+    clearExtents();
 }
 
 void ReleaseCodeSegment()
@@ -25,6 +36,7 @@ void ReleaseCodeSegment()
     CodeSegment = nullptr;
     EmitPoint = 0;
     EmissionOn = false;
+    clearExtents();
 }
 
 // The report of an overflow while compiling shows the lexer's line: no
@@ -82,5 +94,20 @@ Word* FinishBody(int32_t* length)
     memcpy(block, CodeSegment, sizeof(Word) * static_cast<size_t>(EmitPoint));
     *length = EmitPoint;
     EmitPoint = 0;
+    bodyExtents[block] = std::move(pendingExtents);
+    pendingExtents.clear();
     return block;
+}
+
+void RecordExtent(int start)
+{
+    if (!EmissionOn || start < 0) return;
+    pendingExtents.push_back(start);
+    pendingExtents.push_back(EmitPoint - 1);
+}
+
+const std::vector<int32_t>* BodyExtents(const Word* code)
+{
+    auto found = bodyExtents.find(code);
+    return found == bodyExtents.end() ? nullptr : &found->second;
 }

@@ -5,6 +5,8 @@
 // keeps them valid: a link at position p holding d designates p + d - 1.
 #pragma once
 
+#include <vector>
+
 #include "frontend/Symbols.h"
 
 constexpr int CODE_SEGMENT_WORDS = 2048;
@@ -29,4 +31,17 @@ Word PatchAddress(int position);
 // Appends target - (position of the new word).
 void EmitRelative(int target);
 // Moves words 0 .. EmitPoint - 1 into a block of their own; EmitPoint := 0.
+// The extents recorded since the last body go with it.
 Word* FinishBody(int32_t* length);
+
+// Extents of the statements and expressions of the body being assembled,
+// for the executor's translation into instructions: a construct that the
+// translator does not cover runs as token code, and the translation goes on
+// after it. start is the position of the construct's first word (its
+// statement marker, its "{" or its first token); the end is the position of
+// the first word after it, EmitPoint - 1 when it is recorded. Nothing is
+// recorded while emission is off.
+void RecordExtent(int start);
+// The pairs (start, end) recorded for code, a block FinishBody returned;
+// null when none were.
+const std::vector<int32_t>* BodyExtents(const Word* code);

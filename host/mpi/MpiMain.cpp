@@ -1,4 +1,4 @@
-// tolvane-mpi [--strict] [FILE], started by mpirun -n K: every rank runs the
+// tolvane-mpi [--strict] [--plots DIR] [FILE], started by mpirun -n K: every rank runs the
 // script in lockstep with the same draws; the simulations spread their blocks
 // over the ranks and gather the values, so every rank takes the same ones.
 // Rank 0 alone writes to the console and to files, reads standard input and
@@ -20,6 +20,7 @@
 #include "base/RunControl.h"
 #include "driver/Interpreter.h"
 #include "driver/LongSimulations.h"
+#include "host/terminal/PlotFiles.h"
 #include "host/terminal/TerminalHost.h"
 #include "host/terminal/TerminalOptions.h"
 
@@ -84,6 +85,14 @@ public:
         MPI_Bcast(buffer, HOST_INPUT_LIMIT + 1, MPI_CHAR, 0, MPI_COMM_WORLD);
     }
     void WriteError(const char*) override {}
+    // Plots are drawn on rank 0; the others take the calls as it does, so
+    // that every rank says the same about them.
+    void CollectPlots() { drawsPlots_ = true; }
+    bool DrawsPlots() const override { return drawsPlots_; }
+    bool Plot(const PlotCall&) override { return drawsPlots_; }
+
+private:
+    bool drawsPlots_ = false;
 };
 
 int rankOfThisProcess = 0;
@@ -104,6 +113,22 @@ bool takeStrict(int& argc, char** argv)
     for (int i = 1; i < argc; ++i) argv[i] = argv[i + 1];
     --argc;
     return true;
+}
+
+// The run's flags, in any order, before the file, as the terminal host takes
+// them; false (message written) for a bad --plots.
+bool takeRunFlags(int& argc, char** argv, InvocationOptions& options, bool& plots, std::string& plotFolder)
+{
+    for (;;) {
+        if (takeStrict(argc, argv)) {
+            options.strict = true;
+            continue;
+        }
+        int taken = TakePlotsOption(argc, argv, plotFolder);
+        if (taken < 0) return false;
+        if (taken == 0) return true;
+        plots = true;
+    }
 }
 
 // What the other ranks write outside the console (a library routine's own
@@ -127,22 +152,30 @@ int main(int argc, char** argv)
     int code = 2;
     if (TakeTerminalOptions(argc, argv)) {
         InvocationOptions options;
-        options.strict = takeStrict(argc, argv);
+        bool plots = false;
+        std::string plotFolder;
+        if (!takeRunFlags(argc, argv, options, plots, plotFolder)) {
+            MPI_Finalize();
+            return 1;
+        }
         UseRankGroup(&ranks);
         InstallCommandRunner(runOnRankZero);
         if (ranks.rank() == 0) {
             RankZeroHost host;
             TheConsole.SetHost(&host);
             TheInputChannel.SetHost(&host);
+            if (plots) host.CollectPlots();
             if (const char* after = getenv("TOLVANE_PROGRESS_AFTER")) SetProgressDelay(atof(after));
             code = InterpreterMain(argc, argv, options);
             host.Flush();
+            if (plots) WritePlotFiles(host.Plots(), plotFolder);
             TheConsole.SetHost(nullptr);
             TheInputChannel.SetHost(nullptr);
         } else {
             SetQuietReplica(true);
             silenceStandardStreams();
             FollowerHost host;
+            if (plots) host.CollectPlots();
             TheConsole.SetHost(&host);
             TheInputChannel.SetHost(&host);
             code = InterpreterMain(argc, argv, options);
