@@ -770,8 +770,8 @@ MultiNormalResult integrate(const Factorised& f, bool complement, double absTol 
 // decreasing exceedance probability:
 //   q = sum_k P(X_k > b_k, X_j <= b_j for j before k).
 // The terms are orthant probabilities of k variables (X_k's sign turned);
-// the first six are exact by Plackett's identity, the rest go to the
-// quasi-Monte Carlo rule. Those come last and are the smallest, and each is
+// the first six are exact by Plackett's identity unless singular, the rest
+// go to the quasi-Monte Carlo rule. Those come last and are the smallest, and each is
 // the tail probability of its component times a conditional probability
 // that is near 1 when the components are rare, an integrand of small
 // variance: so a small union keeps the relative accuracy of its exact
@@ -783,38 +783,51 @@ MultiNormalResult unionByFirstFailure(const dMatrix& R, const dVector& b, bool c
     std::vector<int> order(m);
     for (int i = 0; i < m; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](int u, int v) { return b[u] < b[v]; });
-    MultiNormalResult r;
+    struct Term {
+        dMatrix R;
+        dVector b;
+        Factorised f;
+        bool exact;
+    };
+    std::vector<Term> terms;
+    int sampled = 0;
     for (int k = 0; k < m; ++k) {
         int n = k + 1;
-        dMatrix Rk(n, n);
-        dVector bk(n);
+        if (b[order[k]] == INF) continue;  // a component that cannot fail
+        Term t{dMatrix(n, n), dVector(n), {}, false};
         for (int u = 0; u < n; ++u) {
             double su = u == k ? -1.0 : 1.0;
-            bk[u] = su * b[order[u]];
+            t.b[u] = su * b[order[u]];
             for (int v = 0; v < n; ++v) {
                 double sv = v == k ? -1.0 : 1.0;
-                Rk(u, v) = u == v ? 1.0 : su * sv * R(order[u], order[v]);
+                t.R(u, v) = u == v ? 1.0 : su * sv * R(order[u], order[v]);
             }
         }
-        if (bk[k] == -INF) continue;  // a component that cannot fail
-        if (n <= EXACT_DIMENSIONS) {
-            r.q += plackettCDF(boxOf(Rk, bk, 1.0));
+        t.f = factorise(t.R, t.b);
+        // A singular term stays with the product integrand, which folds its
+        // dependent rows; the recursion would meet the singularity at every level.
+        t.exact = n <= EXACT_DIMENSIONS && t.f.rank == n;
+        if (!t.exact) ++sampled;
+        terms.push_back(std::move(t));
+    }
+    // The sampled terms share the point budget of one integral, and the
+    // 1e-6 of three standard errors of the value asked for, bounded by the
+    // terms so far (from below for q, from above for P): a term far below it
+    // needs no relative accuracy of its own.
+    int budgetShift = 0;
+    while ((1 << budgetShift) < sampled) ++budgetShift;
+    double share = 1e-6 / std::max(1, sampled);
+    MultiNormalResult r;
+    for (const Term& t : terms) {
+        if (t.exact) {
+            r.q += plackettCDF(boxOf(t.R, t.b, 1.0));
             continue;
         }
-        // Aim at the value asked for, bounded by the terms so far (from below
-        // for q, from above for P), the 1e-6 of three standard errors shared
-        // among these terms: a term far below it needs no relative accuracy
-        // of its own.
-        // The terms share the point budget of one integral too.
-        int terms = m - EXACT_DIMENSIONS, budgetShift = 0;
-        while ((1 << budgetShift) < terms) ++budgetShift;
-        double share = 1e-6 / terms;
-        MultiNormalResult t =
-            integrate(factorise(Rk, bk), false, share * (complement ? r.q : 1.0 - r.q), budgetShift);
-        r.q += t.p;
-        r.error += t.error;
+        MultiNormalResult v = integrate(t.f, false, share * (complement ? r.q : 1.0 - r.q), budgetShift);
+        r.q += v.p;
+        r.error += v.error;
         r.points =
-            static_cast<int>(std::min<long long>(static_cast<long long>(r.points) + t.points, 2147483647ll));
+            static_cast<int>(std::min<long long>(static_cast<long long>(r.points) + v.points, 2147483647ll));
     }
     r.q = std::clamp(r.q, 0.0, 1.0);
     r.p = 1.0 - r.q;
@@ -944,15 +957,12 @@ MultiNormalResult MultiNormalCDF(const dMatrix& R, const dVector& b, bool comple
     }
     std::vector<double> loadings;
     if (oneFactorLoadings(R, loadings)) return oneFactorCDF(loadings, b, complement);
+    Factorised f = factorise(R, b);
+    if (f.rank == 2) return rankTwoCDF(f, complement);
     // P itself by the first-failure sum too unless it is small, where 1 - q
     // would cancel (a parallel system): there the product integrand keeps
     // its relative accuracy. The threshold is where the two measured equal
-    // on ten variables. A singular matrix stays with the product integrand,
-    // which folds the dependent rows exactly and integrates over fewer
-    // variables; the recursion of the exact terms would meet the
-    // singularity at every level.
-    Factorised f = factorise(R, b);
-    if (f.rank == 2) return rankTwoCDF(f, complement);
-    if (f.rank == m && (complement || f.rough >= 0.1)) return unionByFirstFailure(R, b, complement);
+    // on ten variables.
+    if (complement || f.rough >= 0.1) return unionByFirstFailure(R, b, complement);
     return integrate(f, complement);
 }

@@ -358,6 +358,32 @@ TEST(MultiNormal, PlaneSeriesSystemsAgreeWithThePolarIntegral)
     }
 }
 
+// Nine components over three standard normals (SystemFORM's correlation
+// when the jar has fewer variables than the system has components): rank 3,
+// so the sampled terms fold dependent rows. In spherical coordinates
+//   q = 1/(4 pi) int_{S^2} P(chi_3 > r(w)) dw,  P(chi_3 > r) = 2 Phi(-r) + sqrt(2/pi) r exp(-r^2/2),
+// r(w) the distance to the polyhedron along w. The midpoint rule in
+// (cos theta, phi) on 4000 x 8000 and 8000 x 16000 cells gives
+// 0.0133480333914316 and 0.0133480338790726; the reference is their
+// Richardson extrapolation, within about 1e-8 relative.
+TEST(MultiNormal, SeriesSystemOverThreeVariables)
+{
+    double a[9][3] = {{1, 0.2, -0.3},    {0.4, 1, 0.1},    {-0.5, 0.6, 0.7}, {0.9, -0.8, 0.2}, {0.1, 0.3, 1},
+                      {-0.7, -0.2, 0.5}, {0.6, 0.6, -0.6}, {0.2, -1, 0.4},   {-0.3, 0.8, -0.9}};
+    const std::vector<double> b = {2.6, 3.0, 2.8, 3.3, 2.9, 3.1, 2.7, 3.4, 3.2};
+    for (auto& v : a) {
+        double s = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& x : v) x /= s;
+    }
+    dMatrix R(9, 9);
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+            R(i, j) = i == j ? 1.0 : a[i][0] * a[j][0] + a[i][1] * a[j][1] + a[i][2] * a[j][2];
+    const double expected = 0.0133480340416;
+    MultiNormalResult r = MultiNormalCDF(R, vec(b), true);
+    EXPECT_NEAR(r.q, expected, 1e-6 * expected);
+}
+
 TEST(MultiNormal, InfiniteLimitsDropOrDecideComponents)
 {
     std::vector<double> l = {0.5, 0.6, 0.7};
