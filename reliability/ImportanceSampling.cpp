@@ -73,6 +73,6 @@ SimulationEstimate ImportanceSampling(Fnc& G, Vjar& V, RNGenerator& R, const dVe
     e.simulations = run.done;
     e.mean = run.done > 0 ? sums.sum / run.done : 0.0;
     e.stdv = sums.var > 0 ? std::sqrt(sums.var) : 0.0;
-    e.cov = sums.running;
+    e.cov = sums.estimateCov();
     return e;
 }

@@ -25,6 +25,21 @@ public:
     double currentCov() const override { return count > 0 && var > 0 ? running : std::nan(""); }
     double targetCov() const override { return goal; }
 
+    // The coefficient of variation of the estimate itself, which the loop's
+    // running value (kept above the target until the values vary) is not: 0
+    // where the values do not vary around a non-zero mean, +inf where the
+    // mean is 0 (a failure probability with no failure seen: nothing is known
+    // of it), NaN where a value was NaN; the running value before any value.
+    double estimateCov() const
+    {
+        if (count == 0) return running;
+        double mean = sum / count;
+        if (std::isnan(mean) || std::isnan(var)) return std::nan("");
+        if (mean == 0.0) return HUGE_VAL;
+        double spread = var > 0 ? std::sqrt(var / count) : 0.0;  // a rounding residue below 0 is 0
+        return spread / std::fabs(mean);
+    }
+
     double goal, running;
     double sum = 0.0, sum2 = 0.0, var = 0.0;
     int count = 0;

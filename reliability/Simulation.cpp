@@ -65,18 +65,6 @@ public:
 
 }  // namespace
 
-// The coefficient of variation of the estimate of a mean after count values
-// of population variance var: 0 where the values do not vary around a
-// non-zero mean, +inf where the mean is 0 (a failure probability with no
-// failure seen: nothing is known of it), NaN where a value was NaN.
-static double estimateCov(double mean, double var, int count)
-{
-    if (std::isnan(mean) || std::isnan(var)) return std::nan("");
-    if (mean == 0.0) return HUGE_VAL;
-    double spread = var > 0 ? std::sqrt(var / count) : 0.0;  // a rounding residue below 0 is 0
-    return spread / std::fabs(mean);
-}
-
 int MonteCarlo(Fnc& G, Vjar& V, RNGenerator& R, int& N, double& cov, double& mean, double& stdv)
 {
     JarDraw draw(V, R);
@@ -90,7 +78,7 @@ int MonteCarlo(Fnc& G, Vjar& V, RNGenerator& R, int& N, double& cov, double& mea
     stdv = std::isnan(sums.var) ? sums.var : sums.var > 0 ? std::sqrt(sums.var) : 0.0;
     N = count;
     // The loop stops on the running value; what is returned is the estimate's own.
-    cov = count > 0 ? estimateCov(mean, sums.var, count) : sums.running;
+    cov = sums.estimateCov();
     return count;
 }
 

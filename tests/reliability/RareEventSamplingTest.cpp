@@ -160,6 +160,20 @@ TEST(ImportanceSampling, StopsAtTheTargetAndRefusesAWrongCentre)
               "ImportanceSampling Error: the centre has 1 coordinates, the jar 2 variables.\n");
 }
 
+// A run that never sees a failure knows nothing of pf: its c.o.v. is +inf,
+// not the target it never reached.
+TEST(ImportanceSampling, NoFailureSeenGivesAnInfiniteCov)
+{
+    IndependentJar v{{"Normal", {0, 1}}};
+    LimitState G([](const dVector&) { return 1.0; });
+    RNGenerator R;
+    R.init(5);
+    SimulationEstimate e = ImportanceSampling(G, v.jar, R, Vec({3}), 0.05, 300);
+    EXPECT_EQ(e.simulations, 300);
+    EXPECT_EQ(e.mean, 0.0);
+    EXPECT_EQ(e.cov, HUGE_VAL);
+}
+
 // Subset simulation of the planes and of G = 23.3 - (X1 + ... + X5) over unit
 // exponentials (pf = Q(5, 23.3) = 1.1163e-6 of the Gamma law, mpmath), 100
 // runs of N = 500 and p0 = 0.1: the mean of the estimates within three
