@@ -72,7 +72,7 @@ int invoke(const char* name, bool checkOnly, const InvocationOptions& options)
     try {
         invocation.Compile();
         if (checkOnly) return INVOCATION_OK;
-        if (SyntaxErrorCount >= 1)
+        if (invocation.compile.flags.syntaxErrors >= 1)
             TheConsole.PrintLine("\nToo many syntax errors. Execution aborted.");
         else
             invocation.Run();

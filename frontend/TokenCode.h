@@ -5,18 +5,14 @@
 // keeps them valid: a link at position p holding d designates p + d - 1.
 #pragma once
 
+// The segment and the emit point are the bound compile state's (Code()).
+#include "frontend/CompileState.h"
 #include "frontend/Symbols.h"
 
-constexpr int CODE_SEGMENT_WORDS = 2048;
-
-extern Word* CodeSegment;
-extern int EmitPoint;     // index of the next free word
-extern bool EmissionOn;   // while on, NextToken appends every token it scans
-
+// Makes the bound state's code segment, empty, with emission off.
 void CreateCodeSegment();
-void ReleaseCodeSegment();
 
-// Each append is refused with "Code segment overflow" when EmitPoint is 2047 or more.
+// Each append is refused with "Code segment overflow" when the emit point is 2047 or more.
 void EmitToken();
 void EmitWord(Word word);
 inline void EmitSymbol(const Symbol* symbol) { EmitWord(symbol->handle); }
@@ -24,9 +20,9 @@ inline void EmitSymbol(const Symbol* symbol) { EmitWord(symbol->handle); }
 void MarkStatement();
 // Replaces the last word by ADDRESS_MARKER, link, token; returns the link's position.
 int MarkAddress(Word link);
-// Stores EmitPoint - p at p; returns what the word held before.
+// Stores the emit point - p at p; returns what the word held before.
 Word PatchAddress(int position);
 // Appends target - (position of the new word).
 void EmitRelative(int target);
-// Moves words 0 .. EmitPoint - 1 into a block of their own; EmitPoint := 0.
+// Moves words 0 .. emit point - 1 into a block of their own; the emit point := 0.
 Word* FinishBody(int32_t* length);

@@ -1,6 +1,6 @@
 // Runs the compile phase on source texts written to a scratch folder, the way
-// the driver does, and keeps the program model for inspection until it is
-// destroyed. Console output is recorded line by line.
+// the driver does, and keeps the compile state with its program model for
+// inspection until it is destroyed. Console output is recorded line by line.
 #pragma once
 
 #include <filesystem>
@@ -61,13 +61,11 @@ constexpr int OVERFLOWED = 1000;  // a run-time error raised while compiling
 
 class FrontEnd {
 public:
-    FrontEnd() { TheConsole.SetHost(&host); }
+    FrontEnd() : outer_(BindCompileState(&state)) { TheConsole.SetHost(&host); }
     ~FrontEnd()
     {
-        ReleaseCodeSegment();
-        ReleaseFileStack();
-        ReleaseProgramModel();
         ReleaseAllHandles();
+        BindCompileState(outer_);
         TheConsole.SetHost(nullptr);
     }
     FrontEnd(const FrontEnd&) = delete;
@@ -84,19 +82,16 @@ public:
 
     int compileFile(const std::string& name)
     {
-        SyntaxErrorCount = 0;
         InstallObjectLayer();
         main = RegisterBuiltins();
         CreateCodeSegment();
-        InitCharClasses();
-        CreateFileStack();
         InputChannel channel;
         if (!channel.Open(name.c_str())) return -2;
         PushSource(&channel);
         int result = COMPILED;
         try {
             NextToken();
-            if (CurrentToken == TOKEN_START) NextToken();
+            if (Lex().token == TOKEN_START) NextToken();
             CompileProgram(main);
         } catch (const InterpreterError& error) {
             ShowError(error);
@@ -116,9 +111,11 @@ public:
     std::vector<std::string> output() const { return host.finished(); }
 
     RecordingHost host;
+    CompileState state;  // the compile state of every compile of this object
     Symbol* main = nullptr;
 
 private:
+    CompileState* outer_;
     ScratchFolder folder_;
 };
 
