@@ -259,6 +259,13 @@ TEST(Invocations, LibraryErrorReportGivesStatusFourAndStrictStopsAtIt)
 
 TEST(Invocations, AnInvocationBindsItsOwnTablesAndGivesThemBack)
 {
+    // An outer compile state with its built-ins registered and a token read.
+    CompileState outerState;
+    CompileState* before = BindCompileState(&outerState);
+    InstallObjectLayer();
+    RegisterBuiltins();
+    TypeRecord* outerFloat = TypeFloat;
+    Lex().token = TOKEN_WORKSHEET;
     int outerHandles = HandlesInUse();
     size_t outerBlocks = RunBlocksInUse();
     Handle outer = NewHandle(&outerHandles);
@@ -267,6 +274,10 @@ TEST(Invocations, AnInvocationBindsItsOwnTablesAndGivesThemBack)
         Invocation invocation;
         EXPECT_EQ(CurrentInvocation(), &invocation);
         EXPECT_EQ(MakeSymbol("inner")->handle, 1);
+        EXPECT_EQ(TypeFloat, nullptr);
+        EXPECT_EQ(Lex().token, TOKEN_NONE);
+        RegisterBuiltins();
+        EXPECT_NE(TypeFloat, outerFloat);
         EXPECT_EQ(HandlesInUse(), 0);
         void* block = RunAllocate(32);
         NewHandle(block);
@@ -278,6 +289,8 @@ TEST(Invocations, AnInvocationBindsItsOwnTablesAndGivesThemBack)
     EXPECT_EQ(RunBlocksInUse(), outerBlocks);
     EXPECT_EQ(HandleTarget(outer), &outerHandles);
     EXPECT_EQ(SymbolAt(outerSymbol->handle), outerSymbol);
+    EXPECT_EQ(TypeFloat, outerFloat);
+    EXPECT_EQ(Lex().token, TOKEN_WORKSHEET);
     FreeHandle(outer);
-    ReleaseProgramModel();
+    BindCompileState(before);
 }
