@@ -52,10 +52,10 @@ struct TypeRecord {
     TypeRecord* element = nullptr;
     int32_t line = 0;  // the source line of the declaration that gave the shape, 0 if none
     // FormStruct
+    bool fillable = false;  // a Container variable's own type that may grow by fill
     Scope* members = nullptr;
     SymbolList* memberList = nullptr;
     ReleaseHook releaseHook = nullptr;
-    bool fillable = false;  // a Container variable's own type that may grow by fill
     // FormMethod
     int32_t methodNumber = 0;
     Symbol* ownerType = nullptr;
