@@ -79,6 +79,9 @@ enum RuntimeErrorCode : int32_t {
     ARRAY_INDEX_OUT_OF_RANGE = 7,
     UNIMPLEMENTED_RUNTIME_FEATURE = 8,
     LIBRARY_ERROR_REPORTED = 9,  // under --strict, the first error the library reports
+    // A stop request reached the executor (the window's Stop); its message is
+    // given with it, as the table's room is full.
+    RUN_INTERRUPTED = 10,
 };
 
 // Front-end messages at 0 to 52, the run-time messages from RUNTIME_MESSAGE_BASE.

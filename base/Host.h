@@ -1,6 +1,6 @@
 // The four operations that whatever drives the interpreter offers to it (and
-// an optional fifth, Progress): the output sink and the input source behind
-// the Console and the InputChannel.
+// the optional ones, Progress and the plots): the output sink and the input
+// source behind the Console and the InputChannel.
 // The terminal host and the desktop host implement it; the core knows no more
 // of either.
 #pragma once
@@ -16,8 +16,21 @@ struct ProgressInfo {
     bool finished = false;     // the computation ended: clear what shows it
 };
 
+// One plot2D call: count points (xs[i], ys[i]) and the texts the call gave,
+// null where it gave none. Valid for the length of the call only.
+struct PlotCall {
+    const double* xs = nullptr;
+    const double* ys = nullptr;
+    int count = 0;
+    const char* title = nullptr;
+    const char* xlabel = nullptr;
+    const char* ylabel = nullptr;
+};
+
 // Longest line a host hands back from ReadLine, without the terminator.
 constexpr int HOST_INPUT_LIMIT = 182;
+// Most plots a host keeps for one run; calls for further plots are refused.
+constexpr int HOST_PLOT_LIMIT = 100;
 
 class Host {
 public:
@@ -35,6 +48,13 @@ public:
     // Optional: shows how a long computation is getting on. A host that has
     // nothing to show it on leaves it as it is.
     virtual void Progress(const ProgressInfo&) {}
+    // Optional: a host that draws plot2D's lines says so; one that does not
+    // leaves the interpreter to write its warning that there is no graphic
+    // environment.
+    virtual bool DrawsPlots() const { return false; }
+    // Takes one call with at least one point; false when the run already has
+    // HOST_PLOT_LIMIT plots and the call would start another.
+    virtual bool Plot(const PlotCall&) { return false; }
     // Lines for the error stream (text ends with its line end). A host with
     // no stream of its own shows them with the output; by default they go to
     // standard error, after whatever standard output holds.

@@ -13,3 +13,37 @@ int StopRequests();
 void RequestStop();
 // At the start of each run.
 void ClearStopRequests();
+
+// While a simulation runs, a first stop request is the simulation's; outside
+// one, it is the run's. The sampling loop holds a SamplingScope for its
+// length; the executor asks InSimulation between statements.
+bool InSimulation();
+class SamplingScope {
+public:
+    SamplingScope();
+    ~SamplingScope();
+    SamplingScope(const SamplingScope&) = delete;
+    SamplingScope& operator=(const SamplingScope&) = delete;
+};
+
+// The job that this process is: 0 in a sequential run and in the process
+// that runs the script, 1 to N in the worker processes or MPI ranks that
+// evaluate the points of a simulation. The built-in job() reads it.
+int CurrentJob();
+void SetCurrentJob(int job);
+
+// A process that runs the script in lockstep with the one that shows it (an
+// MPI rank other than 0): its console output and the files it writes outside
+// a limit state are dropped.
+bool IsQuietReplica();
+void SetQuietReplica(bool quiet);
+
+// How system runs a command: here, unless a host that runs the script on
+// several MPI ranks installs a runner that runs it on rank 0 alone and hands
+// its status to the others. Inside a limit state (job() > 0) a command runs
+// where the point is evaluated.
+using CommandRunner = int (*)(const char* command);
+void InstallCommandRunner(CommandRunner runner);
+int RunCommand(const char* command);
+// How many commands RunCommand has run in this process.
+long long CommandsRun();

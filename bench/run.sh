@@ -44,3 +44,19 @@ for tvl in *.tvl; do
   fi
   printf '%-14s %10s %10s %8.2f  %s\n' "$name" "$t" "$p" "$(echo "$t / $p" | bc -l)" "$peer"
 done
+
+# Rare events: pf = 1.1163e-6 (five unit exponentials above 23.3) to a c.o.v.
+# of 0.1. Crude Monte Carlo runs 10^6 samples and is extrapolated to the
+# (1 - pf)/(pf 0.1^2) = 8.96e7 that it needs; the others run to the target.
+echo
+printf '%-22s %12s %10s %12s\n' "pf 1.1e-6, cov 0.1" "calls of G" "time (s)" "MC calls /"
+rare=$root/bench/rare
+mc_calls=89580000
+mc_time=$(best "$bin" "$rare/mc.tvl")
+mc_time=$(echo "$mc_time * $mc_calls / 1000000" | bc -l)
+printf '%-22s %12d %10.1f %12s\n' "crude MC (extrapol.)" "$mc_calls" "$mc_time" "1"
+for method in is subset; do
+  t=$(best "$bin" "$rare/$method.tvl")
+  calls=$("$bin" "$rare/$method.tvl" | awk '/^calls/ {print $2}')
+  printf '%-22s %12d %10.3f %12.0f\n' "$method" "$calls" "$t" "$(echo "$mc_calls / $calls" | bc -l)"
+done

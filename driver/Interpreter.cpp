@@ -8,6 +8,7 @@
 #include "base/Console.h"
 #include "base/Errors.h"
 #include "driver/Invocation.h"
+#include "driver/LongSimulations.h"
 #include "frontend/SyntaxError.h"
 
 namespace {
@@ -69,6 +70,7 @@ int invoke(const char* name, bool checkOnly, const InvocationOptions& options)
     }
     if (!checkOnly) greet(now);
     Invocation invocation(options);
+    SimulationScope simulations;
     try {
         invocation.Compile();
         if (checkOnly) return INVOCATION_OK;

@@ -46,6 +46,7 @@ TypeRecord* RunKStest(int number);
 TypeRecord* RunSORM(int number);
 TypeRecord* RunImportance(int number);
 TypeRecord* RunImportanceSampling(int number);
+TypeRecord* RunSubsetSimulation(int number);
 
 // objects/GoodnessOfFitBridges.cpp: the tests of a sample against a law.
 TypeRecord* RunADtest(int number);
@@ -53,3 +54,14 @@ TypeRecord* RunCvMtest(int number);
 TypeRecord* RunChiSquareTest(int number);
 TypeRecord* RunLilliefors(int number);
 TypeRecord* RunKSexact(int number);
+
+// engine/JobBuiltin.cpp: the number of the process that evaluates the code.
+TypeRecord* RunJob(int number);
+
+// objects/SystemBridges.cpp: systems of limit states, sensitivities of beta,
+// FORM from many starts.
+TypeRecord* RunSystemFORM(int number);
+TypeRecord* RunSystemMonteCarlo(int number);
+TypeRecord* RunSensitivity(int number);
+TypeRecord* RunSensitivityPar(int number);
+TypeRecord* RunFORMstarts(int number);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/Errors.h"
+#include "base/RunControl.h"
 #include "engine/BuiltinCalls.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
@@ -247,6 +249,11 @@ void ExecuteStatement()
     if (RunToken == STATEMENT_MARKER) {
         CurrentLine = ReadWord();
         NextToken();
+        // A stop request ends the run here, before the next statement; inside
+        // a simulation the first one is the simulation's (it ends at its
+        // block with the estimate so far, and takes the request), so there
+        // it takes a second one.
+        if (StopRequests() >= (InSimulation() ? 2 : 1)) RuntimeErrorText(RUN_INTERRUPTED, "Run interrupted");
     }
     switch (RunToken) {
     case TOKEN_IDENTIFIER: {

@@ -218,6 +218,12 @@ void* variableArgument(TypeRecord** type)
     return target;
 }
 
+// No text holds a NUL byte, and a device that gives nothing else
+// (/dev/zero) or a line without end must not be read without end: a NUL ends
+// a word or a line like a line end, and no value or skipped line is longer
+// than this (the rest stays for the next read).
+constexpr size_t FILE_VALUE_LIMIT = size_t{1} << 24;
+
 bool isBlank(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -244,7 +250,7 @@ bool readFileNumber(FILE* file, bool isFloat, std::string* token)
         c = fgetc(file);
     }
     bool digits = false;
-    while (c >= '0' && c <= '9') {
+    while (c >= '0' && c <= '9' && token->size() < FILE_VALUE_LIMIT) {
         token->push_back(static_cast<char>(c));
         digits = true;
         c = fgetc(file);
@@ -294,9 +300,10 @@ void storeString(void* target, const std::string& text)
 std::string readFileWord(FILE* file)
 {
     std::string word;
-    int c;
-    while ((c = fgetc(file)) != EOF && !isBlank(c)) word.push_back(static_cast<char>(c));
-    if (c != EOF) ungetc(c, file);
+    int c = EOF;
+    while (word.size() < FILE_VALUE_LIMIT && (c = fgetc(file)) != EOF && !isBlank(c) && c != '\0')
+        word.push_back(static_cast<char>(c));
+    if (word.size() < FILE_VALUE_LIMIT && c != EOF && c != '\0') ungetc(c, file);
     return word;
 }
 
@@ -306,9 +313,10 @@ std::string readFileWord(FILE* file)
 std::string readFileLine(FILE* file)
 {
     std::string line;
-    int c;
-    while ((c = fgetc(file)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-    if (c != EOF) ungetc(c, file);
+    int c = EOF;
+    while (line.size() < FILE_VALUE_LIMIT && (c = fgetc(file)) != EOF && c != '\n' && c != '\0')
+        line.push_back(static_cast<char>(c));
+    if (line.size() < FILE_VALUE_LIMIT && (c == '\n' || c == '\0')) ungetc(c, file);  // for readln to skip
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -368,7 +376,8 @@ bool skipLine(FILE* file)
 {
     int c = fgetc(file);
     if (c == EOF) return true;
-    while (c != EOF && c != '\n') c = fgetc(file);
+    for (size_t skipped = 0; c != EOF && c != '\n' && c != '\0' && skipped < FILE_VALUE_LIMIT; ++skipped)
+        c = fgetc(file);
     return false;
 }
 

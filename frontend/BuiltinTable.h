@@ -63,7 +63,7 @@
     X(READLN, "readln", 51, ArgsRead, Void, RunRead)                                    \
     X(WRITE, "write", 52, ArgsWrite, Void, RunWrite)                                    \
     X(WRITELN, "writeln", 53, ArgsWrite, Void, RunWrite)                                \
-    X(PLOT2D, "plot2D", 54, ArgsExpressions, Void, RunPlot2D)                           \
+    X(PLOT2D, "plot2D", 54, ArgsPlot, Void, RunPlot2D)                                  \
     X(SIMPSON, "Simpson", 55, ArgsExpressions, Float, RunIntegral)                      \
     X(ROMBERG, "Romberg", 56, ArgsExpressions, Float, RunIntegral)                      \
     X(INTEGRATOR, "Integrator", 57, ArgsExpressions, Float, RunIntegral)                \
@@ -81,11 +81,18 @@
     X(SORM, "SORM", 69, ArgsExpressions, SORMsol, RunSORM)                              \
     X(IMPORTANCE, "Importance", 70, ArgsExpressions, Array, RunImportance)              \
     X(IMPORTANCESAMPLING, "ImportanceSampling", 71, ArgsExpressions, SimulationSol, RunImportanceSampling) \
+    X(SUBSETSIMULATION, "SubsetSimulation", 72, ArgsExpressions, SimulationSol, RunSubsetSimulation) \
     X(ADTEST, "ADtest", 74, ArgsKStest, Float, RunADtest)                               \
     X(CVMTEST, "CvMtest", 75, ArgsKStest, Float, RunCvMtest)                            \
     X(CHISQUARETEST, "ChiSquareTest", 76, ArgsChiSquareTest, Float, RunChiSquareTest)   \
     X(LILLIEFORS, "Lilliefors", 77, ArgsLilliefors, Float, RunLilliefors)               \
-    X(KSEXACT, "KSexact", 78, ArgsKStest, Float, RunKSexact)
+    X(KSEXACT, "KSexact", 78, ArgsKStest, Float, RunKSexact)                            \
+    X(JOB, "job", 73, ArgsNoArguments, Int, RunJob)                               \
+    X(SYSTEMFORM, "SystemFORM", 79, ArgsSystemFORM, SystemSol, RunSystemFORM)          \
+    X(SYSTEMMONTECARLO, "SystemMonteCarlo", 80, ArgsSystemMonteCarlo, SimulationSol, RunSystemMonteCarlo) \
+    X(SENSITIVITY, "Sensitivity", 81, ArgsSensitivity, Array, RunSensitivity)           \
+    X(SENSITIVITYPAR, "SensitivityPar", 82, ArgsSensitivity, Array, RunSensitivityPar)  \
+    X(FORMSTARTS, "FORMstarts", 83, ArgsFORMstarts, FORMsol, RunFORMstarts)
 
 // The highest number any row may take, so that tables by number have a fixed room.
 constexpr int BUILTIN_NUMBER_LIMIT = 128;

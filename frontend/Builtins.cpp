@@ -83,9 +83,15 @@ enum ArgRule : int8_t {
     ArgsRandom,
     ArgsChiSquareTest,
     ArgsLilliefors,
+    ArgsNoArguments,
+    ArgsSystemFORM,
+    ArgsSystemMonteCarlo,
+    ArgsSensitivity,
+    ArgsFORMstarts,
+    ArgsPlot,
 };
 
-enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol };
+enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol, SystemSol };
 
 struct BuiltinRow {
     const char* name;
@@ -147,6 +153,18 @@ TypeRecord* makeSORMsol()
     return t;
 }
 
+TypeRecord* makeSystemSol()
+{
+    TypeRecord* t = structName("SystemSol")->type;
+    AddMember(t, "size", Variable, TypeInt);
+    AddMember(t, "pf", Variable, TypeFloat);
+    AddMember(t, "lower", Variable, TypeFloat);
+    AddMember(t, "upper", Variable, TypeFloat);
+    AddMember(t, "betas", Variable, MakeArrayType(TypeFloat, 0, 0));
+    AddMember(t, "rho", Variable, MakeArrayType(TypeFloat, 0, 0));
+    return t;
+}
+
 // A result's type; a predefined structure is made the first time a row asks for it.
 TypeRecord* resultType(ResultKind kind)
 {
@@ -165,6 +183,8 @@ TypeRecord* resultType(ResultKind kind)
             return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
         case SORMsol:
             return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
+        case SystemSol:
+            return TypeSystemSol ? TypeSystemSol : (TypeSystemSol = makeSystemSol());
     }
     return TypeVoid;
 }
@@ -421,6 +441,41 @@ void compileLilliefors()
     closeCall();
 }
 
+// "(" Vjar "," FncWrapper-array "," number "," string ["," number "," number] ")"
+void compileSystem(bool sampled)
+{
+    stepOver();
+    typedExpression(TypeVjar, FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    TypeRecord* components = CompileExpression();
+    if (components->form != FormArray || components->element != TypeFncWrapper)
+        ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    numberArgument(FW_INVALID_NUMBER);
+    stepOver();
+    TypeRecord* kind = CompileExpression();
+    if (kind->form != FormArray || kind->element) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
+    if (sampled) {
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+        stepOver();
+        numberArgument(FW_INVALID_NUMBER);
+    }
+    closeCall();
+}
+
+// "(" Vjar "," FncWrapper "," FORMsol ")"
+void compileSensitivity()
+{
+    stepOver();
+    typedExpression(TypeVjar, FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    typedExpression(TypeFncWrapper, FW_INVALID_FUNCTION_ARGUMENT);
+    stepOver();
+    typedExpression(TypeFORMsol, FW_INVALID_FUNCTION_ARGUMENT);
+    closeCall();
+}
+
 // The arguments a rule takes, in words and as a call, for the explaining
 // line of an error in a built-in's arguments; empty for rules that take any.
 std::string usage(ArgRule rule, const std::string& f)
@@ -462,6 +517,17 @@ std::string usage(ArgRule rule, const std::string& f)
         case ArgsOptionalNumber:
         case ArgsRandom:
             return f + " takes nothing or one number: " + f + "() or " + f + "(n).";
+        case ArgsSystemFORM:
+            return f + " takes a Vjar, an array of FncWrapper, a count and \"series\" or \"parallel\": " + f +
+                   "(V, Gs, m, kind).";
+        case ArgsSystemMonteCarlo:
+            return f + " takes a Vjar, an array of FncWrapper, a count, \"series\" or \"parallel\" and two " +
+                   "numbers: " + f + "(V, Gs, m, kind, cov, N).";
+        case ArgsSensitivity:
+            return f + " takes a Vjar, a FncWrapper and a FORMsol: " + f + "(V, G, form).";
+        case ArgsFORMstarts:
+            return f + " takes a Vjar, a FncWrapper, two numbers and a matrix of start points: " + f +
+                   "(V, G, tol, maxit, starts).";
         default:
             return {};
     }
@@ -526,6 +592,7 @@ Symbol* RegisterBuiltins()
     TypeFORMsol = nullptr;
     TypeSimulationSol = nullptr;
     TypeSORMsol = nullptr;
+    TypeSystemSol = nullptr;
     for (const BuiltinRow& row : builtinRows) function(row.name, row.number, resultType(row.result));
 
     predefined("pi", TypeFloat, 4);
@@ -570,6 +637,35 @@ void CompileWriteArguments()
             }
         }
     } while (Lex().token == TOKEN_COMMA);
+    closeCall();
+}
+
+void textExpression()
+{
+    TypeRecord* t = CompileExpression();
+    if (t != TypeString && t != TypeChar) ReportSyntaxError(FW_EXPECT_STRING);
+}
+
+// "(" expression "," expression ["," text ["," text "," text]] ")": the
+// points, then the title, then both axis labels.
+void compilePlot()
+{
+    stepOver();
+    CompileExpression();
+    stepOver();
+    CompileExpression();
+    if (Lex().token == TOKEN_COMMA) {
+        stepOver();
+        textExpression();
+        if (Lex().token == TOKEN_COMMA) {
+            stepOver();
+            textExpression();
+            // The labels come as a pair: a lone x label would leave y unnamed.
+            expect(TOKEN_COMMA, FW_EXPECT_STRING);
+            stepOver();
+            textExpression();
+        }
+    }
     closeCall();
 }
 
@@ -643,7 +739,15 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
             compileSimulation(false);
             break;
         case ArgsIHLRF:
+        case ArgsFORMstarts:
             compileIHLRF();
+            break;
+        case ArgsSystemFORM:
+        case ArgsSystemMonteCarlo:
+            compileSystem(rule == ArgsSystemMonteCarlo);
+            break;
+        case ArgsSensitivity:
+            compileSensitivity();
             break;
         case ArgsKStest:
             compileKStest();
@@ -657,6 +761,9 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
         case ArgsOptionalNumber:
             compileOptionalNumber();
             break;
+        case ArgsPlot:
+            compilePlot();
+            break;
         case ArgsRandom: {
             stepOver();
             bool counted = Lex().token != TOKEN_RIGHT_PAREN;
@@ -664,6 +771,10 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
             closeCall();
             return counted ? TypeArray : TypeFloat;
         }
+        case ArgsNoArguments:
+            stepOver();
+            closeCall();
+            break;
         case ArgsNew:
         case ArgsNone:
             ReportSyntaxError(FW_UNKNOWN_ERROR);

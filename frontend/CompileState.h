@@ -106,6 +106,7 @@ struct CompileFlags {
     X(TypeFORMsol, formSol)             \
     X(TypeSimulationSol, simulationSol) \
     X(TypeSORMsol, sormSol)             \
+    X(TypeSystemSol, systemSol)         \
     X(TypeDataContainer, dataContainer)
 
 // The records RegisterBuiltins makes, and the root symbols.

@@ -17,6 +17,7 @@
 
 #include "base/Console.h"
 #include "base/Diagnostics.h"
+#include "base/RunControl.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/FormattedIO.h"
@@ -72,6 +73,17 @@ FileStream* streamOf(const MethodCall& call)
     return found == streams.end() ? nullptr : found->second;
 }
 
+// The name with every "{job}" replaced by the number of the job that opens
+// it, so that each worker of a parallel simulation has files of its own.
+std::string withJobNumber(const char* name)
+{
+    std::string path = name;
+    std::string number = std::to_string(CurrentJob());
+    for (size_t at = path.find("{job}"); at != std::string::npos; at = path.find("{job}", at + number.size()))
+        path.replace(at, 5, number);
+    return path;
+}
+
 // open(name, direction)
 void open(const MethodCall& call)
 {
@@ -95,8 +107,12 @@ void open(const MethodCall& call)
     }
     int type = direction == 'r' ? 0 : 1;
     StoreInt(call.block + MemberOffset(call.type, "type"), type);
-    const char* text = *nameCell ? CellString(nameCell) : "";
-    FILE* stream = fopen(text, type == 0 ? "r" : "w");
+    std::string path = withJobNumber(*nameCell ? CellString(nameCell) : "");
+    const char* text = path.c_str();
+    // A copy of the run that only follows the main one (an MPI rank other
+    // than 0, outside a limit state) writes nothing.
+    const char* opened = type == 1 && IsQuietReplica() && CurrentJob() == 0 ? "/dev/null" : text;
+    FILE* stream = fopen(opened, type == 0 ? "r" : "w");
     // A directory opens for reading and then reads as nothing.
     struct stat info;
     if (stream && fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Console.h"
+#include "base/RunControl.h"
 #include "engine/BuiltinRoutines.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
@@ -32,7 +33,7 @@ TypeRecord* callSystem()
     TypeRecord* t = EvaluateRelation();
     if (systemCommandsEnabled && IsStringType(t) && StackTop->cell && *StackTop->cell) {
         fflush(stdout);
-        int status = system(CellString(StackTop->cell));
+        int status = RunCommand(CellString(StackTop->cell));
         (void)status;
     }
     PopValue(t);

@@ -98,7 +98,11 @@ LibraryObject* ObjectRecord(TypeRecord* t, const char* block)
     int offset = ObjOffset(t);
     if (offset < 0) return nullptr;
     Handle h = static_cast<Handle>(LoadInt(block + offset));
-    return h ? static_cast<LibraryObject*>(HandleTarget(h)) : nullptr;
+    // A copy made before its source was re-initialised may name a record
+    // released since, whose handle may name something else now: only a
+    // handle of a record counts.
+    if (h == 0 || HandleEntries[h].release != releaseRecord) return nullptr;
+    return static_cast<LibraryObject*>(HandleTarget(h));
 }
 
 void* ObjectOfKind(const LibraryObject* record, int kind)
@@ -122,7 +126,8 @@ LibraryObject* InstallObject(TypeRecord* t, char* block, int kind, void* object)
     fresh->kind = kind;
     fresh->object = object;
     fresh->owner = block;
-    StoreInt(block + ObjOffset(t), static_cast<int32_t>(NewHandle(fresh, releaseRecord)));
+    fresh->handle = NewHandle(fresh, releaseRecord);
+    StoreInt(block + ObjOffset(t), static_cast<int32_t>(fresh->handle));
     return fresh;
 }
 
@@ -134,7 +139,10 @@ void KeepObject(LibraryObject* record)
 void DropObject(LibraryObject* record)
 {
     if (!record || record->keepers <= 0) return;
-    if (--record->keepers == 0 && !record->owner) destroyContents(record);
+    if (--record->keepers > 0 || record->owner) return;
+    destroyContents(record);
+    FreeHandle(record->handle);
+    delete record;
 }
 
 void DestroyLibraryObject(TypeRecord* t, char* block)

@@ -38,6 +38,7 @@ struct LibraryObject {
     int keepers = 0;                   // jars using it and calls in progress
     std::vector<LibraryObject*> kept;  // a jar's variables and sets
     std::vector<Handle> elements;      // a jar's `elm` handles
+    Handle handle = 0;                 // the record's own handle
 };
 
 // Destroys the library object that a structure block of type t owns, when t
@@ -63,6 +64,11 @@ void* ObjectOfKind(const LibraryObject* record, int kind);
 LibraryObject* InstallObject(TypeRecord* t, char* block, int kind, void* object);
 
 void KeepObject(LibraryObject* record);
+// The last keeper of a record that no value owns any more (its value was
+// re-initialised or released while a jar or a call used it) releases the
+// record with its object and handle: a script that re-initialises a jar's
+// variable and refills the jar in a loop runs in constant memory. The record
+// pointer is not to be used after the call.
 void DropObject(LibraryObject* record);
 
 // Keeps a record's object alive for a scope (a library call that may run

@@ -1,6 +1,7 @@
 #include "objects/ReliabilityArguments.h"
 
 #include "base/Errors.h"
+#include "engine/ArrayConversions.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "frontend/Builtins.h"
@@ -89,4 +90,31 @@ TypeRecord* SimulationResult(int count, double mean, double stdv, double cov)
     StoreFloatMember(t, block, "stdv", stdv);
     StoreFloatMember(t, block, "cov", cov);
     return t;
+}
+
+TypeRecord* FormResult(int size, double beta, int iterations, const dVector& x, const dVector& y)
+{
+    TypeRecord* t = TypeFORMsol;
+    char* block = NewResultBlock(t);
+    StoreIntMember(t, block, "size", size);
+    StoreFloatMember(t, block, "beta", beta);
+    StoreIntMember(t, block, "iterations", iterations);
+    DVectorToArray(x, reinterpret_cast<Handle*>(block + MemberOffset(t, "x")));
+    DVectorToArray(y, reinterpret_cast<Handle*>(block + MemberOffset(t, "y")));
+    return t;
+}
+
+FormArgument ReadFormArgument()
+{
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    if (t != TypeFORMsol) RuntimeError(INVALID_STANDARD_FUNCTION_ARGUMENT);
+    const char* block = StackTop->block;
+    FormArgument f;
+    f.size = LoadInt(block + MemberOffset(t, "size"));
+    f.beta = LoadFloat(block + MemberOffset(t, "beta"));
+    ArrayToDVector(reinterpret_cast<const Handle*>(block + MemberOffset(t, "x")), f.x);
+    ArrayToDVector(reinterpret_cast<const Handle*>(block + MemberOffset(t, "y")), f.y);
+    PopValue(t);
+    return f;
 }

@@ -9,6 +9,7 @@
 
 #include "frontend/Symbols.h"
 #include "numeric/Fnc.h"
+#include "numeric/Vector.h"
 #include "prob/Vjar.h"
 
 struct LibraryObject;
@@ -46,3 +47,16 @@ void StoreIntMember(TypeRecord* t, char* block, const char* name, int32_t v);
 void StoreFloatMember(TypeRecord* t, char* block, const char* name, double v);
 // A SimulationSol with these members.
 TypeRecord* SimulationResult(int count, double mean, double stdv, double cov);
+// A FORMsol with these members.
+TypeRecord* FormResult(int size, double beta, int iterations, const dVector& x, const dVector& y);
+
+// What a FORMsol argument holds, copied out before the value is popped (a
+// temporary record, such as a call of iHLRF, is released then). Stepping
+// over the "(" or "," before it; anything but a FORMsol is
+// INVALID_STANDARD_FUNCTION_ARGUMENT.
+struct FormArgument {
+    int size = 0;
+    double beta = 0.0;
+    dVector x, y;
+};
+FormArgument ReadFormArgument();

@@ -7,6 +7,10 @@
 // slot, so that an assignment consumes them and a call whose value is not
 // used releases them.
 #include <cstring>
+#include <string>
+
+#include "base/Console.h"
+#include "base/Host.h"
 
 #include "base/Errors.h"
 #include "engine/BuiltinRoutines.h"
@@ -69,14 +73,7 @@ TypeRecord* callIHLRF()
     if (start && tx->element == TypeFloat) DVectorToArray(x, start);
     PopValue(tx);
 
-    TypeRecord* t = TypeFORMsol;
-    char* block = NewResultBlock(t);
-    StoreIntMember(t, block, "size", total);
-    StoreFloatMember(t, block, "beta", beta);
-    StoreIntMember(t, block, "iterations", iterations);
-    DVectorToArray(x, reinterpret_cast<Handle*>(block + MemberOffset(t, "x")));
-    DVectorToArray(y, reinterpret_cast<Handle*>(block + MemberOffset(t, "y")));
-    return t;
+    return FormResult(total, beta, iterations, x, y);
 }
 
 // KStest(n, data, F, d): d receives the statistic, the result is the probability.
@@ -97,16 +94,50 @@ TypeRecord* callKStest()
     return TypeFloat;
 }
 
-// plot2D(xs, ys)
+// A text argument after its ","; a char gives one character, anything else nothing.
+std::string textArgument()
+{
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    std::string text;
+    if (IsStringType(t) && StackTop->cell && *StackTop->cell)
+        text = CellString(StackTop->cell);
+    else if (t == TypeChar)
+        text.assign(1, StackTop->c);
+    PopValue(t);
+    return text;
+}
+
+// plot2D(xs, ys [, title [, xlabel, ylabel]]): drawn by a host that draws
+// plots; otherwise the library's warning that there is no graphic environment.
 TypeRecord* callPlot2D()
 {
     dVector xs, ys;
     VectorArgument(xs);
     VectorArgument(ys);
+    std::string texts[3];
+    int given = 0;
+    while (RunToken == TOKEN_COMMA && given < 3) texts[given++] = textArgument();
     if (xs.size != ys.size)
         RuntimeErrorExplained(INCONSISTENT_ARRAY_SIZES, "Inconsistent array sizes: %d x values and %d y values",
                               xs.size, ys.size);
-    plot2D(xs.size, xs.data, ys.data);
+    Host* host = TheConsole.GetHost();
+    if (!host || !host->DrawsPlots()) {
+        plot2D(xs.size, xs.data, ys.data);
+    } else if (xs.size == 0) {
+        TheConsole.PrintLine("Warning: plot2D has no points to draw.");
+    } else {
+        PlotCall call;
+        call.xs = xs.data;
+        call.ys = ys.data;
+        call.count = xs.size;
+        call.title = given >= 1 ? texts[0].c_str() : nullptr;
+        call.xlabel = given >= 2 ? texts[1].c_str() : nullptr;
+        call.ylabel = given >= 3 ? texts[2].c_str() : nullptr;
+        if (!host->Plot(call))
+            TheConsole.PrintLine("Warning: plot2D: a run draws at most %d plots; this one is not drawn.",
+                                 HOST_PLOT_LIMIT);
+    }
     NextToken();
     PushInt(0);
     return TypeVoid;

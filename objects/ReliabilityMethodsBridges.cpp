@@ -15,36 +15,15 @@
 #include "objects/MethodCalls.h"
 #include "reliability/ImportanceSampling.h"
 #include "reliability/SORM.h"
+#include "reliability/SubsetSimulation.h"
 
 namespace {
-
-// What a FORMsol argument holds, copied out before the value is popped (a
-// temporary record, such as a call of iHLRF, is released then).
-struct FormArgument {
-    int size = 0;
-    double beta = 0.0;
-    dVector y;
-};
-
-FormArgument readFormArgument()
-{
-    NextToken();
-    TypeRecord* t = EvaluateRelation();
-    if (t != TypeFORMsol) RuntimeError(INVALID_STANDARD_FUNCTION_ARGUMENT);
-    const char* block = StackTop->block;
-    FormArgument f;
-    f.size = LoadInt(block + MemberOffset(t, "size"));
-    f.beta = LoadFloat(block + MemberOffset(t, "beta"));
-    ArrayToDVector(reinterpret_cast<const Handle*>(block + MemberOffset(t, "y")), f.y);
-    PopValue(t);
-    return f;
-}
 
 // SORM(V, G, form)
 TypeRecord* callSORM()
 {
     JarAndFunction a(false);
-    FormArgument form = readFormArgument();
+    FormArgument form = ReadFormArgument();
     // A record whose size disagrees with the jar is reported by its size.
     if (form.size != a.jar().total) {
         form.y.init(form.size > 0 ? form.size : 0);
@@ -66,9 +45,8 @@ TypeRecord* callSORM()
 // Importance(form)
 TypeRecord* callImportance()
 {
-    FormArgument form = readFormArgument();
-    NextToken();  // the ")"
-    return VectorResult(importanceFactors(form.y));
+    FormArgument form = ReadFormArgument();
+    return VectorResult(importanceFactors(form.y));  // it steps over the ")"
 }
 
 // ImportanceSampling(V, G, y0, cov, N)
@@ -80,6 +58,16 @@ TypeRecord* callImportanceSampling()
     double cov = NumberArgument();
     int n = IntArgument();
     SimulationEstimate e = ImportanceSampling(a.function(), a.jar(), *InvocationGenerator(), y0, cov, n);
+    return SimulationResult(e.simulations, e.mean, e.stdv, e.cov);
+}
+
+// SubsetSimulation(V, G, N, p0)
+TypeRecord* callSubsetSimulation()
+{
+    JarAndFunction a(false);
+    int n = IntArgument();
+    double p0 = NumberArgument();
+    SimulationEstimate e = SubsetSimulation(a.function(), a.jar(), *InvocationGenerator(), n, p0);
     return SimulationResult(e.simulations, e.mean, e.stdv, e.cov);
 }
 
@@ -96,4 +84,8 @@ TypeRecord* RunImportance(int)
 TypeRecord* RunImportanceSampling(int)
 {
     return callImportanceSampling();
+}
+TypeRecord* RunSubsetSimulation(int)
+{
+    return callSubsetSimulation();
 }

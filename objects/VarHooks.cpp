@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/Console.h"
+#include "base/Diagnostics.h"
 #include "base/Errors.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
@@ -19,6 +21,7 @@
 #include "objects/RunHooks.h"
 #include "objects/VarFit.h"
 #include "prob/MomentModels.h"
+#include "prob/Nataf.h"
 #include "prob/Var.h"
 #include "prob/Vars.h"
 
@@ -264,12 +267,77 @@ TypeRecord* RunVarMethod(Symbol* member)
 
 namespace {
 
-// init("JointVars", size, par, a, b, pdf) or init("Multinormals", size, par, rho)
+// The Var objects of an array argument, in element order (null for an
+// element never built).
+std::vector<LibraryObject*> varArrayArgument()
+{
+    std::vector<LibraryObject*> records;
+    NextToken();
+    TypeRecord* t = EvaluateRelation();
+    Handle* cell = t->form == FormArray && t->element == TypeVar ? StackTop->cell : nullptr;
+    if (cell && *cell) {
+        ArrayBlock* a = CellBlock(cell);
+        for (int k = 0; k < a->rows * a->cols; ++k)
+            records.push_back(ObjectRecord(TypeVar, ArrayData(a) + static_cast<int64_t>(k) * a->elementSize));
+    }
+    PopValue(t);
+    return records;
+}
+
+// init("Nataf", size, vars, rho): the set keeps its variables alive, as a
+// jar does.
+TypeRecord* initNataf(const MethodCall& call)
+{
+    int n = RunToken == TOKEN_COMMA ? IntArgument() : 0;
+    StoreInt(call.block + MemberOffset(call.type, "size"), n);
+    std::vector<LibraryObject*> records;
+    if (RunToken == TOKEN_COMMA) records = varArrayArgument();
+    if (RunToken == TOKEN_COMMA) arrayIntoMember(call, "rho");
+    if (n < 1) {
+        TheConsole.PrintLine("Error: Vars size must be at least 1.");
+        return IntResult(call, 0);
+    }
+    if (static_cast<int>(records.size()) != n) {
+        LibraryError("Nataf: %d variables given for a set of %d\n", static_cast<int>(records.size()), n);
+        return IntResult(call, 0);
+    }
+    std::vector<Var*> marginals;
+    for (LibraryObject* r : records) {
+        Var* v = static_cast<Var*>(ObjectOfKind(r, LIBRARY_VAR));
+        if (!v) {
+            LibraryError("Nataf: variable %d has no law (init it first)\n",
+                         static_cast<int>(marginals.size()) + 1);
+            return IntResult(call, 0);
+        }
+        marginals.push_back(v);
+    }
+    dMatrix rho;
+    ArrayToDMatrix(cellMember(call, "rho"), rho);
+    if (rho.rows != n || rho.cols != n) {
+        LibraryError("Nataf: correlation matrix must be %d x %d\n", n, n);
+        return IntResult(call, 0);
+    }
+    Nataf* s = new Nataf(n);
+    if (!s->define(marginals, rho)) {
+        delete s;
+        return IntResult(call, 0);
+    }
+    LibraryObject* record = InstallObject(call.type, call.block, LIBRARY_VARS, s);
+    for (LibraryObject* r : records) {
+        KeepObject(r);
+        record->kept.push_back(r);
+    }
+    return IntResult(call, 0);
+}
+
+// init("JointVars", size, par, a, b, pdf), init("Multinormals", size, par, rho)
+// or init("Nataf", size, vars, rho)
 TypeRecord* initVars(const MethodCall& call)
 {
     Handle* nameCell = cellMember(call, "name");
     StringArgument(nameCell);
     const char* name = stringIn(nameCell);
+    if (strcmp(name, "Nataf") == 0) return initNataf(call);
     bool joint = strcmp(name, "JointVars") == 0;
     if (!joint && strcmp(name, "Multinormals") != 0) RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
     int n = RunToken == TOKEN_COMMA ? IntArgument() : 0;

@@ -203,9 +203,9 @@ double Var::lowerCdf(double x)
     return cdf(x);
 }
 
-double Var::lowerQuantile(double p)
+double Var::lowerQuantile(double)
 {
-    return quantile(p);
+    return quantile(0.0);
 }
 
 double Var::ccdf(double x)
@@ -638,6 +638,7 @@ double ContinuousVar::random(RNGenerator& g)
 
 double ContinuousVar::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (!pdfFnc) {
         VarErrorReport("ContinuousVar", "Density function is not defined.");
         return NOT_A_NUMBER;
@@ -649,6 +650,7 @@ double ContinuousVar::pdf(double x)
 // integrals and brackets mean nothing, so they report and give NaN.
 double ContinuousVar::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (cdfFnc) return cdfFnc->fnc(x);
     if (!pdfFnc) return pdf(x);  // the report, and NaN
     if (unbounded(range[0])) {
@@ -661,6 +663,8 @@ double ContinuousVar::cdf(double x)
 
 double ContinuousVar::quantile(double p)
 {
+    double q;
+    if (quantileOutside("ContinuousVar", p, &q)) return q;
     if (quantileFnc) return quantileFnc->fnc(p);
     if (!pdfFnc) return pdf(p);  // the report, and NaN
     if (unbounded(range[0]) || unbounded(range[1])) {
@@ -738,6 +742,7 @@ double DiscreteVar::random(RNGenerator& g)
 
 double DiscreteVar::pdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (!pdfFnc) {
         VarErrorReport("DiscreteVar", "Mass function is not defined.");
         return NOT_A_NUMBER;
@@ -747,6 +752,7 @@ double DiscreteVar::pdf(double x)
 
 double DiscreteVar::cdf(double x)
 {
+    if (std::isnan(x)) return x;
     if (cdfFnc) return cdfFnc->fnc(x);
     if (!pdfFnc) return pdf(x);
     return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1]));
@@ -754,6 +760,8 @@ double DiscreteVar::cdf(double x)
 
 double DiscreteVar::quantile(double p)
 {
+    double q;
+    if (quantileOutside("DiscreteVar", p, &q)) return q;
     if (quantileFnc) return quantileFnc->fnc(p);
     if (!pdfFnc) return pdf(p);
     return interpolatedQuantile(p, discreteLower(range[0]), discreteUpper(range[1]));

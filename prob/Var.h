@@ -90,7 +90,9 @@ public:
     // normal laws, whose distribution function stops at z = -18.8); by
     // default cdf(x).
     virtual double lowerCdf(double x);
-    // quantile(p) for such a p, accurate there; by default quantile(p).
+    // The quantile of such a p, accurate there, for laws that have a form
+    // for it (the normal laws); by default quantile(0), the value the
+    // mapping has always given where Phi(y) rounds to 0.
     virtual double lowerQuantile(double p);
 
     // quantile(NormalCDF(y)), NormalQuantile(cdf(x)), and dx/dy at y. Above

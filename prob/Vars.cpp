@@ -8,6 +8,7 @@
 #include "numeric/LinearAlgebra.h"
 #include "numeric/MathFuns.h"
 #include "numeric/Numerics.h"
+#include "prob/Nataf.h"
 #include "prob/RNGenerator.h"
 #include "prob/SafeguardedNewton.h"
 #include "prob/TrapezoidStages.h"
@@ -17,6 +18,7 @@ const VarsTypeEntry VarsTypeTable[] = {
     {"IndependentVars", VARS_INDEPENDENT},
     {"JointVars", VARS_JOINT},
     {"Multinormals", VARS_MULTINORMALS},
+    {"Nataf", VARS_NATAF},
     {nullptr, 0},
 };
 
@@ -24,6 +26,7 @@ Vars* CreateVars(int number, int n)
 {
     if (number == VARS_JOINT) return new JointVars(n);
     if (number == VARS_MULTINORMALS) return new Multinormals(n);
+    if (number == VARS_NATAF) return new Nataf(n);
     LibraryError("Unknown Vars type.\n");
     return nullptr;
 }

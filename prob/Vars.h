@@ -21,13 +21,15 @@ enum VarsType : int {
     VARS_INDEPENDENT = 1,  // named, but without a class
     VARS_JOINT = 2,
     VARS_MULTINORMALS = 3,
+    VARS_NATAF = 4,
 };
 
 struct VarsTypeEntry {
     const char* name;  // null in the closing entry
     int number;
 };
-// ("IndependentVars", 1), ("JointVars", 2), ("Multinormals", 3), {null, 0}.
+// ("IndependentVars", 1), ("JointVars", 2), ("Multinormals", 3), ("Nataf", 4),
+// {null, 0}.
 extern const VarsTypeEntry VarsTypeTable[];
 
 // One dimension's range, and its integration limits.
@@ -122,7 +124,8 @@ public:
     dVector random(RNGenerator& g) override;
 };
 
-// 2: a new JointVars (n), 3: a new Multinormals (n); otherwise a report and
+// 2: a new JointVars (n), 3: a new Multinormals (n), 4: a new Nataf (n,
+// prob/Nataf.h); otherwise a report and
 // null. The caller owns the set.
 Vars* CreateVars(int number, int n);
 // By the exact name of VarsTypeTable; unknown names are reported (null).

@@ -101,6 +101,27 @@ dVector Vjar::x_from_y(const dVector& y)
     return map(y, true);
 }
 
+dVector Vjar::mean()
+{
+    dVector m(total);
+    m.zero();
+    int k = 0;
+    for (const Entry& e : entries) {
+        applyLinks(e, k, m);
+        if (e.kind == VAR_ENTRY) {
+            m.data[k++] = e.var->mean();
+            continue;
+        }
+        int n = e.vars->size;
+        dVector zero(n);
+        zero.zero();
+        dVector r = e.vars->typeId == VARS_JOINT ? e.vars->x_from_y(zero) : e.vars->mean();
+        for (int i = 0; i < n; ++i) m.data[k + i] = r[i];
+        k += n;
+    }
+    return m;
+}
+
 dVector Vjar::y_from_x(const dVector& x)
 {
     return map(x, false);

@@ -37,6 +37,10 @@ public:
     // right size, a draw of single variables allocates nothing.
     void random(RNGenerator& g, dVector& x);
     dVector x_from_y(const dVector& y);
+    // The means of the entries, entry by entry, each entry's links taken from
+    // the means before it; a set without means (JointVars) gives its median
+    // point, x_from_y of 0.
+    dVector mean();
     dVector y_from_x(const dVector& x);
     // total x total, element (i, j) = dx_i/dy_j: block diagonal from the
     // entries without links, forward differences of x_from_y with them.

@@ -13,7 +13,7 @@ static double evalLimitState(Vjar& V, Fnc& G, const dVector& y)
 
 // The gradient in y is the transposed Jacobian of the jar's mapping times
 // the gradient in x; J(j, i) = dx_j/dy_i.
-static void evalLimitStateAndGradient(Vjar& V, Fnc& G, const dVector& y, double& g, dVector& grad, double& gg)
+static void limitStateAndGradient(Vjar& V, Fnc& G, const dVector& y, double& g, dVector& grad, double& gg)
 {
     dVector x = V.x_from_y(y);
     g = G.fnc(x);
@@ -27,6 +27,11 @@ static void evalLimitStateAndGradient(Vjar& V, Fnc& G, const dVector& y, double&
         grad.data[i] = s;
     }
     gg = dot(grad, grad);
+}
+
+static void evalLimitStateAndGradient(Vjar& V, Fnc& G, const dVector& y, double& g, dVector& grad, double& gg)
+{
+    limitStateAndGradient(V, G, y, g, grad, gg);
     // Written as a negated comparison so that NaN is caught as well.
     if (!(gg > 0.0)) LibraryError("iHLRF Error: %s\n", "gradient of G(y) is zero.");
 }
@@ -69,7 +74,17 @@ int iHLRF(Vjar& V, Fnc& G, const dVector& x0, double tol, int maxit, dVector& x,
     dVector yk = V.y_from_x(x0);
     double g = 0.0, gg = 0.0;
     dVector grad;
-    evalLimitStateAndGradient(V, G, yk, g, grad, gg);
+    limitStateAndGradient(V, G, yk, g, grad, gg);
+    // A limit state that is NaN or infinite where the search starts gives it
+    // no direction at all: one report, and no index.
+    if (!std::isfinite(g)) {
+        LibraryError("iHLRF Error: G is not a finite number at the start point.\n");
+        x = V.x_from_y(yk);
+        y = yk;
+        beta = std::nan("");
+        return 0;
+    }
+    if (!(gg > 0.0)) LibraryError("iHLRF Error: %s\n", "gradient of G(y) is zero.");
     double gTol = std::sqrt(gg) * tol;
 
     double gy = 0.0;
@@ -94,4 +109,12 @@ int iHLRF(Vjar& V, Fnc& G, const dVector& x0, double tol, int maxit, dVector& x,
     beta = -gy / std::sqrt(gg);
     if (k == maxit) LibraryWarning("iHLRF Warning: iteration exeeds limit. max =%3d\n", maxit);
     return k;
+}
+
+dVector LimitStateGradient(Vjar& V, Fnc& G, const dVector& y, double& g)
+{
+    dVector grad;
+    double gg = 0.0;
+    evalLimitStateAndGradient(V, G, y, g, grad, gg);
+    return grad;
 }

@@ -16,3 +16,7 @@
 // the point reached in both spaces and beta the reliability index there; the
 // result is the number of completed updates. x may be the same vector as x0.
 int iHLRF(Vjar& V, Fnc& G, const dVector& x0, double tol, int maxit, dVector& x, dVector& y, double& beta);
+
+// The gradient in y of G(x_from_y(y)); g receives the value. A zero
+// gradient is reported as iHLRF reports it.
+dVector LimitStateGradient(Vjar& V, Fnc& G, const dVector& y, double& g);

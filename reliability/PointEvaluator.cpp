@@ -69,6 +69,7 @@ SampleRun SampleInOrder(Fnc& G, int dim, int largest, RNGenerator& R, SampleDraw
     if (largest < 1) return run;
     PointEvaluator& evaluator = CurrentPointEvaluator();
     EvaluationScope scope(evaluator, G, dim);
+    SamplingScope simulating;
     std::vector<dVector> rows;
     SampleProgress progress;
     progress.largest = largest;

@@ -172,9 +172,8 @@ SORMResult SORM(Vjar& V, Fnc& G, const dVector& y, double beta)
     }
     LimitStateInY g{V, G};
     double g0 = g(y);
-    dVector origin(n);
-    origin.zero();
-    double gMean = g(origin);
+    ++g.calls;
+    double gMean = G.fnc(V.mean());
     if (std::fabs(g0) > 1e-3 * std::fabs(gMean))
         LibraryWarning("SORM Warning: the design point is not on the limit state (G = %g)\n", g0);
 
@@ -189,6 +188,13 @@ SORMResult SORM(Vjar& V, Fnc& G, const dVector& y, double beta)
         r.evaluations = g.calls;
         return r;
     }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (!std::isfinite(H(i, j))) {
+                LibraryError("SORM Error: %s\n", "G is not a finite number near the design point.");
+                r.evaluations = g.calls;
+                return r;
+            }
     // alpha = y/beta points from the origin to the design point along -grad;
     // at beta = 0 only the gradient tells the direction.
     dVector alpha = beta != 0 ? y / beta : grad / -gn;

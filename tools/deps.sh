@@ -2,10 +2,16 @@
 # Installs, with apt-get, what building and testing Tolvane needs and this
 # machine lacks. Sourced by the other tools; does nothing when all is there.
 set -e
-# clang and its runtimes (sanitizers, libFuzzer) build the fuzz targets.
-needed=(g++ cmake ninja-build libgtest-dev libgmock-dev clang libclang-rt-dev)
+# clang and its runtimes (sanitizers, libFuzzer) build the fuzz targets;
+# Cairo measures and draws the terminal host's --plots files.
+needed=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev clang libclang-rt-dev libcairo2-dev)
 if [ "${TOLVANE_NO_GUI:-0}" != 1 ]; then
-  needed+=(qt6-base-dev xvfb)
+  # The window, its Plots pane (Qt Charts) and the SVG export and renderer.
+  needed+=(qt6-base-dev qt6-charts-dev qt6-svg-dev xvfb)
+fi
+# tolvane-mpi, the host for MPI ranks, and mpirun for its tests.
+if [ "${TOLVANE_NO_MPI:-0}" != 1 ]; then
+  needed+=(libopenmpi-dev openmpi-bin)
 fi
 missing=()
 for pkg in "${needed[@]}"; do

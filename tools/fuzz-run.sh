@@ -23,6 +23,11 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_invocation fuzz_compile fuzz_
 
 scratch=$(mktemp -d /tmp/tolvane-fuzz.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
+# The unprivileged user may not see the source tree (a clone in root's home):
+# what the targets read is copied beside them.
+cp "$root/fuzz/tolvane.dict" "$scratch/"
+cp "$root/tests/lsan.supp" "$scratch/"
+export LSAN_OPTIONS="suppressions=$scratch/lsan.supp"
 # Root runs the targets as nobody: a made-up script can name any file.
 as_user=()
 if [ "$(id -u)" = 0 ]; then
@@ -30,8 +35,9 @@ if [ "$(id -u)" = 0 ]; then
 fi
 
 # target, corpus, per-input seconds, extra flags. A script can loop forever
-# on purpose, so the whole-invocation target ignores timeouts (each input
-# runs in a child); the compile phase and the library must always end.
+# or ask for gigabytes on purpose, so the whole-invocation target ignores
+# timeouts and running out of memory (each input runs in a child); the compile
+# phase and the library must always end, within bounded memory.
 run_target() {
   local target=$1 corpus=$2 limit=$3; shift 3
   local dir=$scratch/$target
@@ -40,19 +46,26 @@ run_target() {
   cp "$build/fuzz/fuzz_$target" "$dir/"
   chmod -R a+rwX "$dir"
   chmod a+rx "$scratch"
-  (cd "$dir/work" && "${as_user[@]}" "$dir/fuzz_$target" -dict="$root/fuzz/tolvane.dict" \
+  chmod a+r "$scratch/tolvane.dict" "$scratch/lsan.supp"
+  (cd "$dir/work" && "${as_user[@]}" "$dir/fuzz_$target" -dict="$scratch/tolvane.dict" \
       -max_total_time="$seconds" -timeout="$limit" -rss_limit_mb=2560 -max_len=8192 \
       -artifact_prefix="$dir/" -print_final_stats=1 "$@" "$dir/corpus" >"$dir/log" 2>&1)
 }
 
+# A campaign (TOLVANE_FUZZ_CAMPAIGN=1) goes on after a finding, keeping
+# each one; a bounded run stops at the first.
+campaign=${TOLVANE_FUZZ_CAMPAIGN:-0}
 status=0
 pids=()
-for spec in "invocation scripts 10 -fork=$jobs -ignore_timeouts=1 -ignore_ooms=0 -ignore_crashes=0" \
-            "compile scripts 10" "library library 5"; do
-  read -r target corpus limit extra <<<"$spec"
-  # shellcheck disable=SC2086
-  if [ "$target" != invocation ] && [ "$jobs" -gt 1 ]; then extra="-fork=$jobs"; fi
-  run_target "$target" "$corpus" "$limit" $extra &
+for target in invocation compile library; do
+  corpus=scripts limit=10 lenient=0
+  [ "$target" = library ] && corpus=library limit=5
+  [ "$target" = invocation ] && lenient=1
+  extra=()
+  if [ "$target" = invocation ] || [ "$jobs" -gt 1 ] || [ "$campaign" = 1 ]; then
+    extra=(-fork="$jobs" -ignore_timeouts="$lenient" -ignore_ooms="$lenient" -ignore_crashes="$campaign")
+  fi
+  run_target "$target" "$corpus" "$limit" "${extra[@]}" &
   pids+=($!)
 done
 targets=(invocation compile library)
@@ -61,8 +74,13 @@ for i in "${!pids[@]}"; do
   code=0
   wait "${pids[$i]}" || code=$?
   dir=$scratch/$target
-  runs=$(grep -h -o -E 'stat::number_of_executed_units: *[0-9]+|#[0-9]+.*DONE' "$dir/log" | grep -o -E '[0-9]+' | head -1 || true)
-  found=$(ls "$dir" | grep -E '^(crash|leak|timeout|oom|slow-unit)-' || true)
+  # The last status line's count: "#N ..." in-process, "#N: ..." in fork mode.
+  runs=$(grep -o -E '^#[0-9]+' "$dir/log" | tail -1 | tr -d '#' || true)
+  # What counts: any crash or leak; a timeout or running out of memory except
+  # where the target allows them (a slow unit is never a fault).
+  faults='crash|leak|timeout|oom'
+  [ "$target" = invocation ] && faults='crash|leak'
+  found=$(ls "$dir" | grep -E "^($faults)-" || true)
   if [ "$code" != 0 ] || [ -n "$found" ] || grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$dir/log"; then
     echo "fuzz_$target: FAILED (status $code)"
     grep -E -A30 'ERROR: |runtime error:' "$dir/log" | head -60 || true

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Mutation fuzzing of the interpreter: takes the test and example scripts,
 replaces, inserts and deletes tokens at random, and runs each mutant through a
-sanitizer build of tolvane. Any exit status other than 0 to 3, any sanitizer
-report, or a run longer than the time limit is kept as badN.tvl / hangN.tvl
+sanitizer build of tolvane. Any exit status other than a documented one (0 to
+4, 240), any sanitizer report (status 86), or a run longer than the time limit is kept as badN.tvl / hangN.tvl
 with its standard error. (A mutant can loop forever on purpose, so every hang
 needs a look; a process-ending library error exits 1 and is not a fault.)
 
@@ -55,7 +55,7 @@ for n in range(count):
         print('hang', found)
         continue
     err = p.stderr.decode(errors='replace')
-    if p.returncode in (0, 1, 2, 3) and 'Sanitizer' not in err and 'runtime error' not in err:
+    if p.returncode in (0, 1, 2, 3, 4, 240) and 'Sanitizer' not in err and 'runtime error' not in err:
         continue
     found += 1
     open('bad%d.tvl' % found, 'w').write(mutant)

@@ -30,6 +30,7 @@ void OutputBuffer::Clear()
     lines_.clear();
     current_.clear();
     dropped_ = 0;
+    finished_ = 0;
     notice_.clear();
     ++generation_;
 }
@@ -44,6 +45,7 @@ void OutputBuffer::finishCurrent()
 {
     lines_.push_back(std::move(current_));
     current_.clear();
+    ++finished_;
     // The notice takes a row of its own, so the shown lines never exceed the limit.
     if (lines_.size() + (dropped_ > 0 ? 1 : 0) > limit_) {
         do {

@@ -36,6 +36,9 @@ public:
     // Changes whenever a finished line changes or goes (Clear, a drop), so a
     // reader that caches per-line results knows when to start over.
     unsigned long Generation() const { return generation_; }
+    // Lines finished since the last Clear, the dropped ones included: a
+    // reader that saw n of them finds the newer ones at the end.
+    size_t FinishedCount() const { return finished_; }
 
 private:
     void finishCurrent();
@@ -46,4 +49,5 @@ private:
     size_t dropped_ = 0;
     std::string notice_;
     unsigned long generation_ = 0;
+    size_t finished_ = 0;
 };

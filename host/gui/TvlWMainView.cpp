@@ -19,6 +19,7 @@ TvlWMainView::TvlWMainView(TvlWMainDoc* document, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     connect(document_, &TvlWMainDoc::Updated, this, &TvlWMainView::OnUpdate);
+    connect(document_, &TvlWMainDoc::OutputGrew, this, &TvlWMainView::OnGrow);
     setScrollSize(QSize(40, 40));
 }
 
@@ -33,6 +34,12 @@ int TvlWMainView::LineHeight() const
     return std::max(1, metrics.height() + metrics.leading());
 }
 
+int TvlWMainView::measure(const std::string& line, const QFontMetrics& metrics) const
+{
+    return metrics.horizontalAdvance(QString::fromStdString(line));
+}
+
+// Under the document's output lock.
 int TvlWMainView::widestLine()
 {
     const OutputBuffer& output = document_->Output();
@@ -46,18 +53,45 @@ int TvlWMainView::widestLine()
     }
     QFontMetrics metrics(document_->OutputFont(), viewport());
     for (; measuredLines_ < output.LineCount(); ++measuredLines_)
-        widest_ =
-            std::max(widest_, metrics.horizontalAdvance(QString::fromStdString(output.Line(measuredLines_))));
+        widest_ = std::max(widest_, measure(output.Line(measuredLines_), metrics));
     return widest_;
 }
 
 void TvlWMainView::OnUpdate()
 {
-    int count = static_cast<int>(document_->Output().LineCount());
-    setScrollSize(QSize(widestLine() + MARGIN, LineHeight() * (count + 1) + MARGIN));
+    {
+        auto lock = document_->OutputLock();
+        int count = static_cast<int>(document_->Output().LineCount());
+        setScrollSize(QSize(widestLine() + MARGIN, LineHeight() * (count + 1) + MARGIN));
+        grownFinished_ = document_->Output().FinishedCount();
+    }
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     viewport()->repaint();
+}
+
+void TvlWMainView::OnGrow()
+{
+    QScrollBar* vertical = verticalScrollBar();
+    bool atEnd = vertical->value() >= vertical->maximum();
+    {
+        auto lock = document_->OutputLock();
+        const OutputBuffer& output = document_->Output();
+        QFontMetrics metrics(document_->OutputFont(), viewport());
+        size_t count = output.LineCount();
+        // The worker waits while the lock is held: a tick measures a bounded
+        // number of the newest lines.
+        size_t fresh = std::min({output.FinishedCount() - std::min(grownFinished_, output.FinishedCount()),
+                                 count, GROW_MEASURE_LIMIT});
+        for (size_t i = count - fresh; i < count; ++i)
+            widest_ = std::max(widest_, measure(output.Line(i), metrics));
+        grownFinished_ = output.FinishedCount();
+        // The full measure at the end starts again from the first line.
+        measuredGeneration_ = ~output.Generation();
+        setScrollSize(QSize(widest_ + MARGIN, LineHeight() * (static_cast<int>(count) + 1) + MARGIN));
+    }
+    if (atEnd) vertical->setValue(vertical->maximum());
+    viewport()->update();
 }
 
 void TvlWMainView::setScrollSize(QSize size)
@@ -85,6 +119,7 @@ void TvlWMainView::scrollContentsBy(int, int)
 
 void TvlWMainView::paintEvent(QPaintEvent* event)
 {
+    auto lock = document_->OutputLock();
     const OutputBuffer& output = document_->Output();
     QPainter painter(viewport());
     painter.setFont(document_->OutputFont());

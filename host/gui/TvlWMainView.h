@@ -7,6 +7,9 @@
 #include <QAbstractScrollArea>
 #include <QSize>
 #include <QString>
+#include <string>
+
+class QFontMetrics;
 
 class TvlWMainDoc;
 
@@ -15,6 +18,8 @@ class TvlWMainView : public QAbstractScrollArea {
 public:
     // Lines are drawn from this margin, in pixels, on the left and the top.
     static constexpr int MARGIN = 10;
+    // Newest lines measured per OnGrow.
+    static constexpr size_t GROW_MEASURE_LIMIT = 2000;
 
     explicit TvlWMainView(TvlWMainDoc* document, QWidget* parent = nullptr);
 
@@ -29,6 +34,11 @@ public slots:
     // top-left corner and repaints at once: a run holds the event loop, so a
     // deferred repaint would wait for the run's end.
     void OnUpdate();
+    // A run's new lines: measures only those, keeps the widest width seen
+    // (the exact one comes with the run's last update) and follows the end
+    // of the output unless the user scrolled away from it; the repaint waits
+    // for the event loop.
+    void OnGrow();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +48,7 @@ protected:
 private:
     void setScrollSize(QSize size);
     int widestLine();
+    int measure(const std::string& line, const QFontMetrics& metrics) const;
 
     TvlWMainDoc* document_;
     QSize scrollSize_{40, 40};
@@ -46,4 +57,5 @@ private:
     unsigned long measuredGeneration_ = 0;
     QString measuredFont_;
     int widest_ = 0;
+    size_t grownFinished_ = 0;  // the buffer's FinishedCount at the last OnGrow
 };

@@ -1,19 +1,28 @@
-// tolvane [--strict] [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
+// tolvane [--strict] [--jobs N] [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
 // tolvane --check FILE: compiles FILE only, reporting its first syntax error in
 // the one-line form editors read.
+// tolvane --plots DIR [FILE]: runs FILE and draws its plot2D calls into DIR
+// (with --strict as well, in either order).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/Console.h"
 #include "base/Version.h"
 #include "driver/Interpreter.h"
+#include "host/terminal/PlotFiles.h"
+#include "driver/LongSimulations.h"
 #include "host/terminal/TerminalHost.h"
+#include "host/terminal/TerminalOptions.h"
+#include "host/terminal/TerminalSignals.h"
 
 namespace {
 
 const char Usage[] =
-    "usage: tolvane [--strict] [FILE]\n"
+    "usage: tolvane [--strict] [--jobs N] [FILE]\n"
     "       tolvane --check FILE\n"
+    "       tolvane --plots DIR [FILE]\n"
     "Compiles the Tolvane script FILE (input.tvl in the current directory when\n"
     "omitted) and runs its worksheets in declaration order.\n"
     "\n"
@@ -22,6 +31,10 @@ const char Usage[] =
     "                 and exit 1 on an error, 0 otherwise\n"
     "  --strict       the first error the library reports ends the run\n"
     "                 as a run-time error (exit 2)\n"
+    "  --plots DIR    draw the plot2D calls into DIR/plot-1.svg, plot-2.svg, ...\n"
+    "                 (DIR is made when missing)\n"
+    "  --jobs N       evaluate the points of each simulation in N worker\n"
+    "                 processes (0: one per core; default 1, this process)\n"
     "  -h, --help     this text\n"
     "  --version      the version\n"
     "\n"
@@ -46,8 +59,21 @@ bool takeStrict(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (!TakeTerminalOptions(argc, argv)) return 2;
     InvocationOptions options;
-    options.strict = takeStrict(argc, argv);
+    // The run's flags, in any order, before the file.
+    std::string plotFolder;
+    bool plots = false;
+    for (;;) {
+        if (takeStrict(argc, argv)) {
+            options.strict = true;
+            continue;
+        }
+        int taken = TakePlotsOption(argc, argv, plotFolder);
+        if (taken < 0) return 1;
+        if (taken == 0) break;
+        plots = true;
+    }
     if (argc >= 2 && (is(argv[1], "--help") || is(argv[1], "-h"))) {
         fputs(Usage, stdout);
         return 0;
@@ -64,8 +90,13 @@ int main(int argc, char** argv)
     TerminalHost host;
     TheConsole.SetHost(&host);
     TheInputChannel.SetHost(&host);
+    if (plots) host.CollectPlots();
+    InstallTerminalSignals(host);
+    // How long a simulation runs before its progress line shows.
+    if (const char* after = getenv("TOLVANE_PROGRESS_AFTER")) SetProgressDelay(atof(after));
     int code = check ? CheckMain(argv[2]) : InterpreterMain(argc, argv, options);
     host.Flush();
+    if (plots) WritePlotFiles(host.Plots(), plotFolder);
     if (host.OutputFailed() && (code == 0 || code == 4)) code = TerminalHost::OUTPUT_FAILED_STATUS;
     return code;
 }

@@ -18,9 +18,9 @@ const char* const Preamble =
     "int three(const int a, const int b, const int c) { return a }\n"
     "int zero() { return 0 }\n"
     "worksheet w {\n"
-    "  int i; float x; boolean b; char c; string s; float v[3]; float m[2, 2]; char t[3];\n"
+    "  int i; float x; boolean b; char c; string s; float v[3]; float m[2, 2]; char t[3]; char t4[4];\n"
     "  RNGenerator gen; FncWrapper f; Vjar j; Var u; Var us[2]; Vars vs; File file; SimulationSol sim;\n"
-    "  FORMsol form;\n";
+    "  FORMsol form; FncWrapper fs[2]; SystemSol sys;\n";
 
 int compileStatement(const std::string& statement)
 {
@@ -62,6 +62,8 @@ TEST(TypeRules, Expressions)
         {"b = b | b & b", COMPILED},
         {"b = b | i", FW_INCOMPATIBLE_TYPES},
         {"b = t == t", COMPILED},
+        {"b = t == t4", FW_INCOMPATIBLE_TYPES},  // char arrays compare only at equal lengths
+        {"b = t4 != t", FW_INCOMPATIBLE_TYPES},
         {"b = s == \"ab\"", COMPILED},
         {"b = v == v", FW_INCOMPATIBLE_TYPES},
         {"v = v + v * 2", COMPILED},
@@ -211,6 +213,16 @@ TEST(TypeRules, BuiltinArguments)
         {"x = Lilliefors(10, v, f, x)", FW_INVALID_VARIABLE_ARGUMENT},
         {"x = Lilliefors(10, v, i)", FW_INVALID_VARIABLE_ARGUMENT},
         {"i = system(\"true\")", COMPILED},
+        {"sys = SystemFORM(j, fs, 2, \"series\")", COMPILED},
+        {"sys = SystemFORM(j, f, 2, \"series\")", FW_INVALID_FUNCTION_ARGUMENT},
+        {"sys = SystemFORM(j, fs, 2, 1)", FW_INCOMPATIBLE_TYPES},
+        {"sys = SystemFORM(j, fs, 2, s, 3)", FW_MISSING_RIGHT_PAREN},
+        {"sim = SystemMonteCarlo(j, fs, 2, s, 0.05, 1000)", COMPILED},
+        {"sim = SystemMonteCarlo(j, fs, 2, s, b, 1000)", FW_INVALID_NUMBER},
+        {"v = Sensitivity(j, f, form) + SensitivityPar(j, f, form)", COMPILED},
+        {"v = Sensitivity(j, f, sim)", FW_INVALID_FUNCTION_ARGUMENT},
+        {"form = FORMstarts(j, f, 0.001, 100, m)", COMPILED},
+        {"form = FORMstarts(j, f, 0.001, 100, x)", FW_EXPECT_DOUBLE_ARRAY},
     };
     check(std::begin(cases), std::end(cases));
 }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -30,45 +31,10 @@
 #include "host/gui/MainFrame.h"
 #include "host/gui/TvlWMainDoc.h"
 #include "host/gui/TvlWMainView.h"
+#include "tests/host/OnModal.h"
 #include "tests/host/ScratchFolder.h"
 
 namespace {
-// Calls action on the next modal dialog of type T once it is up: the call
-// that opens the dialog blocks in the dialog's event loop meanwhile. The
-// returned flag tells whether the dialog came.
-template <class T>
-std::shared_ptr<bool> onModal(std::function<void(T*)> action)
-{
-    auto handled = std::make_shared<bool>(false);
-    auto* timer = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, handled, ticks] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && ++*ticks < 500) return;
-
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) return;
-        *handled = true;
-        QPointer<T> guard(dialog);
-        action(dialog);
-        // A failed check inside action leaves the dialog up; close it, so
-        // that the test reports the failure instead of waiting for ever.
-        if (guard && guard->isVisible()) guard->reject();
-    });
-    timer->start();
-    return handled;
-}
-
-void finishDialog(QDialog* dialog, bool accept)
-{
-    if (accept)
-        dialog->accept();
-    else
-        dialog->reject();
-}
-
 QStringList actionTexts(const QList<QAction*>& actions)
 {
     QStringList texts;
@@ -124,6 +90,8 @@ QByteArray describe(const QColor& colour)
 class MainFrameTest : public QObject {
     Q_OBJECT
 private slots:
+    // The recent-file list goes to a test location, not the user's settings.
+    void initTestCase() { UsePrivateSettings(); }
     void init();
     void cleanup();
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QSettings>
 #include <QTemporaryDir>
 
 class ScratchFolder {
@@ -32,3 +33,13 @@ private:
     QString previous_;
     bool entered_ = false;
 };
+
+// The window's settings (its recent files) in a folder of this test process
+// alone: test programs that run at once must not share them, nor touch the
+// user's own.
+inline void UsePrivateSettings()
+{
+    static QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+}

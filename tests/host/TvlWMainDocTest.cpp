@@ -8,17 +8,8 @@
 #include "base/Console.h"
 #include "base/Host.h"
 #include "host/gui/TvlWMainDoc.h"
+#include "tests/host/FinishedLines.h"
 #include "tests/host/ScratchFolder.h"
-
-namespace {
-QStringList finished(const TvlWMainDoc& document)
-{
-    QStringList lines;
-    for (size_t i = 0; i < document.Output().LineCount(); ++i)
-        lines << QString::fromStdString(document.Output().Line(i));
-    return lines;
-}
-}  // namespace
 
 // The document needs no display: these run under a plain core application.
 class TvlWMainDocTest : public QObject {

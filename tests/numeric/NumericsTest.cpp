@@ -68,6 +68,36 @@ TEST(Integration, SimpsonAcceptsFromTheThirdStage)
     EXPECT_EQ(console.text, "");
 }
 
+// Both rules stop on a relative change: scaling the integrand by 1e6 or 1e-6
+// changes neither the relative accuracy reached nor the work done. (An
+// absolute test would run 1e6 x^4 to the stage limit and accept 1e-6 e^x at
+// the first stages.) The integrals over [0, 1]: 1e6 / 5 and 1e-6 (e - 1).
+TEST(Integration, StoppingIsRelativeToTheIntegral)
+{
+    ConsoleCapture console;
+    const struct {
+        const char* name;
+        double scale;
+        double (*f)(double);  // unscaled
+        double exact;         // of the scaled integrand
+    } cases[] = {
+        {"1e6 x^4", 1e6, [](double x) { return std::pow(x, 4); }, 2e5},
+        {"1e-6 e^x", 1e-6, [](double x) { return std::exp(x); }, 1e-6 * (std::exp(1.0) - 1)},
+    };
+    for (const auto& c : cases) {
+        for (auto rule : {Simpson, Romberg}) {
+            LambdaFnc scaled, unit;
+            scaled.scalar = [&c](double x) { return c.scale * c.f(x); };
+            unit.scalar = c.f;
+            double value = rule(scaled, 0, 1, 1e-8);
+            rule(unit, 0, 1, 1e-8);
+            EXPECT_NEAR(value, c.exact, 1e-7 * c.exact) << c.name;
+            EXPECT_EQ(scaled.points.size(), unit.points.size()) << c.name;
+        }
+    }
+    EXPECT_EQ(console.text, "");
+}
+
 TEST(Integration, RombergUsesInteriorPointsOnly)
 {
     ConsoleCapture console;

@@ -74,3 +74,22 @@ TEST(Domains, InputsThatHungEndAtOnce)
     EXPECT_EQ(MakeVar("Uniform", {2, 4})->quantile(1.0), 4.0);
     EXPECT_EQ(console.take(), "");
 }
+
+// Laws given by script functions answer alike: the functions are not called
+// for a NaN argument or a probability outside [0, 1].
+TEST(Domains, LawsOfScriptFunctionsAnswerAlike)
+{
+    ConsoleRecorder console;
+    auto* pdf = new LambdaFnc([](double, const dVector&) { return 1.0; });
+    auto* quantile = new LambdaFnc([](double p, const dVector&) { return p; });
+    ContinuousVar v;
+    v.define(0, 1, dVector(), pdf, nullptr, quantile);
+    EXPECT_TRUE(std::isnan(v.pdf(NAN)));
+    EXPECT_TRUE(std::isnan(v.cdf(NAN)));
+    EXPECT_TRUE(std::isnan(v.quantile(NAN)));
+    EXPECT_EQ(console.take(), "");
+    EXPECT_TRUE(std::isnan(v.quantile(1.5)));
+    EXPECT_EQ(console.take(), "ContinuousVar Error:\n  Probability outside [0, 1].\n");
+    EXPECT_EQ(pdf->calls + quantile->calls, 0);
+    EXPECT_EQ(v.quantile(0.25), 0.25);
+}

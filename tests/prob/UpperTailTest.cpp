@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "numeric/MathFuns.h"
 #include "numeric/TailFunctions.h"
+#include "prob/Vjar.h"
+#include "reliability/FORM.h"
 #include "tests/prob/ProbTestSupport.h"
+#include "tests/reliability/ReliabilityTestSupport.h"
 
 namespace {
 
@@ -100,4 +104,27 @@ TEST(TailFunctions, ClosedForms)
     EXPECT_NEAR(std::exp(logBetaLowerTail(1.0, 3.0, 1e-9)), -std::expm1(3 * std::log1p(-1e-9)), 1e-22);
     EXPECT_NEAR(argBetaLowerTail(3e-30, 1.0, 3.0), 1e-30, 1e-42);
     EXPECT_NEAR(NormalTailQuantile(NormalLowerTail(-33.0)), -33.0, 1e-12);
+}
+
+// FORM far out in the tail: G = ln(x_q / x) (nearly linear in y for these
+// laws) has its design point where the law's quantile is x_q, so beta is the y that the reference quantile
+// stands for; from y = 1 the iteration must cross y = 7 and go on to 30.
+TEST(UpperTail, FormReachesBetaThirty)
+{
+    for (const TailCase& c : Cases) {
+        // ln x of Student's t grows like y^2 / nu: the first HLRF step from
+        // y = 1 lands beyond the tail's underflow, where no gradient exists.
+        if (c.y != 30 || std::string(c.law) == "t_dist") continue;
+        auto v = MakeVar(c.law, c.par);
+        Vjar V;
+        V.addVar(v.get());
+        double xq = c.x;
+        LimitState G([xq](const dVector& x) { return std::log(xq / x[0]); },
+                     [](const dVector& x) { return Vec({-1.0 / x[0]}); });
+        dVector x0(1), x, y;
+        x0[0] = v->x_from_y(1.0);
+        double beta = 0;
+        iHLRF(V, G, x0, 1e-8, 100, x, y, beta);
+        EXPECT_NEAR(beta, 30.0, 1e-4) << c.law;
+    }
 }

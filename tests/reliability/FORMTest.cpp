@@ -202,3 +202,22 @@ TEST(iHLRF, VanishingGradientIsReportedOnce)
     ExpectVectorNear(x, Vec({7, 3}), 4e-6, "x");
     EXPECT_EQ(console.take(), "iHLRF Error: gradient of G(y) is zero.\n");
 }
+
+// A limit state that is NaN or infinite at the start has no gradient worth
+// the name: one report that says so (not "gradient is zero"), no iteration,
+// and no index.
+TEST(iHLRF, LimitStateNotFiniteAtTheStartIsReportedOnce)
+{
+    for (double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        ConsoleRecorder console;
+        IndependentJar v{{"Normal", {5, 2}}, {"Normal", {5, 2}}};
+        LimitState G([value](const dVector&) { return value; });
+        dVector x, y;
+        double beta = 0;
+        int k = iHLRF(v.jar, G, Vec({7, 3}), 0.001, 10, x, y, beta);
+        EXPECT_EQ(k, 0) << value;
+        EXPECT_TRUE(std::isnan(beta)) << value;
+        ExpectVectorNear(y, Vec({1, -1}), 1e-6, "y");
+        EXPECT_EQ(console.take(), "iHLRF Error: G is not a finite number at the start point.\n") << value;
+    }
+}

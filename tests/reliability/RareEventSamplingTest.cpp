@@ -7,6 +7,7 @@
 #include "numeric/MathFuns.h"
 #include "prob/RNGenerator.h"
 #include "reliability/ImportanceSampling.h"
+#include "reliability/SubsetSimulation.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
 
 namespace {
@@ -46,6 +47,33 @@ struct Spread {
     double standardError(size_t runs) const { return sd / std::sqrt(static_cast<double>(runs)); }
     double observedCov() const { return sd / mean; }
 };
+
+// The estimates of runs independent calls, the generator seeded apart by
+// seedStep for each.
+Spread OverSeeds(int runs, double seedStep, const std::function<SimulationEstimate(RNGenerator&)>& method)
+{
+    std::vector<double> estimates, covs;
+    RNGenerator R;
+    for (int seed = 1; seed <= runs; ++seed) {
+        R.init(seed * seedStep);
+        SimulationEstimate e = method(R);
+        estimates.push_back(e.mean);
+        covs.push_back(e.cov);
+    }
+    Spread s;
+    s.of(estimates, covs);
+    return s;
+}
+
+// The mean within three standard errors of pf; the mean reported c.o.v.
+// within factor of the observed one, when factor is given.
+void ExpectAgreement(const Spread& s, int runs, double pf, double factor, const char* name)
+{
+    EXPECT_NEAR(s.mean, pf, 3 * s.standardError(static_cast<size_t>(runs))) << name;
+    if (factor <= 0) return;
+    EXPECT_GT(s.meanReportedCov / s.observedCov(), 1 / factor) << name;
+    EXPECT_LT(s.meanReportedCov / s.observedCov(), factor) << name;
+}
 
 }  // namespace
 
@@ -92,20 +120,12 @@ TEST(ImportanceSampling, UnbiasedWithHonestCov)
         CountingLimitState G(c.g);
         dVector y0(c.n);
         for (int i = 0; i < c.n; ++i) y0[i] = c.centre[i];
-        std::vector<double> estimates, covs;
-        RNGenerator R;
-        for (int seed = 1; seed <= runs; ++seed) {
-            R.init(seed * 7919.0);
+        Spread s = OverSeeds(runs, 7919.0, [&](RNGenerator& R) {
             SimulationEstimate e = ImportanceSampling(G, v.jar, R, y0, 0.0, draws);
-            ASSERT_EQ(e.simulations, draws);
-            estimates.push_back(e.mean);
-            covs.push_back(e.cov);
-        }
-        Spread s;
-        s.of(estimates, covs);
-        EXPECT_NEAR(s.mean, c.pf, 3 * s.standardError(runs)) << c.name;
-        EXPECT_GT(s.meanReportedCov / s.observedCov(), 1 / 1.5) << c.name;
-        EXPECT_LT(s.meanReportedCov / s.observedCov(), 1.5) << c.name;
+            EXPECT_EQ(e.simulations, draws);
+            return e;
+        });
+        ExpectAgreement(s, runs, c.pf, 1.5, c.name);
     }
 }
 
@@ -138,4 +158,89 @@ TEST(ImportanceSampling, StopsAtTheTargetAndRefusesAWrongCentre)
     EXPECT_TRUE(std::isnan(e.mean));
     EXPECT_EQ(console.take(),
               "ImportanceSampling Error: the centre has 1 coordinates, the jar 2 variables.\n");
+}
+
+// Subset simulation of the planes and of G = 23.3 - (X1 + ... + X5) over unit
+// exponentials (pf = Q(5, 23.3) = 1.1163e-6 of the Gamma law, mpmath), 100
+// runs of N = 500 and p0 = 0.1: the mean of the estimates within three
+// standard errors of the exact pf, and Au and Beck's c.o.v. within a factor
+// 2 of the spread (it leaves out the correlation between levels). At 1e-7 on
+// a plane the chains cross a shell of width 1/beta and the estimates are
+// heavy-tailed: their spread is about 2.5 times the estimate (measured over
+// 200 runs in 1, 2 and 10 dimensions), so only the mean is asked there.
+TEST(SubsetSimulation, UnbiasedWithinTheAuBeckCov)
+{
+    struct Case {
+        const char* name;
+        int n;
+        std::function<double(const dVector&)> g;
+        double pf;
+        bool covAsked;
+    } cases[] = {
+        {"plane 1e-3", 2, [](const dVector& x) { return 3.090232 - x[0]; }, NormalCDF(-3.090232), true},
+        {"plane 1e-7", 2, [](const dVector& x) { return 5.199338 - x[0]; }, NormalCDF(-5.199338), false},
+        {"exponentials 1e-6", 5,
+         [](const dVector& x) {
+             double s = 0;
+             for (int i = 0; i < x.size; ++i) s += x[i];
+             return 23.3 - s;
+         },
+         1.11633301087911e-6, true},
+    };
+    const int runs = 100;
+    for (const Case& c : cases) {
+        IndependentJar v{{"Normal", {0, 1}}, {"Normal", {0, 1}}};
+        if (c.n == 5)
+            v = IndependentJar{{"Exponential", {1}},
+                               {"Exponential", {1}},
+                               {"Exponential", {1}},
+                               {"Exponential", {1}},
+                               {"Exponential", {1}}};
+        CountingLimitState G(c.g);
+        Spread s = OverSeeds(runs, 104729.0, [&](RNGenerator& R) {
+            long long before = G.calls;
+            SimulationEstimate e = SubsetSimulation(G, v.jar, R, 500, 0.1);
+            EXPECT_EQ(G.calls - before, e.simulations);
+            EXPECT_DOUBLE_EQ(e.stdv, e.mean * e.cov);
+            return e;
+        });
+        ExpectAgreement(s, runs, c.pf, c.covAsked ? 2.0 : 0.0, c.name);
+    }
+}
+
+// The levels' bookkeeping on a case with a known course: G = 2.575829 - y1
+// (pf 0.005) has its thresholds near the 10% and 1% quantiles, 1.28 and 2.33,
+// before the third level reaches 0: at most 1000 + 2 x 100 chains x 9 steps
+// calls, fewer by the steps whose every component was refused (in two
+// dimensions about one in ten), which need no call. The same seed repeats
+// the run; p0 outside (0, 0.5) is 0.1.
+TEST(SubsetSimulation, CallsSeedsAndDefaults)
+{
+    ConsoleRecorder console;
+    IndependentJar v{{"Normal", {0, 1}}, {"Normal", {0, 1}}};
+    CountingLimitState G([](const dVector& x) { return 2.575829 - x[0]; });
+    RNGenerator R;
+    R.init(3);
+    SimulationEstimate a = SubsetSimulation(G, v.jar, R, 1000, 0.1);
+    EXPECT_LE(a.simulations, 2800);
+    EXPECT_GT(a.simulations, 2400);
+    EXPECT_EQ(G.calls, a.simulations);
+    EXPECT_NEAR(a.mean, 0.005, 4 * a.cov * 0.005);
+    R.init(3);
+    SimulationEstimate b = SubsetSimulation(G, v.jar, R, 1000, 0.7);
+    EXPECT_EQ(b.mean, a.mean);
+    EXPECT_EQ(b.cov, a.cov);
+    EXPECT_TRUE(std::isnan(SubsetSimulation(G, v.jar, R, 1, 0.1).mean));
+    EXPECT_EQ(console.take(), "");
+}
+
+// Au and Beck's factor: chains that never move have rho(k) = 1 for every
+// lag, so gamma = 2 sum (1 - k/Ns) = Ns - 1; independent alternation gives 0
+// on average and a strictly alternating chain a negative factor.
+TEST(SubsetSimulation, ChainCorrelationFactor)
+{
+    std::vector<char> stuck = {1, 1, 1, 1, 0, 0, 0, 0};  // two chains of 4
+    EXPECT_NEAR(chainCorrelationFactor(stuck, 2, 4, 0.5), 3.0, 1e-12);
+    std::vector<char> alternating = {1, 0, 1, 0, 0, 1, 0, 1};
+    EXPECT_LT(chainCorrelationFactor(alternating, 2, 4, 0.5), 0.0);
 }

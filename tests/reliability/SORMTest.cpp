@@ -216,6 +216,20 @@ TEST(SORM, UnusableFormResults)
     EXPECT_EQ(console.take(), "SORM Warning: the design point is not on the limit state (G = 0.999999)\n");
     EXPECT_NEAR(r.curvatures[0], 0.0, 1e-6);
     EXPECT_NEAR(r.pfBreitung, NormalCDF(-2.0), 1e-9);
+
+    // A flat G has no normal direction; a G that is not a number beside the
+    // point has no Hessian: reported, NaN values.
+    LimitState flat([](const dVector&) { return 1.0; });
+    r = SORM(v.jar, flat, Vec({1, 0}), 1.0);
+    EXPECT_TRUE(std::isnan(r.pfTvedt));
+    EXPECT_EQ(console.take(),
+              "SORM Warning: the design point is not on the limit state (G = 1)\n"
+              "SORM Error: gradient of G(y) is zero at the design point.\n");
+    LimitState holed([](const dVector& x) { return x[1] > 0.05 && x[0] > 3.05 ? std::nan("") : 3 - x[0]; });
+    r = SORM(v.jar, holed, Vec({3, 0}), 3.0);
+    EXPECT_TRUE(std::isnan(r.pfBreitung));
+    EXPECT_EQ(r.evaluations, 2 * 2 * 2 + 2);
+    EXPECT_EQ(console.take(), "SORM Error: G is not a finite number near the design point.\n");
 }
 
 TEST(Importance, SquaredDirectionCosines)
@@ -227,4 +241,32 @@ TEST(Importance, SquaredDirectionCosines)
     a = importanceFactors(Vec({0, 0}));
     EXPECT_EQ(a[0], 0.0);
     EXPECT_EQ(a[1], 0.0);
+}
+
+// The lower tail of a sum of 20 unit exponentials, G = X1 + ... + X20 - 8
+// (exact pf P(20, 8) = 2.5294e-4): the curvatures are positive (0.2193) and
+// Tvedt's sum comes out negative, so that formula has no value. OpenTURNS
+// 1.20: beta 1.9713044, Breitung 8.01528e-4, Hohenbichler 4.70606e-4, and
+// Tvedt refused (-2.17e-4).
+TEST(SORM, TvedtsSumNegativeForTwentyExponentials)
+{
+    ConsoleRecorder console;
+    IndependentJar v{};
+    for (int i = 0; i < 20; ++i) v.vars.push_back(MakeVar("Exponential", {1.0}));
+    for (auto& var : v.vars) v.jar.addVar(var.get());
+    LimitState G([](const dVector& x) {
+        double s = 0;
+        for (int i = 0; i < x.size; ++i) s += x[i];
+        return s - 8.0;
+    });
+    dVector x0(20), x, y;
+    for (int i = 0; i < 20; ++i) x0[i] = 1.0;
+    double beta = 0;
+    iHLRF(v.jar, G, x0, 1e-5, 200, x, y, beta);
+    SORMResult r = SORM(v.jar, G, y, beta);
+    ExpectAgrees(r,
+                 {1.9713044336608978, 0.000801528073147979, 0.0004706058115809313, NaN,
+                  std::vector<double>(19, 0.21932455498524966), 0.000252939402091957},
+                 "20 exponentials, lower tail");
+    EXPECT_EQ(console.take(), "SORM Warning: Tvedt not evaluated (its sum is negative)\n");
 }
