@@ -140,14 +140,15 @@ CompileState* BindCompileState(CompileState* state);
 
 namespace compile_state_detail {
 extern CompileState* bound;
-CompileState& processState();
+[[gnu::cold]] CompileState& processState();
 }  // namespace compile_state_detail
 
 // The compile state bound now.
 inline CompileState& Compiling()
 {
-    CompileState* s = compile_state_detail::bound;
-    return s ? *s : compile_state_detail::processState();
+    if (CompileState* s = compile_state_detail::bound) [[likely]]
+        return *s;
+    return compile_state_detail::processState();
 }
 inline LexerRegisters& Lex()
 {

@@ -50,23 +50,24 @@ inline int32_t classOf(char c)
 // nothing else (/dev/zero) must not be read without end.
 bool readLine()
 {
-    if (!Lex().file) return false;
-    int c = getc(Lex().file);
+    LexerRegisters& lx = Lex();
+    if (!lx.file) return false;
+    int c = getc(lx.file);
     if (c == EOF) return false;  // the last line stays in the buffer
-    Lex().line.clear();
-    for (; c != EOF; c = getc(Lex().file)) {
+    lx.line.clear();
+    for (; c != EOF; c = getc(lx.file)) {
         if (c == '\r') {
             // CR LF is one line end, and so is a CR alone (old Mac files).
-            int following = getc(Lex().file);
-            if (following != '\n' && following != EOF) ungetc(following, Lex().file);
+            int following = getc(lx.file);
+            if (following != '\n' && following != EOF) ungetc(following, lx.file);
             c = '\n';
         }
-        Lex().line.push_back(static_cast<char>(c));
+        lx.line.push_back(static_cast<char>(c));
         if (c == '\n' || c == '\0') break;
     }
-    ++Lex().lineNumber;
-    Lex().readOffset = 0;
-    Lex().column = 0;
+    ++lx.lineNumber;
+    lx.readOffset = 0;
+    lx.column = 0;
     return true;
 }
 
@@ -77,11 +78,6 @@ bool readLine()
     ReportSyntaxErrorText(FW_SYNTAX_ERROR, "Invalid character");
 }
 
-void appendText(char c)
-{
-    Lex().text.push_back(c);
-}
-
 void finishText()
 {
     Lex().tokenText = Lex().text.c_str();
@@ -89,24 +85,26 @@ void finishText()
 
 void scanWord()
 {
-    while (classOf(Lex().currentChar) == CLASS_LETTER || classOf(Lex().currentChar) == CLASS_DIGIT ||
-           Lex().currentChar == '_') {
-        appendText(Lex().currentChar);
+    LexerRegisters& lx = Lex();
+    while (classOf(lx.currentChar) == CLASS_LETTER || classOf(lx.currentChar) == CLASS_DIGIT ||
+           lx.currentChar == '_') {
+        lx.text.push_back(lx.currentChar);
         NextChar();
     }
     finishText();
-    Lex().token = LookUpKeyword(Lex().tokenText, static_cast<int>(Lex().text.size()));
+    lx.token = LookUpKeyword(lx.tokenText, static_cast<int>(lx.text.size()));
 }
 
 // Accumulates a digit run into value; past 20 digits in the whole literal only
 // the flag is raised, so an over-long literal is reported, not rounded away.
 void scanDigits(double* value, int* counter, bool* tooMany)
 {
-    while (classOf(Lex().currentChar) == CLASS_DIGIT) {
-        appendText(Lex().currentChar);
+    LexerRegisters& lx = Lex();
+    while (classOf(lx.currentChar) == CLASS_DIGIT) {
+        lx.text.push_back(lx.currentChar);
         ++*counter;
         if (*counter <= 20) {
-            *value = *value * 10.0 + (Lex().currentChar - '0');
+            *value = *value * 10.0 + (lx.currentChar - '0');
         } else {
             *tooMany = true;
         }
@@ -128,7 +126,8 @@ double powerOfTen(int n)
 
 void scanNumber()
 {
-    Lex().numberKind = NUMBER_INTEGER;
+    LexerRegisters& lx = Lex();
+    lx.numberKind = NUMBER_INTEGER;
     int counter = 0;
     bool tooMany = false;
     double m = 0.0;
@@ -136,24 +135,24 @@ void scanNumber()
     scanDigits(&m, &counter, &tooMany);
     int integerDigits = counter;
     int fraction = 0;
-    if (Lex().currentChar == '.') {
+    if (lx.currentChar == '.') {
         NextChar();
-        Lex().numberKind = NUMBER_FLOAT;
-        appendText('.');
-        if (classOf(Lex().currentChar) == CLASS_DIGIT) scanDigits(&m, &counter, &tooMany);
+        lx.numberKind = NUMBER_FLOAT;
+        lx.text.push_back('.');
+        if (classOf(lx.currentChar) == CLASS_DIGIT) scanDigits(&m, &counter, &tooMany);
         fraction = integerDigits - counter;
     }
-    if (Lex().currentChar == 'E' || Lex().currentChar == 'e') {
-        Lex().numberKind = NUMBER_FLOAT;
-        appendText(Lex().currentChar);
+    if (lx.currentChar == 'E' || lx.currentChar == 'e') {
+        lx.numberKind = NUMBER_FLOAT;
+        lx.text.push_back(lx.currentChar);
         NextChar();
         bool negative = false;
-        if (Lex().currentChar == '+' || Lex().currentChar == '-') {
-            negative = Lex().currentChar == '-';
-            appendText(Lex().currentChar);
+        if (lx.currentChar == '+' || lx.currentChar == '-') {
+            negative = lx.currentChar == '-';
+            lx.text.push_back(lx.currentChar);
             NextChar();
         }
-        if (classOf(Lex().currentChar) != CLASS_DIGIT) {
+        if (classOf(lx.currentChar) != CLASS_DIGIT) {
             finishText();
             ReportSyntaxError(FW_INVALID_EXPONENT);
         }
@@ -171,36 +170,37 @@ void scanNumber()
         double p = powerOfTen(power < 0 ? -power : power);
         m = power > 0 ? m * p : m * (1.0 / p);
     }
-    if (Lex().numberKind == NUMBER_INTEGER) {
+    if (lx.numberKind == NUMBER_INTEGER) {
         if (m < -1000000000.0 || m > 1000000000.0) ReportSyntaxError(FW_INTEGER_OUT_OF_RANGE);
-        Lex().tokenInteger = static_cast<int32_t>(m);
+        lx.tokenInteger = static_cast<int32_t>(m);
     } else {
-        Lex().tokenDouble = m;
+        lx.tokenDouble = m;
     }
-    Lex().token = TOKEN_NUMBER;
+    lx.token = TOKEN_NUMBER;
 }
 
 // A doubled quote inside the literal stands for one quote character.
 void scanChars()
 {
-    Lex().chars.clear();
-    appendText('"');
+    LexerRegisters& lx = Lex();
+    lx.chars.clear();
+    lx.text.push_back('"');
     NextChar();
-    while (Lex().currentChar != END_OF_TEXT) {
-        if (Lex().currentChar == '"') {
-            appendText('"');
+    while (lx.currentChar != END_OF_TEXT) {
+        if (lx.currentChar == '"') {
+            lx.text.push_back('"');
             NextChar();
-            if (Lex().currentChar != '"') break;
+            if (lx.currentChar != '"') break;
         }
-        appendText(Lex().currentChar);
-        Lex().chars.push_back(Lex().currentChar);
+        lx.text.push_back(lx.currentChar);
+        lx.chars.push_back(lx.currentChar);
         NextChar();
     }
     finishText();
-    Lex().tokenChars = Lex().chars.c_str();
-    Lex().tokenCharsLength = static_cast<int32_t>(Lex().chars.size());
-    Lex().numberKind = NUMBER_CHARS;
-    Lex().token = TOKEN_CHARS;
+    lx.tokenChars = lx.chars.c_str();
+    lx.tokenCharsLength = static_cast<int32_t>(lx.chars.size());
+    lx.numberKind = NUMBER_CHARS;
+    lx.token = TOKEN_CHARS;
 }
 
 int operatorToken(char c)
@@ -253,12 +253,13 @@ int operatorToken(char c)
 
 void scanOperator()
 {
-    char first = Lex().currentChar;
-    appendText(first);
+    LexerRegisters& lx = Lex();
+    char first = lx.currentChar;
+    lx.text.push_back(first);
     NextChar();
     int token = operatorToken(first);
-    if (Lex().currentChar == '=' && (first == '=' || first == '!' || first == '<' || first == '>')) {
-        appendText('=');
+    if (lx.currentChar == '=' && (first == '=' || first == '!' || first == '<' || first == '>')) {
+        lx.text.push_back('=');
         NextChar();
         token = first == '='   ? TOKEN_EQUAL
                 : first == '!' ? TOKEN_NOT_EQUAL
@@ -266,7 +267,7 @@ void scanOperator()
                                : TOKEN_GREATER_EQUAL;
     }
     finishText();
-    Lex().token = token;
+    lx.token = token;
 }
 
 }  // namespace
@@ -317,41 +318,43 @@ const char* LookaheadText()
 
 void NextChar()
 {
-    if (Lex().readOffset >= Lex().line.size() && !readLine()) {
-        Lex().currentChar = END_OF_TEXT;
+    LexerRegisters& lx = Lex();
+    if (lx.readOffset >= lx.line.size() && !readLine()) {
+        lx.currentChar = END_OF_TEXT;
         return;
     }
-    char c = Lex().line[Lex().readOffset++];
+    char c = lx.line[lx.readOffset++];
     if (c == '\t') {
-        Lex().currentChar = ' ';
-        Lex().column += 8 - Lex().column % 8;
+        lx.currentChar = ' ';
+        lx.column += 8 - lx.column % 8;
     } else if (c == '\n') {
-        Lex().currentChar = ' ';
-        ++Lex().column;
+        lx.currentChar = ' ';
+        ++lx.column;
     } else if (c == '#') {
         // A comment runs to the end of the line and reads as one space.
-        ++Lex().column;
-        while (Lex().readOffset < Lex().line.size()) {
-            char skipped = Lex().line[Lex().readOffset++];
-            ++Lex().column;
+        ++lx.column;
+        while (lx.readOffset < lx.line.size()) {
+            char skipped = lx.line[lx.readOffset++];
+            ++lx.column;
             if (skipped == '\0') invalidCharacter();
             if (skipped == '\n') break;
         }
-        Lex().currentChar = ' ';
+        lx.currentChar = ' ';
     } else if (c == '\0') {
         invalidCharacter();
     } else {
-        Lex().currentChar = c;
-        ++Lex().column;
+        lx.currentChar = c;
+        ++lx.column;
     }
 }
 
 void lexing::NextToken()
 {
-    while (Lex().currentChar == ' ') NextChar();
+    LexerRegisters& lx = Lex();
+    while (lx.currentChar == ' ') NextChar();
     // At the end of the text the token text stays as it was.
-    if (classOf(Lex().currentChar) != CLASS_END) Lex().text.clear();
-    switch (classOf(Lex().currentChar)) {
+    if (classOf(lx.currentChar) != CLASS_END) lx.text.clear();
+    switch (classOf(lx.currentChar)) {
         case CLASS_LETTER:
             scanWord();
             break;
@@ -362,7 +365,7 @@ void lexing::NextToken()
             scanChars();
             break;
         case CLASS_END:
-            Lex().token = TOKEN_END_OF_FILE;
+            lx.token = TOKEN_END_OF_FILE;
             break;
         default:
             scanOperator();
