@@ -138,6 +138,21 @@ struct CompileState {
 // before (null when that was the process's).
 CompileState* BindCompileState(CompileState* state);
 
+// A compile state of its own, bound for the length of the object (for a
+// compilation outside an invocation: the vocabulary, tests).
+class ScopedCompileState {
+public:
+    ScopedCompileState() : outer_(BindCompileState(&state)) {}
+    ~ScopedCompileState() { BindCompileState(outer_); }
+    ScopedCompileState(const ScopedCompileState&) = delete;
+    ScopedCompileState& operator=(const ScopedCompileState&) = delete;
+
+    CompileState state;
+
+private:
+    CompileState* outer_;
+};
+
 namespace compile_state_detail {
 extern CompileState* bound;
 [[gnu::cold]] CompileState& processState();

@@ -260,8 +260,7 @@ TEST(Invocations, LibraryErrorReportGivesStatusFourAndStrictStopsAtIt)
 TEST(Invocations, AnInvocationBindsItsOwnTablesAndGivesThemBack)
 {
     // An outer compile state with its built-ins registered and a token read.
-    CompileState outerState;
-    CompileState* before = BindCompileState(&outerState);
+    ScopedCompileState outerState;
     InstallObjectLayer();
     RegisterBuiltins();
     TypeRecord* outerFloat = TypeFloat;
@@ -292,5 +291,4 @@ TEST(Invocations, AnInvocationBindsItsOwnTablesAndGivesThemBack)
     EXPECT_EQ(TypeFloat, outerFloat);
     EXPECT_EQ(Lex().token, TOKEN_WORKSHEET);
     FreeHandle(outer);
-    BindCompileState(before);
 }

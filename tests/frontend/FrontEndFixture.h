@@ -61,11 +61,10 @@ constexpr int OVERFLOWED = 1000;  // a run-time error raised while compiling
 
 class FrontEnd {
 public:
-    FrontEnd() : outer_(BindCompileState(&state)) { TheConsole.SetHost(&host); }
+    FrontEnd() { TheConsole.SetHost(&host); }
     ~FrontEnd()
     {
         ReleaseAllHandles();
-        BindCompileState(outer_);
         TheConsole.SetHost(nullptr);
     }
     FrontEnd(const FrontEnd&) = delete;
@@ -111,11 +110,10 @@ public:
     std::vector<std::string> output() const { return host.finished(); }
 
     RecordingHost host;
-    CompileState state;  // the compile state of every compile of this object
+    ScopedCompileState compiling;  // the compile state of every compile of this object
     Symbol* main = nullptr;
 
 private:
-    CompileState* outer_;
     ScratchFolder folder_;
 };
 

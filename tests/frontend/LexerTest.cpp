@@ -11,18 +11,7 @@ using frontend_test::ScratchFolder;
 
 namespace {
 
-// A compile state of its own, bound while the object lives.
-class FreshLexer {
-public:
-    FreshLexer() : outer_(BindCompileState(&state_)) {}
-    ~FreshLexer() { BindCompileState(outer_); }
-    FreshLexer(const FreshLexer&) = delete;
-    FreshLexer& operator=(const FreshLexer&) = delete;
-
-private:
-    CompileState state_;
-    CompileState* outer_;
-};
+using FreshLexer = ScopedCompileState;
 
 // Every token of text up to the end of the file, each written as
 // "id:text", numbers and chars with "=value" (i for int, f for float).
