@@ -9,6 +9,7 @@
 #include "base/Errors.h"
 #include "driver/Invocation.h"
 #include "driver/LongSimulations.h"
+#include "engine/Instructions.h"
 #include "frontend/SyntaxError.h"
 
 namespace {
@@ -46,8 +47,9 @@ int statusOf(const InterpreterError& error, bool compiled)
     return INVOCATION_RUNTIME_ERROR;
 }
 
-// One invocation: compile, and unless checking, run.
-int invoke(const char* name, bool checkOnly, const InvocationOptions& options)
+// One invocation: compile, and unless checking, run; when dumping, compile
+// and print the bodies' instructions.
+int invoke(const char* name, bool checkOnly, const InvocationOptions& options, bool dump = false)
 {
     time_t now = time(nullptr);
     if (!TheInputChannel.Open(name)) {
@@ -73,6 +75,7 @@ int invoke(const char* name, bool checkOnly, const InvocationOptions& options)
     SimulationScope simulations;
     try {
         invocation.Compile();
+        if (dump) DumpInstructions(invocation.compile.builtins.main);
         if (checkOnly) return INVOCATION_OK;
         if (invocation.compile.flags.syntaxErrors >= 1)
             TheConsole.PrintLine("\nToo many syntax errors. Execution aborted.");
@@ -102,4 +105,9 @@ int InterpreterMain(int argc, char** argv, const InvocationOptions& options)
 int CheckMain(const char* name)
 {
     return invoke(name, true, {});
+}
+
+int DumpCodeMain(const char* name)
+{
+    return invoke(name, true, {}, true);
 }

@@ -24,3 +24,7 @@ int InterpreterMain(int argc, char** argv, const InvocationOptions& options = {}
 // compiles (0); else its first syntax error as "FILE:LINE:COLUMN: error:
 // message" and the explaining line, or "FILE: error: cannot be found" (1).
 int CheckMain(const char* name);
+
+// Compiles the file and prints each function's and worksheet's instructions
+// (the disassembly); a syntax error is reported as by CheckMain.
+int DumpCodeMain(const char* name);

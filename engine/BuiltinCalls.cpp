@@ -67,27 +67,8 @@ double elementAsFloat(const ArrayBlock* b, int k)
 TypeRecord* elementary(int number)
 {
     double x = numberArgument();
-    double r;
-    switch (number) {
-    case BUILTIN_SIN: r = sin(x); break;
-    case BUILTIN_COS: r = cos(x); break;
-    case BUILTIN_TAN: r = tan(x); break;
-    case BUILTIN_COT: r = 1.0 / tan(x); break;
-    case BUILTIN_SINH: r = sinh(x); break;
-    case BUILTIN_COSH: r = cosh(x); break;
-    case BUILTIN_TANH: r = tanh(x); break;
-    case BUILTIN_COTH: r = 1.0 / tanh(x); break;
-    case BUILTIN_ASIN: r = asin(x); break;
-    case BUILTIN_ACOS: r = acos(x); break;
-    case BUILTIN_ATAN: r = atan(x); break;
-    case BUILTIN_ACOT: r = 1.5707963267948966 - atan(x); break;
-    case BUILTIN_ABS: r = fabs(x); break;
-    case BUILTIN_EXP: r = exp(x); break;
-    case BUILTIN_LOG: r = log(x); break;
-    case BUILTIN_SQRT: r = sqrt(x); break;
-    default: r = pow(x, numberArgument()); break;
-    }
-    return floatResult(r);
+    double y = number == BUILTIN_POW ? numberArgument() : 0.0;
+    return floatResult(ElementaryFunction(number, x, y));
 }
 
 TypeRecord* special(int number)
@@ -374,4 +355,27 @@ TypeRecord* CallBuiltin(Symbol* f)
     if (run) return run(number);
     PushInt(0);
     return TypeVoid;
+}
+
+double ElementaryFunction(int number, double x, double y)
+{
+    switch (number) {
+    case BUILTIN_SIN: return sin(x);
+    case BUILTIN_COS: return cos(x);
+    case BUILTIN_TAN: return tan(x);
+    case BUILTIN_COT: return 1.0 / tan(x);
+    case BUILTIN_SINH: return sinh(x);
+    case BUILTIN_COSH: return cosh(x);
+    case BUILTIN_TANH: return tanh(x);
+    case BUILTIN_COTH: return 1.0 / tanh(x);
+    case BUILTIN_ASIN: return asin(x);
+    case BUILTIN_ACOS: return acos(x);
+    case BUILTIN_ATAN: return atan(x);
+    case BUILTIN_ACOT: return 1.5707963267948966 - atan(x);
+    case BUILTIN_ABS: return fabs(x);
+    case BUILTIN_EXP: return exp(x);
+    case BUILTIN_LOG: return log(x);
+    case BUILTIN_SQRT: return sqrt(x);
+    default: return pow(x, y);
+    }
 }

@@ -13,3 +13,6 @@ void InstallBuiltinRoutines(const BuiltinRoutine* routines);
 // Entered with RunToken on the token after the function's name; leaves
 // RunToken on the token after the call and returns the result's type.
 TypeRecord* CallBuiltin(Symbol* f);
+
+// The elementary functions sin .. pow by function number (y is pow's exponent).
+double ElementaryFunction(int number, double x, double y);

@@ -607,3 +607,10 @@ void StoreValue(void* target, TypeRecord* targetType, TypeRecord* valueType)
         ClearTopOwned();
     }
 }
+
+void ReportIndexOutOfRange(int32_t i, int32_t j, bool twoIndices, int32_t rows, int32_t cols)
+{
+    indexOutOfRange(i, j, twoIndices, rows, cols);
+}
+
+void ReportDivisionByZero(double x) { RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: %g / 0", x); }

@@ -94,5 +94,9 @@ TypeRecord* ArraySumOrDifference(int op, TypeRecord* left, TypeRecord* right);
 TypeRecord* ArrayNegate(TypeRecord* t);
 TypeRecord* ArrayMultiply(TypeRecord* left, TypeRecord* right);
 TypeRecord* ArrayDivide(TypeRecord* left, TypeRecord* right);
+// The reports of the index checks and of a division by zero (x / 0), for
+// every path that indexes or divides.
+[[noreturn, gnu::cold]] void ReportIndexOutOfRange(int32_t i, int32_t j, bool twoIndices, int32_t rows, int32_t cols);
+[[noreturn, gnu::cold]] void ReportDivisionByZero(double x);
 // Lexicographic comparison of two char arrays or strings (top two slots).
 int CompareCharArrays(TypeRecord* left, TypeRecord* right);

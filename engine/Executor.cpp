@@ -7,6 +7,7 @@
 #include "engine/BuiltinCalls.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
+#include "engine/Instructions.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
 
@@ -289,7 +290,7 @@ void ExecuteStatement()
 
 // Gives a value parameter's slot (the argument's value, of type t, on the
 // top) its own copy converted to the parameter's type.
-static void bindValueParameter(TypeRecord* pt, TypeRecord* t)
+void BindValueParameter(TypeRecord* pt, TypeRecord* t)
 {
     Slot* s = StackTop;
     bool owned = TopOwned();
@@ -341,7 +342,7 @@ TypeRecord* CallFunction(Symbol* f)
         for (; p; p = p->next) {
             NextToken();
             if (p->kind.form == ValueParameter) {
-                bindValueParameter(p->type, EvaluateRelation());
+                BindValueParameter(p->type, EvaluateRelation());
             } else {
                 EvaluateVariable(ReadSymbol(), MODE_REFERENCE);
                 if (AddressThroughIndex && !held) {
@@ -369,7 +370,7 @@ TypeRecord* CallAnyFunction(Symbol* f)
 }
 
 // "return" expression, at body level.
-static void returnStatement(Symbol* f)
+void ExecuteReturn(Symbol* f)
 {
     // A worksheet's result is discarded: its return only ends the body.
     TypeRecord* t = f->kind.form == Function ? f->type : TypeVoid;
@@ -392,6 +393,20 @@ static void returnStatement(Symbol* f)
     while (RunToken == TOKEN_SEMICOLON) NextToken();
 }
 
+// The body as token code, the reference path.
+static void runTokenBody(Symbol* f)
+{
+    NextToken();
+    // The body is a block run as such, not as a statement: a statement
+    // would go on to skip a ";" that follows the body, and the word after
+    // the body is the block's last, there only as lookahead.
+    ExecuteBlock();
+    // A return met inside the body has its expression after it; the
+    // body's last word is only lookahead, and may be a return of the
+    // next declaration's text.
+    if (RunToken == TOKEN_RETURN && CodePosition < f->kind.code + f->kind.codeLength) ExecuteReturn(f);
+}
+
 void ExecuteBody(Symbol* f)
 {
     Slot* frame = FrameBase;
@@ -399,15 +414,10 @@ void ExecuteBody(Symbol* f)
     if (f->kind.code) {
         CodePosition = f->kind.code;
         for (Symbol* l = f->kind.locals.first; l; l = l->next) AllocateSlot(l->type);
-        NextToken();
-        // The body is a block run as such, not as a statement: a statement
-        // would go on to skip a ";" that follows the body, and the word after
-        // the body is the block's last, there only as lookahead.
-        ExecuteBlock();
-        // A return met inside the body has its expression after it; the
-        // body's last word is only lookahead, and may be a return of the
-        // next declaration's text.
-        if (RunToken == TOKEN_RETURN && CodePosition < f->kind.code + f->kind.codeLength) returnStatement(f);
+        if (CompiledBody* instructions = InstructionsOf(f))
+            RunInstructions(instructions);
+        else
+            runTokenBody(f);
     } else if (isFunction) {
         RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);  // declared, never given a body
     }

@@ -18,3 +18,9 @@ TypeRecord* CallAnyFunction(Symbol* f);
 // Runs f's body in the frame just made (parameters pushed, FrameBase set).
 void ExecuteBody(Symbol* f);
 void RunWorksheet(Symbol* worksheet);
+// The return statement of f's body: its expression (the read position is on
+// the token after "return") stored into the result slot.
+void ExecuteReturn(Symbol* f);
+// Gives a value parameter's slot (the argument's value, of type t, on the
+// top) its own copy converted to the parameter's type pt.
+void BindValueParameter(TypeRecord* pt, TypeRecord* t);

@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "frontend/Builtins.h"
 #include "frontend/Explanations.h"
+#include "engine/Instructions.h"
 #include "engine/RunHeap.h"
 
 Slot* StackBase = nullptr;
@@ -311,6 +312,8 @@ void MakeLinkage(int currentLevel, int newLevel)
 
 void SetUpRunPhase(Symbol* main)
 {
+    ReleaseInstructions();
+    ChooseExecutionPath();
     StackBase = static_cast<Slot*>(allocateZeroed(OPERAND_STACK_BYTES));
     StackLimit = StackBase + OPERAND_STACK_SLOTS;
     StackTop = StackBase;
@@ -330,6 +333,7 @@ void ReleaseGlobals(Symbol* main)
 void TearDownRunPhase(Symbol* main)
 {
     if (!StackBase) return;
+    ReleaseInstructions();
     (void)main;
     RunFree(StackBase);
     StackBase = StackTop = FrameBase = StackLimit = nullptr;

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "frontend/Symbols.h"
 #include "frontend/Tokens.h"
@@ -62,6 +64,10 @@ struct CodeSegmentState {
     std::unique_ptr<Word[]> segment;  // CODE_SEGMENT_WORDS words, made when compiling starts
     int emitPoint = 0;                // index of the next free word
     bool emissionOn = false;          // while on, NextToken appends every token it scans
+    // The extents of the body being assembled, and those of every finished
+    // body by its block (RecordExtent, BodyExtents in frontend/TokenCode.h).
+    std::vector<int32_t> pendingExtents;
+    std::unordered_map<const Word*, std::vector<int32_t>> bodyExtents;
 };
 
 // An explanation for an error that may follow on a given line of a given file.

@@ -161,7 +161,18 @@ Symbol* LiteralConstant()
 }
 
 // expression: simple-expression [relational-operator simple-expression]
+static TypeRecord* compileExpression();
+
+// Each expression's extent is recorded for the executor's translator.
 TypeRecord* CompileExpression()
+{
+    int start = Code().emitPoint - 1;
+    TypeRecord* type = compileExpression();
+    RecordExtent(start);
+    return type;
+}
+
+static TypeRecord* compileExpression()
 {
     int outer = Flags().pendingComparison;
     Flags().pendingComparison = 0;

@@ -267,7 +267,17 @@ void CompileStatementList(Symbol* owner)
 
 // statement: assignment | call | local declaration | block | if | while | for
 //          | do | case | return | break | export
+static void compileStatement(Symbol* owner);
+
+// Each statement's extent is recorded for the executor's translator.
 void CompileStatement(Symbol* owner)
+{
+    int start = Code().emitPoint - 1;
+    compileStatement(owner);
+    RecordExtent(start);
+}
+
+static void compileStatement(Symbol* owner)
 {
     if (Lex().token != TOKEN_LEFT_BRACE) MarkStatement();
     switch (Lex().token) {

@@ -15,6 +15,8 @@ void CreateCodeSegment()
     if (!code.segment) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
     code.emitPoint = 0;
     code.emissionOn = false;
+    code.pendingExtents.clear();
+    code.bodyExtents.clear();
 }
 
 // The report of an overflow while compiling shows the lexer's line: no
@@ -33,7 +35,10 @@ void EmitWord(Word word)
     Code().segment[Code().emitPoint++] = word;
 }
 
-void EmitToken() { EmitWord(Lex().token); }
+void EmitToken()
+{
+    EmitWord(Lex().token);
+}
 
 static void markWith(Word marker, Word value)
 {
@@ -44,7 +49,10 @@ static void markWith(Word marker, Word value)
     Code().segment[Code().emitPoint++] = token;  // the one check covers both: a marker may fill the last word
 }
 
-void MarkStatement() { markWith(STATEMENT_MARKER, Lex().lineNumber); }
+void MarkStatement()
+{
+    markWith(STATEMENT_MARKER, Lex().lineNumber);
+}
 
 int MarkAddress(Word link)
 {
@@ -68,9 +76,26 @@ void EmitRelative(int target)
 
 Word* FinishBody(int32_t* length)
 {
-    Word* block = static_cast<Word*>(ModelAllocate(sizeof(Word) * static_cast<unsigned long>(Code().emitPoint)));
+    Word* block =
+        static_cast<Word*>(ModelAllocate(sizeof(Word) * static_cast<unsigned long>(Code().emitPoint)));
     memcpy(block, Code().segment.get(), sizeof(Word) * static_cast<size_t>(Code().emitPoint));
     *length = Code().emitPoint;
     Code().emitPoint = 0;
+    Code().bodyExtents[block] = std::move(Code().pendingExtents);
+    Code().pendingExtents.clear();
     return block;
+}
+
+void RecordExtent(int start)
+{
+    if (!Code().emissionOn || start < 0) return;
+    Code().pendingExtents.push_back(start);
+    Code().pendingExtents.push_back(Code().emitPoint - 1);
+}
+
+const std::vector<int32_t>* BodyExtents(const Word* code)
+{
+    const auto& extents = Code().bodyExtents;
+    auto found = extents.find(code);
+    return found == extents.end() ? nullptr : &found->second;
 }

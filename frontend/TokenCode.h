@@ -5,7 +5,9 @@
 // keeps them valid: a link at position p holding d designates p + d - 1.
 #pragma once
 
-// The segment and the emit point are the bound compile state's (Code()).
+#include <vector>
+
+// The segment, the emit point and the extents are the bound compile state's (Code()).
 #include "frontend/CompileState.h"
 #include "frontend/Symbols.h"
 
@@ -20,9 +22,22 @@ inline void EmitSymbol(const Symbol* symbol) { EmitWord(symbol->handle); }
 void MarkStatement();
 // Replaces the last word by ADDRESS_MARKER, link, token; returns the link's position.
 int MarkAddress(Word link);
-// Stores the emit point - p at p; returns what the word held before.
+// Stores EmitPoint - p at p; returns what the word held before.
 Word PatchAddress(int position);
 // Appends target - (position of the new word).
 void EmitRelative(int target);
 // Moves words 0 .. emit point - 1 into a block of their own; the emit point := 0.
+// The extents recorded since the last body go with it.
 Word* FinishBody(int32_t* length);
+
+// Extents of the statements and expressions of the body being assembled,
+// for the executor's translation into instructions: a construct that the
+// translator does not cover runs as token code, and the translation goes on
+// after it. start is the position of the construct's first word (its
+// statement marker, its "{" or its first token); the end is the position of
+// the first word after it, the emit point - 1 when it is recorded. Nothing is
+// recorded while emission is off.
+void RecordExtent(int start);
+// The pairs (start, end) recorded for code, a block FinishBody returned;
+// null when none were.
+const std::vector<int32_t>* BodyExtents(const Word* code);

@@ -83,6 +83,21 @@ void mcLognormal()
                   lognormalProducts);
 }
 
+// x1 - (x2 + ... + x20), summed in a loop as the script's limit state does.
+double loopOverTwenty(const dVector& x)
+{
+    double s = 0.0;
+    for (int k = 1; k < 20; ++k) s = s + x.data[k];
+    return x.data[0] - s;
+}
+
+void mcLoop20()
+{
+    std::vector<Variable> variables(20, Variable{"Normal", 10.0, 2.0});
+    variables[0] = Variable{"Normal", 400.0, 40.0};
+    runMonteCarlo(variables, loopOverTwenty);
+}
+
 struct Twin {
     const char* name;
     void (*run)();
@@ -90,6 +105,7 @@ struct Twin {
 const Twin twins[] = {
     {"mc_normal", mcNormal},
     {"mc_lognormal", mcLognormal},
+    {"mc_loop20", mcLoop20},
 };
 
 const Twin* find(const char* name)

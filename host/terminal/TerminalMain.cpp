@@ -1,4 +1,6 @@
 // tolvane [--strict] [--jobs N] [FILE]: compiles FILE (input.tvl when omitted) and runs its worksheets.
+// tolvane --dump-code FILE: compiles FILE only and prints the instructions
+// of each function and worksheet body (a developer's view, not in the usage).
 // tolvane --check FILE: compiles FILE only, reporting its first syntax error in
 // the one-line form editors read.
 // tolvane --plots DIR [FILE]: runs FILE and draws its plot2D calls into DIR
@@ -87,6 +89,11 @@ int main(int argc, char** argv)
         fputs("usage: tolvane --check FILE\n", stderr);
         return 1;
     }
+    bool dump = argc >= 2 && is(argv[1], "--dump-code");
+    if (dump && argc != 3) {
+        fputs("usage: tolvane --dump-code FILE\n", stderr);
+        return 1;
+    }
     TerminalHost host;
     TheConsole.SetHost(&host);
     TheInputChannel.SetHost(&host);
@@ -94,7 +101,7 @@ int main(int argc, char** argv)
     InstallTerminalSignals(host);
     // How long a simulation runs before its progress line shows.
     if (const char* after = getenv("TOLVANE_PROGRESS_AFTER")) SetProgressDelay(atof(after));
-    int code = check ? CheckMain(argv[2]) : InterpreterMain(argc, argv, options);
+    int code = check ? CheckMain(argv[2]) : dump ? DumpCodeMain(argv[2]) : InterpreterMain(argc, argv, options);
     host.Flush();
     if (plots) WritePlotFiles(host.Plots(), plotFolder);
     if (host.OutputFailed() && (code == 0 || code == 4)) code = TerminalHost::OUTPUT_FAILED_STATUS;

@@ -1,0 +1,192 @@
+// The disassembly of translated bodies: one line per instruction, with its
+// operands by name and frame position, for --dump-code and the layout tests.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "base/Console.h"
+#include "engine/Instructions.h"
+#include "frontend/Builtins.h"
+#include "frontend/Tokens.h"
+
+namespace {
+
+const char* const OpNames[OP_COUNT] = {
+#define TOLVANE_OPCODE_NAME(op, name) name,
+    TOLVANE_INSTRUCTIONS(TOLVANE_OPCODE_NAME)
+#undef TOLVANE_OPCODE_NAME
+};
+
+const char* opName(int op)
+{
+    return op >= 0 && op < OP_COUNT ? OpNames[op] : "?";
+}
+
+const char* kindName(int kind)
+{
+    return kind == KIND_FLOAT ? "float" : kind == KIND_BOOLEAN ? "boolean" : "int";
+}
+
+std::string typeName(const TypeRecord* t)
+{
+    if (!t) return "dynamic";
+    if (t->form == FormArray) return t->element ? typeName(t->element) + "[]" : "string";
+    if (t->owner && t->owner->name) return t->owner->name;
+    return t->form == FormStruct ? "struct" : "void";
+}
+
+std::string operand(const Operand& o)
+{
+    char text[96];
+    if (o.hops < 0) {
+        if (o.kind == KIND_FLOAT) {
+            snprintf(text, sizeof text, "%.17g", o.value.d);
+            if (!strpbrk(text, ".eni")) strcat(text, ".0");  // a float literal reads as one
+        } else
+            snprintf(text, sizeof text, "%d", o.value.i);
+    } else {
+        snprintf(text, sizeof text, "%s%s(%d:%d)", o.indirect ? "*" : "",
+                 o.symbol && o.symbol->name ? o.symbol->name : "?", o.hops, o.slot);
+    }
+    return text;
+}
+
+// The first token of a construct run as token code, by name.
+std::string construct(const Word* p)
+{
+    if (*p == STATEMENT_MARKER) p += 2;
+    if (*p < 0 || *p >= TOKEN_COUNT) return "?";
+    if (*p == TOKEN_IDENTIFIER || *p == TOKEN_NUMBER || *p == TOKEN_CHARS) {
+        const Symbol* s = SymbolAt(p[1]);
+        return s && s->name ? s->name : TokenNames[*p];
+    }
+    return TokenNames[*p];
+}
+
+std::string describe(const Instruction& in, const Word* code)
+{
+    std::string s = opName(in.op);
+    s.resize(16, ' ');
+    char text[96];
+    switch (in.op) {
+        case OP_LINE:
+            snprintf(text, sizeof text, "%d", in.a);
+            return s + text;
+        case OP_PUSH:
+            return s + operand(in.x);
+        case OP_PUSH_BINARY:
+            return s + operand(in.x) + " " + TokenNames[in.a] + " " + operand(in.y) + " (" + kindName(in.b) +
+                   ")";
+        case OP_PUSH_ELEMENT:
+            return s + operand(in.x) + "[" + operand(in.y) + "] (" + kindName(in.b) + ")";
+        case OP_PUSH_CELL:
+        case OP_PUSH_ADDRESS:
+            return s + operand(in.x);
+        case OP_INDEX_VALUE:
+            return s + "r" + std::to_string(in.a) + " (" + typeName(in.t) + ")";
+        case OP_INDEX:
+            return s + (in.a ? operand(in.x) : "r0") + (in.b ? ", r1" : "");
+        case OP_LOAD:
+            return s + kindName(in.b);
+        case OP_TO_FLOAT:
+            return s + "top-" + std::to_string(in.a);
+        case OP_COMPARE_I:
+        case OP_COMPARE_F:
+            return s + TokenNames[in.a];
+        case OP_TOKEN_EXPRESSION:
+            return s + "@" + std::to_string(in.code - code) + " " + construct(in.code);
+        case OP_TOKEN_STATEMENT:
+            return s + "@" + std::to_string(in.code - code) + " " + construct(in.code) + ", break -> " +
+                   std::to_string(in.a);
+        case OP_STORE:
+            return s + operand(in.x);
+        case OP_STORE_REFERENCE:
+            return s + operand(in.x) + " from " + typeName(in.t);
+        case OP_STORE_CONVERT:
+            return s + operand(in.x) + " from " + kindName(in.b);
+        case OP_STORE_GENERIC:
+            return s + operand(in.x) + " " + typeName(in.u) + " from " + typeName(in.t);
+        case OP_STORE_TARGET:
+            return s + typeName(in.u) + " from " + typeName(in.t);
+        case OP_POP_VALUE:
+            return s + typeName(in.t);
+        case OP_JUMP:
+        case OP_JUMP_FALSE:
+        case OP_BREAK:
+            return s + "-> " + std::to_string(in.a);
+        case OP_RETURN:
+            return s + typeName(in.u) + " from " + typeName(in.t);
+        case OP_CALL_BEGIN:
+            return s + in.f->name;
+        case OP_BIND:
+            return s + typeName(in.u) + " from " + typeName(in.t);
+        case OP_CALL:
+            return s + in.f->name + " (" + std::to_string(in.a) + " arguments)";
+        case OP_FOR_BOUND: {
+            static const char* const parts[] = {"start", "limit", "step"};
+            return s + "loop " + std::to_string(in.a / 3) + " " + parts[in.a % 3] + " (" + typeName(in.t) +
+                   ")";
+        }
+        case OP_FOR_TEST:
+            return s + "loop " + std::to_string(in.a) + " " + operand(in.x) + " else -> " +
+                   std::to_string(in.c);
+        case OP_STORE_BINARY:
+            return s + operand(in.z) + " := " + operand(in.x) + " " + TokenNames[in.a] + " " + operand(in.y) +
+                   " (" + kindName(in.b) + ")";
+        case OP_HOLD_FLOAT:
+            return s + typeName(in.t);
+        case OP_ELEMENTARY:
+            return s + in.f->name + " (" + typeName(in.t) + ")";
+        case OP_PUSH_MEMBER:
+            return s + operand(in.x) + "." + in.f->name + " (" + kindName(in.b) + ")";
+        case OP_MEMBER_TARGET:
+            return s + operand(in.x) + "." + in.f->name;
+        case OP_STORE_ARITHMETIC:
+            return s + operand(in.x) + " := " + opName(in.a);
+        case OP_FOR_STEP:
+            return s + "loop " + std::to_string(in.a) + " " + operand(in.x) + " -> " + std::to_string(in.c) +
+                   " else -> " + std::to_string(in.b);
+        default:
+            return s;
+    }
+}
+
+void dumpBody(Symbol* f)
+{
+    const char* what = f->kind.form == Worksheet ? "worksheet" : "function";
+    CompiledBody* body = TranslateBody(f);
+    if (body->code.empty()) {
+        TheConsole.PrintLine("%s %s: token code", what, f->name);
+    } else {
+        TheConsole.PrintLine("%s %s:", what, f->name);
+        for (size_t k = 0; k < body->code.size(); ++k)
+            TheConsole.PrintLine("%5zu  %s", k, describe(body->code[k], f->kind.code).c_str());
+    }
+    delete body;
+}
+
+// Every function and worksheet with a body in the tree, built-ins that a
+// script redefined included.
+void collectBodies(Symbol* s, std::vector<Symbol*>* bodies)
+{
+    if (!s) return;
+    collectBodies(s->left, bodies);
+    bool body = (s->kind.form == Function && s->kind.functionId < BUILTIN_NEW) || s->kind.form == Worksheet;
+    if (body && s->kind.code) bodies->push_back(s);
+    collectBodies(s->right, bodies);
+}
+
+}  // namespace
+
+void DumpInstructions(Symbol* main)
+{
+    std::vector<Symbol*> bodies;
+    if (main->kind.scope) collectBodies(main->kind.scope->root, &bodies);
+    // In the order of declaration.
+    std::sort(bodies.begin(), bodies.end(),
+              [](const Symbol* a, const Symbol* b) { return a->handle < b->handle; });
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        if (k > 0) TheConsole.PrintLine("%s", "");
+        dumpBody(bodies[k]);
+    }
+}

@@ -1,0 +1,131 @@
+// The instruction form of a body: its token code translated once per
+// invocation into typed instructions that one dispatch loop runs. Operand
+// addresses are resolved to (frame hops, slot) pairs and the static types pick
+// the instructions, so running a statement reads no token and decodes no
+// symbol. The instructions use the operand stack exactly as the token path
+// does (the same slots pushed in the same order), so frames, temporaries and
+// the depth at which recursion overflows the stack are the same on both.
+//
+// A statement or expression that the translation does not cover is run as
+// token code from its start (its extent is recorded by the compiler), and the
+// instructions go on after it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "frontend/Symbols.h"
+
+// Every instruction: X(name, disassembly name), in opcode order.
+#define TOLVANE_INSTRUCTIONS(X)                                                                              \
+    X(LINE, "line")                 /* CurrentLine := a; stop requests are taken */                          \
+    X(PUSH, "push")                 /* push operand x */                                                     \
+    X(PUSH_BINARY, "push.binary")   /* push x (op a, kind b) y: the fused form of "x op y" */                \
+    X(PUSH_ELEMENT, "push.element") /* push element y of array variable x (element kind b) */                \
+    X(PUSH_CELL, "push.cell")       /* push the cell pointer of array variable x */                          \
+    X(PUSH_ADDRESS, "push.address") /* push the storage address of variable x (a reference argument) */      \
+    X(INDEX_VALUE, "index.value")   /* pop the index (type t, null: dynamic) into index register a */        \
+    X(INDEX,                                                                                                 \
+      "index") /* the top cell's element: first index x (a = 1) or register 0, second register 1 (b = 1) */  \
+    X(LOAD, "load")         /* the top address loaded as kind b */                                           \
+    X(TO_FLOAT, "to.float") /* slot top - a converted from int to float */                                   \
+    X(TRUNCATE, "truncate") /* the top converted from float to int */                                        \
+    X(ADD_I, "add.i")       /* int arithmetic with wrap-around */                                            \
+    X(SUB_I, "sub.i")                                                                                        \
+    X(MUL_I, "mul.i")                                                                                        \
+    X(ADD_F, "add.f") /* float arithmetic */                                                                 \
+    X(SUB_F, "sub.f")                                                                                        \
+    X(MUL_F, "mul.f")                                                                                        \
+    X(DIV_F, "div.f")         /* with the division-by-zero report */                                         \
+    X(COMPARE_I, "compare.i") /* relation a */                                                               \
+    X(COMPARE_F, "compare.f")                                                                                \
+    X(AND, "and")                                                                                            \
+    X(OR, "or")                                                                                              \
+    X(NEGATE_I, "negate.i")                                                                                  \
+    X(NEGATE_F, "negate.f")                                                                                  \
+    X(NOT_I, "not.i")                                                                                        \
+    X(NOT_F, "not.f")                                                                                        \
+    X(TOKEN_EXPRESSION,                                                                                      \
+      "token.expr") /* evaluate the token expression at code; its type becomes the dynamic type */           \
+    X(TOKEN_STATEMENT, "token.stmt")      /* run the token statement at code; its break goes to a */         \
+    X(STORE, "store")                     /* pop into variable x (the same type) */                          \
+    X(STORE_REFERENCE, "store.reference") /* pop into the scalar that reference parameter x designates */    \
+    X(STORE_CONVERT, "store.convert")     /* pop into variable x, converted from kind b */                   \
+    X(STORE_GENERIC,                                                                                         \
+      "store.generic")  /* the store rule into variable x of type u from type t (null: dynamic) */           \
+    X(TARGET, "target") /* pop the top address into the target register */                                   \
+    X(STORE_TARGET, "store.target") /* the store rule into the target register (type u) from type t */       \
+    X(DEFER_BEGIN, "defer.begin")                                                                            \
+    X(DEFER_END, "defer.end")                                                                                \
+    X(POP_VALUE, "pop.value")   /* pop the top of type t (null: dynamic), releasing a temporary */           \
+    X(JUMP, "jump")             /* to a */                                                                   \
+    X(JUMP_FALSE, "jump.false") /* pop the condition; to a when it is 0 */                                   \
+    X(BREAK, "break")           /* to a */                                                                   \
+    X(RETURN, "return")         /* the top (type t, null: dynamic) is the result of type u; the body ends */ \
+    X(CALL_BEGIN, "call.begin") /* the linkage of a call of f */                                             \
+    X(BIND, "bind") /* the argument on the top (type t) becomes the value of a parameter of type u */        \
+    X(CALL, "call") /* run f in the frame made by call.begin, a arguments */                                 \
+    X(STACK_CHECK, "stack.check") /* a target's address pushed and popped: the stack check only */           \
+    X(FOR_BOUND, "for.bound")     /* pop an int bound into loop register a */                                \
+    X(FOR_TEST, "for.test")       /* loop a: ended, to c; else variable x := counter */                      \
+    X(FOR_STEP, "for.step") /* loop a: counter += step; while it runs, x := counter and to c, else to b */   \
+    X(STORE_BINARY, "store.binary") /* variable z := x (op a, kind b) y, without the slot */                 \
+    X(HOLD_FLOAT, "hold.float")     /* pow's first argument popped into the held register */                 \
+    X(ELEMENTARY, "elementary") /* the top replaced by elementary function a of it (pow: of held and it) */  \
+    X(PUSH_MEMBER, "push.member")     /* push member (offset a, kind b) of structure variable x */           \
+    X(MEMBER_TARGET, "member.target") /* the target register := member offset a of structure variable x */   \
+    X(STORE_ARITHMETIC,                                                                                      \
+      "store.arith") /* variable x := the two top slots combined by arithmetic a, both popped */             \
+    X(END, "end")    /* the body ends */
+
+enum Opcode : int32_t {
+#define TOLVANE_OPCODE(op, name) OP_##op,
+    TOLVANE_INSTRUCTIONS(TOLVANE_OPCODE)
+#undef TOLVANE_OPCODE
+        OP_COUNT,
+};
+
+// Scalar kinds of typed instructions.
+enum ValueKind : int32_t { KIND_INT = 0, KIND_FLOAT = 1, KIND_BOOLEAN = 2 };
+
+// An operand: a literal or a variable's slot, hops frames out.
+struct Operand {
+    int32_t hops = -1;  // -1: a literal in value
+    int32_t slot = 0;
+    union {
+        int32_t i;
+        double d;
+    } value = {0};
+    int32_t kind = KIND_INT;
+    bool indirect = false;           // a reference parameter: the slot holds the address
+    const Symbol* symbol = nullptr;  // the variable, for the disassembly
+};
+
+struct Instruction {
+    int32_t op = OP_END;
+    int32_t a = 0, b = 0, c = 0;
+    Operand x, y, z;
+    TypeRecord* t = nullptr;
+    TypeRecord* u = nullptr;
+    Symbol* f = nullptr;  // the called function; the variable of a store
+    const Word* code = nullptr;
+};
+
+struct CompiledBody {
+    Symbol* owner = nullptr;
+    std::vector<Instruction> code;
+    int loops = 0;  // the for loops' registers needed
+};
+
+// The body of f translated (once per invocation), or null on the reference
+// path (TOLVANE_REFERENCE=1 in the environment).
+CompiledBody* InstructionsOf(Symbol* f);
+CompiledBody* TranslateBody(Symbol* f);
+// Runs the body in the frame ExecuteBody made; locals are allocated.
+void RunInstructions(CompiledBody* body);
+// Whether bodies run as instructions; read from the environment at the start of a run.
+void ChooseExecutionPath();
+// Forgets every translation (the program model they point into is going).
+void ReleaseInstructions();
+// Prints every body's instructions (for --dump-code).
+void DumpInstructions(Symbol* main);

@@ -1,0 +1,779 @@
+// The translation of a body's token code into instructions. It walks the
+// code as the executor would run it (the same token positions, the same
+// decisions on the same words) and emits, for each step, the instruction that
+// does what that step does, with the same pushes and pops of the operand
+// stack. Anything it does not cover throws Untranslated: the innermost
+// statement or expression around it whose extent the compiler recorded then
+// runs as token code, and the translation goes on after that extent.
+#include <cstring>
+
+#include "engine/CodeReader.h"
+#include "engine/Evaluator.h"
+#include "engine/Instructions.h"
+#include "frontend/Builtins.h"
+#include "frontend/TokenCode.h"
+#include "frontend/Tokens.h"
+
+namespace {
+
+struct Untranslated {};
+
+constexpr int MAX_FOR_NESTING = 16;
+
+static constexpr uint64_t continuesOperand =
+    1ull << TOKEN_LEFT_PAREN | 1ull << TOKEN_LEFT_BRACKET | 1ull << TOKEN_MINUS | 1ull << TOKEN_PLUS |
+    1ull << TOKEN_TIMES | 1ull << TOKEN_SLASH | 1ull << TOKEN_PERIOD | 1ull << TOKEN_ASSIGN |
+    1ull << TOKEN_NOT_EQUAL | 1ull << TOKEN_LESS | 1ull << TOKEN_LESS_EQUAL | 1ull << TOKEN_GREATER |
+    1ull << TOKEN_GREATER_EQUAL | 1ull << TOKEN_EQUAL | 1ull << TOKEN_OR | 1ull << TOKEN_AND;
+
+bool continues(Word token)
+{
+    return token >= 0 && token < 64 && (continuesOperand >> token & 1);
+}
+bool isRelation(Word op)
+{
+    return op >= TOKEN_NOT_EQUAL && op <= TOKEN_EQUAL;
+}
+bool isScalar(const TypeRecord* t)
+{
+    return t == TypeInt || t == TypeFloat || t == TypeBoolean;
+}
+int kindOf(const TypeRecord* t)
+{
+    return t == TypeFloat ? KIND_FLOAT : t == TypeBoolean ? KIND_BOOLEAN : KIND_INT;
+}
+
+class Translator {
+public:
+    Translator(Symbol* f, CompiledBody* body) : f_(f), body_(body), code_(f->kind.code), out_(body->code)
+    {
+        int length = f->kind.codeLength;
+        endOf_.assign(static_cast<size_t>(length) + 1, -1);
+        if (const std::vector<int32_t>* extents = BodyExtents(code_))
+            for (size_t k = 0; k + 1 < extents->size(); k += 2) {
+                int32_t start = (*extents)[k], end = (*extents)[k + 1];
+                if (start >= 0 && start < length && end > start && end <= length) endOf_[start] = end;
+            }
+        level_ = f->level + 1;
+    }
+
+    void translate()
+    {
+        at_ = code_;
+        if (*at_ != TOKEN_LEFT_BRACE) throw Untranslated();
+        ++at_;
+        const Word* limit = code_ + f_->kind.codeLength;
+        while (*at_ != TOKEN_RIGHT_BRACE) {
+            statement();
+            if (at_ >= limit) throw Untranslated();
+        }
+        size_t end = out_.size();
+        emit(OP_END);
+        for (size_t k : bodyBreaks_) out_[k].a = static_cast<int32_t>(end);
+        for (Instruction& i : out_)
+            if ((i.op == OP_TOKEN_STATEMENT || i.op == OP_BREAK) && i.a < 0) i.a = static_cast<int32_t>(end);
+    }
+
+private:
+    Symbol* f_;
+    CompiledBody* body_;
+    const Word* code_;
+    std::vector<Instruction>& out_;
+    std::vector<int32_t> endOf_;
+    int level_ = 0;
+    const Word* at_ = nullptr;  // the current token's word
+    int forDepth_ = 0;
+    // Open loops' break jumps, innermost last; breaks outside any loop end the body.
+    std::vector<std::vector<size_t>> loopBreaks_;
+    std::vector<size_t> bodyBreaks_;
+
+    Instruction& emit(int op)
+    {
+        out_.emplace_back();
+        out_.back().op = op;
+        return out_.back();
+    }
+    int here() const { return static_cast<int>(out_.size()); }
+    Word token() const { return *at_; }
+    Symbol* symbol() const { return SymbolAt(at_[1]); }
+    int endOf(const Word* p) const { return endOf_[static_cast<size_t>(p - code_)]; }
+    // A link word at p designates p + d - 1.
+    static const Word* target(const Word* link) { return link + *link - 1; }
+    static const Word* skipSemicolons(const Word* p)
+    {
+        while (*p == TOKEN_SEMICOLON) ++p;
+        return p;
+    }
+
+    int hopsTo(const Symbol* s) const { return level_ - s->level; }
+    Operand variable(const Symbol* s) const
+    {
+        Operand o;
+        o.hops = hopsTo(s);
+        o.slot = s->address;
+        o.kind = kindOf(s->type);
+        o.symbol = s;
+        return o;
+    }
+
+    // A token and symbol word that the token path takes as a simple operand:
+    // an int or float number, or an int or float variable or value parameter.
+    bool simple(const Word* p, Operand* o) const
+    {
+        Word t = p[0];
+        if (t != TOKEN_NUMBER && t != TOKEN_IDENTIFIER) return false;
+        Symbol* s = SymbolAt(p[1]);
+        if (s->type != TypeFloat && s->type != TypeInt) return false;
+        if (t == TOKEN_NUMBER) {
+            o->hops = -1;
+            o->kind = kindOf(s->type);
+            if (s->type == TypeFloat)
+                o->value.d = s->kind.value.d;
+            else
+                o->value.i = s->kind.value.i;
+            return true;
+        }
+        if (s->kind.form != Variable && s->kind.form != ValueParameter) return false;
+        *o = variable(s);
+        return true;
+    }
+    static TypeRecord* typeOf(const Operand& o) { return o.kind == KIND_FLOAT ? TypeFloat : TypeInt; }
+
+    // ---- expressions: the static type, or null for a token expression's dynamic one
+
+    TypeRecord* expression()
+    {
+        const Word* start = at_;
+        size_t mark = out_.size();
+        try {
+            return relation();
+        } catch (const Untranslated&) {
+            int end = endOf(start);
+            if (end < 0) throw;
+            out_.resize(mark);
+            Instruction& i = emit(OP_TOKEN_EXPRESSION);
+            i.code = start;
+            at_ = code_ + end;
+            return nullptr;
+        }
+    }
+    TypeRecord* typedExpression()
+    {
+        TypeRecord* t = expression();
+        if (!t) throw Untranslated();
+        return t;
+    }
+
+    TypeRecord* relation()
+    {
+        Operand a, b;
+        if (simple(at_, &a)) {
+            Word next = at_[2];
+            if (!continues(next)) {
+                emit(OP_PUSH).x = a;
+                at_ += 2;
+                return typeOf(a);
+            }
+            if ((next == TOKEN_PLUS || next == TOKEN_MINUS || next == TOKEN_TIMES || next == TOKEN_SLASH ||
+                 isRelation(next)) &&
+                simple(at_ + 3, &b) && !continues(at_[5])) {
+                bool ints = a.kind == KIND_INT && b.kind == KIND_INT;
+                Instruction& i = emit(OP_PUSH_BINARY);
+                i.x = a;
+                i.y = b;
+                i.a = next;
+                i.b = ints && next != TOKEN_SLASH ? KIND_INT : KIND_FLOAT;
+                at_ += 5;
+                if (isRelation(next)) return TypeBoolean;
+                return i.b == KIND_INT ? TypeInt : TypeFloat;
+            }
+        }
+        TypeRecord* left = sum();
+        Word op = token();
+        if (!isRelation(op)) return left;
+        ++at_;
+        TypeRecord* right = sum();
+        if (!isScalar(left) || !isScalar(right)) throw Untranslated();
+        if (left == TypeFloat || right == TypeFloat) {
+            if (left != TypeFloat) emit(OP_TO_FLOAT).a = 1;
+            if (right != TypeFloat) emit(OP_TO_FLOAT).a = 0;
+            emit(OP_COMPARE_F).a = op;
+        } else {
+            emit(OP_COMPARE_I).a = op;
+        }
+        return TypeBoolean;
+    }
+
+    // Converts the two top operands for an arithmetic operation; true when it is a float one.
+    bool arithmetic(TypeRecord* left, TypeRecord* right, bool alwaysFloat)
+    {
+        if (!isScalar(left) || !isScalar(right)) throw Untranslated();
+        if (!alwaysFloat && left != TypeFloat && right != TypeFloat) return false;
+        if (left != TypeFloat) emit(OP_TO_FLOAT).a = 1;
+        if (right != TypeFloat) emit(OP_TO_FLOAT).a = 0;
+        return true;
+    }
+
+    TypeRecord* sum()
+    {
+        Word sign = 0;
+        if (token() == TOKEN_PLUS || token() == TOKEN_MINUS) {
+            sign = token();
+            ++at_;
+        }
+        TypeRecord* left = product();
+        if (sign == TOKEN_MINUS) {
+            if (!isScalar(left)) throw Untranslated();
+            emit(left == TypeFloat ? OP_NEGATE_F : OP_NEGATE_I);
+        }
+        while (token() == TOKEN_PLUS || token() == TOKEN_MINUS || token() == TOKEN_OR) {
+            Word op = token();
+            ++at_;
+            TypeRecord* right = product();
+            if (!isScalar(left) || !isScalar(right)) throw Untranslated();
+            if (op == TOKEN_OR) {
+                emit(OP_OR);
+                left = TypeBoolean;
+            } else if (arithmetic(left, right, false)) {
+                emit(op == TOKEN_PLUS ? OP_ADD_F : OP_SUB_F);
+                left = TypeFloat;
+            } else {
+                emit(op == TOKEN_PLUS ? OP_ADD_I : OP_SUB_I);
+                left = TypeInt;
+            }
+        }
+        return left;
+    }
+
+    TypeRecord* product()
+    {
+        TypeRecord* left = operand();
+        while (token() == TOKEN_TIMES || token() == TOKEN_SLASH || token() == TOKEN_AND) {
+            Word op = token();
+            ++at_;
+            TypeRecord* right = operand();
+            if (!isScalar(left) || !isScalar(right)) throw Untranslated();
+            if (op == TOKEN_AND) {
+                emit(OP_AND);
+                left = TypeBoolean;
+            } else if (op == TOKEN_TIMES) {
+                bool floats = arithmetic(left, right, false);
+                emit(floats ? OP_MUL_F : OP_MUL_I);
+                left = floats ? TypeFloat : TypeInt;
+            } else {
+                arithmetic(left, right, true);
+                emit(OP_DIV_F);
+                left = TypeFloat;
+            }
+        }
+        return left;
+    }
+
+    TypeRecord* operand()
+    {
+        switch (token()) {
+            case TOKEN_IDENTIFIER: {
+                Symbol* s = symbol();
+                if (s->kind.form == Function) {
+                    if (s->kind.functionId >= BUILTIN_SIN && s->kind.functionId <= BUILTIN_POW)
+                        return elementary(s);
+                    return call(s);
+                }
+                TypeRecord* t = s->type;
+                Word after = at_[2];
+                if (isScalar(t) && after != TOKEN_LEFT_BRACKET && after != TOKEN_PERIOD) {
+                    Operand o = variable(s);
+                    o.indirect = s->kind.form == ReferenceParameter;
+                    emit(OP_PUSH).x = o;
+                    at_ += 2;
+                    return t;
+                }
+                if (t->form == FormArray && t->element && after == TOKEN_LEFT_BRACKET) return element(s);
+                if (Symbol* m = scalarMember(s)) {
+                    Instruction& i = emit(OP_PUSH_MEMBER);
+                    i.x = variable(s);
+                    i.a = m->address;
+                    i.b = kindOf(m->type);
+                    i.f = m;
+                    at_ += 5;
+                    return m->type;
+                }
+                throw Untranslated();
+            }
+            case TOKEN_NUMBER: {
+                Operand o;
+                if (!simple(at_, &o)) throw Untranslated();
+                emit(OP_PUSH).x = o;
+                at_ += 2;
+                return typeOf(o);
+            }
+            case TOKEN_LEFT_PAREN: {
+                ++at_;
+                TypeRecord* t = typedExpression();
+                if (token() != TOKEN_RIGHT_PAREN) throw Untranslated();
+                ++at_;
+                return t;
+            }
+            case TOKEN_NOT: {
+                ++at_;
+                TypeRecord* t = operand();
+                if (!isScalar(t)) throw Untranslated();
+                emit(t == TypeFloat ? OP_NOT_F : OP_NOT_I);
+                return t;
+            }
+            default:
+                throw Untranslated();
+        }
+    }
+
+    // The int, float or boolean data member m of "s.m" (at[0] the identifier of
+    // structure variable s) with nothing after it that goes on selecting; else null.
+    Symbol* scalarMember(Symbol* s) const
+    {
+        if (s->type->form != FormStruct || at_[2] != TOKEN_PERIOD || at_[3] != TOKEN_IDENTIFIER)
+            return nullptr;
+        Symbol* m = SymbolAt(at_[4]);
+        if (!m || !isScalar(m->type) || at_[5] == TOKEN_LEFT_BRACKET || at_[5] == TOKEN_PERIOD)
+            return nullptr;
+        return m;
+    }
+
+    // sin(x) .. sqrt(x), pow(x, y): each argument taken as a float, the value pushed.
+    TypeRecord* elementary(Symbol* s)
+    {
+        int number = s->kind.functionId;
+        at_ += 2;
+        if (token() != TOKEN_LEFT_PAREN) throw Untranslated();
+        ++at_;
+        TypeRecord* x = expression();
+        if (x && !isScalar(x)) throw Untranslated();
+        if (number == BUILTIN_POW) {
+            emit(OP_HOLD_FLOAT).t = x;
+            if (token() != TOKEN_COMMA) throw Untranslated();
+            ++at_;
+            size_t from = out_.size();
+            x = expression();
+            // The first argument waits in a register that a nested pow would overwrite.
+            for (size_t k = from; k < out_.size(); ++k)
+                if (out_[k].op == OP_HOLD_FLOAT) throw Untranslated();
+            if (x && !isScalar(x)) throw Untranslated();
+        }
+        if (token() != TOKEN_RIGHT_PAREN) throw Untranslated();
+        ++at_;
+        Instruction& i = emit(OP_ELEMENTARY);
+        i.a = number;
+        i.t = x;
+        i.f = s;
+        return TypeFloat;
+    }
+
+    // An int or float element of an array variable, at[0] its identifier.
+    TypeRecord* element(Symbol* s)
+    {
+        TypeRecord* e = s->type->element;
+        if (e != TypeFloat && e != TypeInt) throw Untranslated();
+        Operand index;
+        if (simple(at_ + 3, &index) && at_[5] == TOKEN_RIGHT_BRACKET && at_[6] != TOKEN_LEFT_BRACKET &&
+            at_[6] != TOKEN_PERIOD) {
+            Instruction& i = emit(OP_PUSH_ELEMENT);
+            i.x = variable(s);
+            i.y = index;
+            i.b = kindOf(e);
+            at_ += 6;
+            return e;
+        }
+        indexedAddress(s);
+        if (token() == TOKEN_LEFT_BRACKET || token() == TOKEN_PERIOD) throw Untranslated();
+        emit(OP_LOAD).b = kindOf(e);
+        return e;
+    }
+
+    // The address of an element of array variable s ("[" index ["," index] "]"),
+    // left on the top as the token path leaves it; at ends after the "]".
+    void indexedAddress(Symbol* s)
+    {
+        emit(OP_PUSH_CELL).x = variable(s);
+        at_ += 3;  // the identifier, its word and the "["
+        Instruction index;
+        index.op = OP_INDEX;
+        Operand first;
+        if (simple(at_, &first) && !continues(at_[2])) {
+            index.a = 1;
+            index.x = first;
+            at_ += 2;
+        } else {
+            TypeRecord* t = expression();
+            Instruction& i = emit(OP_INDEX_VALUE);  // the value into index register 0
+            i.t = t;
+            i.a = 0;
+        }
+        if (token() == TOKEN_COMMA) {
+            ++at_;
+            size_t from = out_.size();
+            TypeRecord* t = expression();
+            // The first index waits in a register that a nested index would overwrite.
+            for (size_t k = from; k < out_.size(); ++k)
+                if (out_[k].op == OP_INDEX_VALUE || out_[k].op == OP_INDEX) throw Untranslated();
+            Instruction& i = emit(OP_INDEX_VALUE);
+            i.t = t;
+            i.a = 1;
+            index.b = 1;
+        }
+        if (token() != TOKEN_RIGHT_BRACKET) throw Untranslated();  // a third index: the token path reports it
+        ++at_;
+        out_.push_back(index);
+    }
+
+    // A call of user function s, at[0] its identifier: the linkage, each
+    // argument straight into its parameter's slot, the body.
+    TypeRecord* call(Symbol* s)
+    {
+        if (s->kind.functionId >= BUILTIN_NEW || !s->kind.code) throw Untranslated();
+        at_ += 2;
+        if (token() != TOKEN_LEFT_PAREN) throw Untranslated();
+        emit(OP_CALL_BEGIN).f = s;
+        Symbol* p = s->kind.params.first;
+        if (!p) ++at_;
+        int count = 0;
+        for (; p; p = p->next, ++count) {
+            ++at_;
+            if (p->kind.form == ValueParameter) {
+                bind(p->type, expression());
+                continue;
+            }
+            if (token() != TOKEN_IDENTIFIER) throw Untranslated();
+            Symbol* v = symbol();
+            if (at_[2] == TOKEN_LEFT_BRACKET || at_[2] == TOKEN_PERIOD) throw Untranslated();
+            if (v->kind.form == Function) throw Untranslated();
+            Instruction& i = emit(OP_PUSH_ADDRESS);
+            i.x = variable(v);
+            i.b = v->type->form == FormArray || v->type->form == FormStruct ||
+                  v->kind.form == ReferenceParameter;
+            at_ += 2;
+        }
+        ++at_;
+        Instruction& i = emit(OP_CALL);
+        i.f = s;
+        i.a = count;
+        return s->type;
+    }
+
+    void bind(TypeRecord* parameter, TypeRecord* argument)
+    {
+        bool scalarParameter = parameter == TypeInt || parameter == TypeFloat || parameter == TypeBoolean;
+        if (scalarParameter && isScalar(argument)) {
+            bool toFloat = parameter == TypeFloat && argument != TypeFloat;
+            bool toInt = parameter != TypeFloat && argument == TypeFloat;
+            if (toFloat) emit(OP_TO_FLOAT).a = 0;
+            if (toInt) emit(OP_TRUNCATE);
+            return;
+        }
+        Instruction& i = emit(OP_BIND);
+        i.u = parameter;
+        i.t = argument;
+    }
+
+    // ---- statements
+
+    void statement()
+    {
+        const Word* start = at_;
+        size_t mark = out_.size();
+        size_t loops = loopBreaks_.size();
+        int depth = forDepth_;
+        int end = endOf(start);
+        try {
+            typedStatement();
+            if (end >= 0 && skipSemicolons(at_) != skipSemicolons(code_ + end)) throw Untranslated();
+        } catch (const Untranslated&) {
+            if (end < 0) throw;
+            out_.resize(mark);
+            forDepth_ = depth;
+            loopBreaks_.resize(loops);
+            forget(&bodyBreaks_, mark);
+            for (std::vector<size_t>& open : loopBreaks_) forget(&open, mark);
+            std::vector<size_t>& open = loopBreaks_.empty() ? bodyBreaks_ : loopBreaks_.back();
+            Instruction& i = emit(OP_TOKEN_STATEMENT);
+            i.code = start;
+            i.a = -1;
+            open.push_back(out_.size() - 1);
+            at_ = code_ + end;
+        }
+        at_ = skipSemicolons(at_);
+    }
+
+    // Drops the jumps at or after mark from a fix-up list.
+    static void forget(std::vector<size_t>* jumps, size_t mark)
+    {
+        size_t kept = 0;
+        for (size_t k : *jumps)
+            if (k < mark) (*jumps)[kept++] = k;
+        jumps->resize(kept);
+    }
+
+    void breakJump(int op)
+    {
+        emit(op).a = -1;
+        (loopBreaks_.empty() ? bodyBreaks_ : loopBreaks_.back()).push_back(out_.size() - 1);
+    }
+
+    void typedStatement()
+    {
+        if (token() == STATEMENT_MARKER) {
+            emit(OP_LINE).a = at_[1];
+            at_ += 2;
+        }
+        switch (token()) {
+            case TOKEN_IDENTIFIER:
+                named();
+                break;
+            case TOKEN_LEFT_BRACE:
+                ++at_;
+                while (token() != TOKEN_RIGHT_BRACE) {
+                    statement();
+                    if (at_ >= code_ + f_->kind.codeLength) throw Untranslated();
+                }
+                ++at_;
+                break;
+            case TOKEN_RIGHT_BRACE:
+            case TOKEN_SEMICOLON:
+                break;
+            case TOKEN_RETURN:
+                returnStatement();
+                break;
+            case TOKEN_BREAK:
+                ++at_;
+                breakJump(OP_BREAK);
+                break;
+            case TOKEN_IF:
+                ifStatement();
+                break;
+            case TOKEN_WHILE:
+                whileStatement();
+                break;
+            case TOKEN_FOR:
+                forStatement();
+                break;
+            case TOKEN_CASE:
+            case TOKEN_DO:
+            case TOKEN_EXPORT:
+                throw Untranslated();
+            default:
+                if (!InTokenSet(DeclarationStart, token())) throw Untranslated();
+                ++at_;  // a local declaration: its slot is made on entry
+                break;
+        }
+    }
+
+    void named()
+    {
+        Symbol* s = symbol();
+        if (s->kind.form == TypeName) {
+            at_ += 2;
+            return;
+        }
+        if (s->kind.form == Function) {
+            TypeRecord* result = call(s);
+            emit(OP_POP_VALUE).t = result;
+            return;
+        }
+        TypeRecord* t = s->type;
+        if ((t == TypeFloat || t == TypeInt) && s->kind.form != ReferenceParameter &&
+            at_[2] == TOKEN_ASSIGN) {
+            at_ += 3;
+            size_t mark = out_.size();
+            TypeRecord* v = expression();
+            if (v == t && out_.size() == mark + 1 && out_.back().op == OP_PUSH_BINARY) {
+                out_.back().op = OP_STORE_BINARY;
+                out_.back().z = variable(s);
+                return;
+            }
+            int last = out_.size() > mark ? out_.back().op : OP_END;
+            if (v == t && (last == OP_ADD_F || last == OP_SUB_F || last == OP_MUL_F || last == OP_ADD_I ||
+                           last == OP_SUB_I || last == OP_MUL_I)) {
+                // The operation's two operands go straight into the variable.
+                out_.back().op = OP_STORE_ARITHMETIC;
+                out_.back().a = last;
+                out_.back().x = variable(s);
+                return;
+            }
+            Instruction& i = emit(OP_STORE);
+            i.x = variable(s);
+            if (v != t) {
+                i.op = isScalar(v) ? OP_STORE_CONVERT : OP_STORE_GENERIC;
+                i.b = v ? kindOf(v) : 0;
+                i.t = v;
+                i.u = t;
+            }
+            return;
+        }
+        if (Symbol* m = scalarMember(s); m && at_[5] == TOKEN_ASSIGN) {
+            Instruction& address = emit(OP_MEMBER_TARGET);
+            address.x = variable(s);
+            address.a = m->address;
+            address.f = m;
+            at_ += 6;
+            TypeRecord* v = expression();
+            Instruction& i = emit(OP_STORE_TARGET);
+            i.t = v;
+            i.u = m->type;
+            return;
+        }
+        if (isScalar(t) && s->kind.form == ReferenceParameter && at_[2] == TOKEN_ASSIGN) {
+            // The address is taken (a push and a pop) before the value is computed.
+            emit(OP_STACK_CHECK);
+            at_ += 3;
+            TypeRecord* v = expression();
+            Instruction& i = emit(OP_STORE_REFERENCE);
+            i.x = variable(s);
+            i.t = v;
+            i.u = t;
+            return;
+        }
+        if (t->form == FormArray && t->element && (t->element == TypeFloat || t->element == TypeInt) &&
+            at_[2] == TOKEN_LEFT_BRACKET) {
+            indexedAddress(s);
+            if (token() != TOKEN_ASSIGN) throw Untranslated();
+            ++at_;
+            emit(OP_TARGET);
+            emit(OP_DEFER_BEGIN);
+            TypeRecord* v = expression();
+            Instruction& i = emit(OP_STORE_TARGET);
+            i.t = v;
+            i.u = t->element;
+            emit(OP_DEFER_END);
+            return;
+        }
+        throw Untranslated();
+    }
+
+    void returnStatement()
+    {
+        ++at_;
+        bool function = f_->kind.form == Function;
+        TypeRecord* t = function ? f_->type : TypeVoid;
+        if (function && t != TypeInt && t != TypeFloat) throw Untranslated();
+        TypeRecord* v = expression();
+        if (!function) {
+            // A worksheet's result is discarded: the value goes, the body ends.
+            emit(OP_POP_VALUE).t = v;
+            emit(OP_JUMP).a = -1;
+            bodyBreaks_.push_back(out_.size() - 1);
+            return;
+        }
+        Instruction& i = emit(OP_RETURN);
+        i.t = v;
+        i.u = t;
+    }
+
+    void ifStatement()
+    {
+        ++at_;
+        if (token() != ADDRESS_MARKER) throw Untranslated();
+        const Word* afterThen = target(at_ + 1);
+        at_ += 2;
+        expression();
+        size_t toElse = out_.size();
+        emit(OP_JUMP_FALSE);
+        statement();
+        if (token() == TOKEN_SEMICOLON) ++at_;
+        if (token() == TOKEN_ELSE) {
+            if (at_ != afterThen) throw Untranslated();
+            if (at_[1] != ADDRESS_MARKER) throw Untranslated();
+            const Word* end = target(at_ + 2);
+            size_t toEnd = out_.size();
+            emit(OP_JUMP);
+            out_[toElse].a = here();
+            at_ += 3;
+            statement();
+            if (skipSemicolons(end) != at_) throw Untranslated();
+            out_[toEnd].a = here();
+            return;
+        }
+        if (skipSemicolons(afterThen) != skipSemicolons(at_)) throw Untranslated();
+        out_[toElse].a = here();
+    }
+
+    void beginLoop() { loopBreaks_.emplace_back(); }
+    void endLoop(int exit)
+    {
+        for (size_t k : loopBreaks_.back()) out_[k].a = exit;
+        loopBreaks_.pop_back();
+    }
+
+    void whileStatement()
+    {
+        ++at_;
+        if (token() != ADDRESS_MARKER) throw Untranslated();
+        const Word* loopExit = target(at_ + 1);
+        at_ += 2;
+        int start = here();
+        expression();
+        size_t toExit = out_.size();
+        emit(OP_JUMP_FALSE);
+        beginLoop();
+        statement();
+        emit(OP_JUMP).a = start;
+        out_[toExit].a = here();
+        endLoop(here());
+        at_ = loopExit;
+    }
+
+    void forStatement()
+    {
+        at_ += 2;  // "for" "("
+        if (token() != ADDRESS_MARKER) throw Untranslated();
+        const Word* loopExit = target(at_ + 1);
+        at_ += 2;
+        if (token() != TOKEN_IDENTIFIER) throw Untranslated();
+        Symbol* control = symbol();
+        int form = control->kind.form;
+        if (control->type != TypeInt || (form != Variable && form != ValueParameter) ||
+            at_[2] != TOKEN_ASSIGN)
+            throw Untranslated();
+        if (forDepth_ >= MAX_FOR_NESTING) throw Untranslated();
+        int loop = forDepth_++;
+        if (forDepth_ > body_->loops) body_->loops = forDepth_;
+        emit(OP_STACK_CHECK);
+        at_ += 3;
+        for (int part = 0; part < 3; ++part) {
+            TypeRecord* t = expression();
+            Instruction& i = emit(OP_FOR_BOUND);
+            i.a = 3 * loop + part;
+            i.t = t;
+            if (token() != (part < 2 ? TOKEN_SEMICOLON : TOKEN_RIGHT_PAREN)) throw Untranslated();
+            ++at_;
+        }
+        int test = here();
+        Instruction& i = emit(OP_FOR_TEST);
+        i.a = loop;
+        i.x = variable(control);
+        beginLoop();
+        statement();
+        Instruction& step = emit(OP_FOR_STEP);
+        step.a = loop;
+        step.c = test + 1;
+        step.x = variable(control);
+        step.b = here();
+        out_[static_cast<size_t>(test)].c = here();
+        endLoop(here());
+        --forDepth_;
+        at_ = loopExit;
+    }
+};
+
+}  // namespace
+
+CompiledBody* TranslateBody(Symbol* f)
+{
+    auto* body = new CompiledBody;
+    body->owner = f;
+    if (!f->kind.code) return body;
+    try {
+        Translator(f, body).translate();
+    } catch (const Untranslated&) {
+        // The body has a construct without a recorded extent: it runs as token code.
+        body->code.clear();
+    }
+    return body;
+}
