@@ -169,6 +169,7 @@ static double erfcLarge(double a)
 
 double ErfFnc(double x)
 {
+    if (std::isnan(x)) return x;  // every branch below would read it as large
     double a = std::fabs(x);
     double e;
     if (a < 0.477)

@@ -97,6 +97,10 @@ double BetaCDF(double x, double a, double b, int* status = nullptr);
 // x with I_x(a, b) = p.
 double argBetaCDF(double p, double a, double b, int* status = nullptr);
 double ChiSquareCDF(double x, double df, int* status = nullptr);
+// False where ChiSquareCDF reports a range error instead of a value: for
+// df above 66, where the Wilson-Hilferty variate is below -18.8 (the
+// probability there is below 1e-78).
+bool ChiSquareCDFInRange(double x, double df);
 double argChiSquareCDF(double p, double df, int* status = nullptr);
 // F distribution function for integer degrees of freedom m, n.
 double F_CDF(double x, int m, int n, int* status = nullptr);

@@ -254,6 +254,13 @@ double ChiSquareCDF(double x, double df, int* status)
     return value;
 }
 
+bool ChiSquareCDFInRange(double x, double df)
+{
+    bool outOfRange;
+    chiSquareValue(x, df, &outOfRange);
+    return !outOfRange;
+}
+
 // The distribution function without its range report, for the searches:
 // below the Wilson-Hilferty range the value is 0 to double precision.
 static double chiSquareUnreported(double x, double df)

@@ -362,6 +362,164 @@ double unionByInclusion(const dMatrix& R, const dVector& b)
 
 }  // namespace
 
+// ---------------------------------------------------------------- one factor
+
+namespace {
+
+// The loadings l of a one-factor matrix, R_ij = l_i l_j for i != j with
+// every |l_i| < 1, or false when R has no such structure (to 1e-13). The
+// strongest correlation R_pq fixes the scale: l_p^2 = R_pq R_pr / R_qr for
+// the r that makes the quotient best conditioned, then l_i = R_ip / l_p;
+// the check over all pairs decides.
+bool oneFactorLoadings(const dMatrix& R, std::vector<double>& l)
+{
+    int m = R.rows;
+    l.assign(m, 0.0);
+    int p = 0, q = 1;
+    for (int i = 0; i < m; ++i)
+        for (int j = i + 1; j < m; ++j)
+            if (std::fabs(R(i, j)) > std::fabs(R(p, q))) p = i, q = j;
+    if (R(p, q) != 0.0) {
+        int r = -1;
+        double best = 0.0;
+        for (int k = 0; k < m; ++k)
+            if (k != p && k != q && std::fabs(R(p, k) * R(q, k)) > best)
+                best = std::fabs(R(p, k) * R(q, k)), r = k;
+        // No third variable correlates with both: only the pair is coupled,
+        // and any split of R_pq between them will do.
+        double lp2 = r < 0 ? std::fabs(R(p, q)) : R(p, q) * R(p, r) / R(q, r);
+        if (!(lp2 > 0.0 && lp2 < 1.0)) return false;
+        l[p] = std::sqrt(lp2);
+        for (int i = 0; i < m; ++i)
+            if (i != p) l[i] = R(i, p) / l[p];
+    }
+    for (int i = 0; i < m; ++i) {
+        if (!(1.0 - l[i] * l[i] > 1e-10)) return false;
+        for (int j = i + 1; j < m; ++j)
+            if (std::fabs(R(i, j) - l[i] * l[j]) > 1e-13) return false;
+    }
+    return true;
+}
+
+// Given the common factor z, the variables are independent:
+//   P(X <= b) = int phi(z) prod_i Phi((b_i - l_i z) / sqrt(1 - l_i^2)) dz
+// (Dunnett and Sobel 1955; Tong, The Multivariate Normal Distribution,
+// 1990, sec. 8.2), and the complement's integrand is 1 - prod, summed as
+// -expm1(sum log Phi) so that a small one keeps its digits.
+class OneFactorIntegrand {
+public:
+    OneFactorIntegrand(const std::vector<double>& l, const dVector& b)
+    {
+        for (size_t i = 0; i < l.size(); ++i) {
+            if (b[static_cast<int>(i)] == INF) continue;  // always holds
+            double s = std::sqrt(1.0 - l[i] * l[i]);
+            slope_.push_back(-l[i] / s);
+            offset_.push_back(b[static_cast<int>(i)] / s);
+        }
+    }
+    // The points where a factor turns from 0 to 1, edges for the quadrature.
+    std::vector<double> transitions() const
+    {
+        std::vector<double> z;
+        for (size_t i = 0; i < slope_.size(); ++i)
+            if (slope_[i] != 0.0) z.push_back(-offset_[i] / slope_[i]);
+        return z;
+    }
+    void operator()(double z, double& p, double& q) const
+    {
+        double prod = 1.0, logKeep = 0.0;
+        for (size_t i = 0; i < slope_.size(); ++i) {
+            double t = offset_[i] + slope_[i] * z;
+            double P = NormalCDF(t);
+            prod *= P;
+            logKeep += t > 0 ? std::log1p(-NormalCDF(-t)) : std::log(P);
+        }
+        double w = std::exp(-0.5 * z * z) / std::sqrt(TWO_PI);
+        p = w * prod;
+        q = w * -std::expm1(logKeep);
+    }
+
+private:
+    std::vector<double> slope_, offset_;
+};
+
+// Adaptive Gauss-Legendre over [a, b] of an integrand f(z, p, q) giving
+// the densities of P and of its complement: the 12- and 20-point rules agree
+// to tol in the value aimed at, or the interval is halved.
+template <class F>
+void adaptivePanel(const F& f, double a, double b, bool complement, double tol, int depth, double& p,
+                   double& q)
+{
+    static const GaussHalfRule twelve(12), twenty(20);
+    auto rule = [&](const GaussHalfRule& g, double& rp, double& rq) {
+        double mid = 0.5 * (a + b), half = 0.5 * (b - a);
+        rp = rq = 0.0;
+        for (size_t i = 0; i < g.x.size(); ++i)
+            for (double z : {mid - half * g.x[i], mid + half * g.x[i]}) {
+                double vp, vq;
+                f(z, vp, vq);
+                rp += g.w[i] * vp * half;
+                rq += g.w[i] * vq * half;
+            }
+    };
+    double cp, cq, fp, fq;
+    rule(twelve, cp, cq);
+    rule(twenty, fp, fq);
+    double gap = complement ? std::fabs(fq - cq) : std::fabs(fp - cp);
+    if (gap <= tol || depth >= 20) {
+        p += fp;
+        q += fq;
+        return;
+    }
+    double mid = 0.5 * (a + b);
+    adaptivePanel(f, a, mid, complement, tol, depth + 1, p, q);
+    adaptivePanel(f, mid, b, complement, tol, depth + 1, p, q);
+}
+
+// P = baseP + int f and q = baseQ + int f over [from, to] to about 1e-12
+// relative: panels of width at most 1/2, split at the given points where
+// the integrand bends or turns sharply so that each sits on an edge; a
+// first pass with the 20-point rule sets the absolute tolerance.
+template <class F>
+MultiNormalResult panelIntegral(const F& f, std::vector<double> edges, double from, double to,
+                                bool complement, double baseP, double baseQ)
+{
+    for (double z = std::ceil(2.0 * from) / 2.0; z < to; z += 0.5) edges.push_back(z);
+    edges.push_back(from);
+    edges.push_back(to);
+    std::erase_if(edges, [&](double z) { return !(z >= from && z <= to); });
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    double roughP = baseP, roughQ = baseQ;
+    for (size_t k = 0; k + 1 < edges.size(); ++k)
+        adaptivePanel(f, edges[k], edges[k + 1], complement, INF, 0, roughP, roughQ);
+    double tol = 1e-14 * (complement ? roughQ : roughP);
+    MultiNormalResult r;
+    if (!(tol > 0.0)) {  // the value aimed at is 0 to rounding
+        r.p = std::clamp(roughP, 0.0, 1.0);
+        r.q = std::clamp(roughQ, 0.0, 1.0);
+        return r;
+    }
+    r.p = baseP;
+    r.q = baseQ;
+    for (size_t k = 0; k + 1 < edges.size(); ++k)
+        adaptivePanel(f, edges[k], edges[k + 1], complement, tol, 0, r.p, r.q);
+    r.p = std::clamp(r.p, 0.0, 1.0);
+    r.q = std::clamp(r.q, 0.0, 1.0);
+    return r;
+}
+
+// phi underflows beyond this reach.
+const double NORMAL_REACH = 38.5;
+
+MultiNormalResult oneFactorCDF(const std::vector<double>& l, const dVector& b, bool complement)
+{
+    OneFactorIntegrand f(l, b);
+    return panelIntegral(f, f.transitions(), -NORMAL_REACH, NORMAL_REACH, complement, 0.0, 0.0);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- m >= 4
 
 namespace {
@@ -373,6 +531,7 @@ namespace {
 struct Factorised {
     int m = 0;
     int rank = 0;
+    double rough = 1.0;     // Genz and Bretz's product of the ordered conditional probabilities, a rough P
     std::vector<double> L;  // m x m, row-major
     std::vector<double> b;
     std::vector<std::vector<int>> boundRows;
@@ -429,6 +588,7 @@ Factorised factorise(const dMatrix& R, const dVector& limits)
             }
         }
         if (best < 0) break;
+        f.rough *= bestP;
         swapRows(j, best);
         double ljj = std::sqrt(C[j * m + j]);
         f.L[j * m + j] = ljj;
@@ -541,7 +701,15 @@ double shiftValue(uint64_t& state)
     return static_cast<double>(z >> 11) * 0x1.0p-53;
 }
 
-MultiNormalResult integrate(const Factorised& f, bool complement)
+// The sequence is extensible, so every point spent counts towards the
+// final value. Randomised Korobov lattice rules (Sloan and Joe 1994; the
+// choice of Genz and Bretz 2009) were tried in its place, with generators
+// searched for the weighted figure of merit P_2 in nine dimensions: at the
+// same number of points they came out only 1.3 to 4 times more accurate on
+// seven- to ten-variable two-factor test problems, and as a lattice cannot
+// be extended, doubling it to the next rule spends twice the points, which
+// cancels the gain.
+MultiNormalResult integrate(const Factorised& f, bool complement, double absTol = 0.0, int budgetShift = 0)
 {
     MultiNormalResult r;
     int dim = f.rank - 1;
@@ -556,7 +724,8 @@ MultiNormalResult integrate(const Factorised& f, bool complement)
     for (double& s : shift) s = shiftValue(state);
     std::array<double, SHIFTS> sumP{}, sumQ{};
     const double relTol = 1e-6;
-    const long long maxPoints = 1ll << 17;  // per shift; each point is an antithetic pair
+    const long long maxPoints =
+        std::max(256ll, (1ll << 17) >> budgetShift);  // per shift; each point is an antithetic pair
     long long done = 0;
     for (long long next = 256;; next *= 2) {
         for (int s = 0; s < SHIFTS; ++s) {
@@ -584,7 +753,7 @@ MultiNormalResult integrate(const Factorised& f, bool complement)
         double error = 3.0 * std::sqrt(var / (SHIFTS * (SHIFTS - 1.0)));
         r.error = error;
         r.points = static_cast<int>(std::min<long long>(2ll * SHIFTS * done, 2147483647ll));
-        if (error <= relTol * std::fabs(mean) || error < 1e-300 || done >= maxPoints) break;
+        if (error <= std::max(relTol * std::fabs(mean), absTol) || error < 1e-300 || done >= maxPoints) break;
     }
     double p = 0.0, q = 0.0;
     for (int s = 0; s < SHIFTS; ++s) {
@@ -594,6 +763,154 @@ MultiNormalResult integrate(const Factorised& f, bool complement)
     r.p = p / SHIFTS;
     r.q = q / SHIFTS;
     return r;
+}
+
+// 1 - P(X <= b) as the sum over the components of the probability that it
+// is the first to exceed its limit, the components taken in order of
+// decreasing exceedance probability:
+//   q = sum_k P(X_k > b_k, X_j <= b_j for j before k).
+// The terms are orthant probabilities of k variables (X_k's sign turned);
+// the first six are exact by Plackett's identity unless singular, the rest
+// go to the quasi-Monte Carlo rule. Those come last and are the smallest, and each is
+// the tail probability of its component times a conditional probability
+// that is near 1 when the components are rare, an integrand of small
+// variance: so a small union keeps the relative accuracy of its exact
+// leading terms, where the product integrand's complement loses it, and a P
+// that is not small gets 1 - q to a small absolute error.
+MultiNormalResult unionByFirstFailure(const dMatrix& R, const dVector& b, bool complement)
+{
+    int m = b.size;
+    std::vector<int> order(m);
+    for (int i = 0; i < m; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int u, int v) { return b[u] < b[v]; });
+    struct Term {
+        dMatrix R;
+        dVector b;
+        Factorised f;
+        bool exact;
+    };
+    std::vector<Term> terms;
+    int sampled = 0;
+    for (int k = 0; k < m; ++k) {
+        int n = k + 1;
+        if (b[order[k]] == INF) continue;  // a component that cannot fail
+        Term t{dMatrix(n, n), dVector(n), {}, false};
+        for (int u = 0; u < n; ++u) {
+            double su = u == k ? -1.0 : 1.0;
+            t.b[u] = su * b[order[u]];
+            for (int v = 0; v < n; ++v) {
+                double sv = v == k ? -1.0 : 1.0;
+                t.R(u, v) = u == v ? 1.0 : su * sv * R(order[u], order[v]);
+            }
+        }
+        t.f = factorise(t.R, t.b);
+        // A singular term stays with the product integrand, which folds its
+        // dependent rows; the recursion would meet the singularity at every level.
+        t.exact = n <= EXACT_DIMENSIONS && t.f.rank == n;
+        if (!t.exact) ++sampled;
+        terms.push_back(std::move(t));
+    }
+    // The sampled terms share the point budget of one integral, and the
+    // 1e-6 of three standard errors of the value asked for, bounded by the
+    // terms so far (from below for q, from above for P): a term far below it
+    // needs no relative accuracy of its own.
+    int budgetShift = 0;
+    while ((1 << budgetShift) < sampled) ++budgetShift;
+    double share = 1e-6 / std::max(1, sampled);
+    MultiNormalResult r;
+    for (const Term& t : terms) {
+        if (t.exact) {
+            r.q += plackettCDF(boxOf(t.R, t.b, 1.0));
+            continue;
+        }
+        MultiNormalResult v = integrate(t.f, false, share * (complement ? r.q : 1.0 - r.q), budgetShift);
+        r.q += v.p;
+        r.error += v.error;
+        r.points =
+            static_cast<int>(std::min<long long>(static_cast<long long>(r.points) + v.points, 2147483647ll));
+    }
+    r.q = std::clamp(r.q, 0.0, 1.0);
+    r.p = 1.0 - r.q;
+    return r;
+}
+
+// Two independent directions (a system over a plane of standard normals,
+// such as the linearised failure modes of a structure with two random
+// loads): with the factor of rank 2 the probability is a one-dimensional
+// integral over the first variable,
+//   P = int_{lo}^{up} phi(y) [Phi(U(y)) - Phi(L(y))]_+ dy,
+// U the least and L the greatest of the bounds the other rows put on the
+// second variable, lines in y. Between the points where two lines cross the
+// integrand is smooth, so quadrature split there is exact to rounding,
+// where the quasi-Monte Carlo rule would meet the kinks.
+class RankTwoIntegrand {
+public:
+    explicit RankTwoIntegrand(const Factorised& f)
+    {
+        for (int i : f.boundRows[1]) {
+            double c = f.at(i, 1);
+            (c > 0 ? upper_ : lower_).push_back({f.b[i] / c, -f.at(i, 0) / c});
+        }
+    }
+    // Where two of the lines cross.
+    std::vector<double> crossings() const
+    {
+        std::vector<Line> all(upper_);
+        all.insert(all.end(), lower_.begin(), lower_.end());
+        std::vector<double> z;
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j)
+                if (all[i].slope != all[j].slope)
+                    z.push_back((all[j].offset - all[i].offset) / (all[i].slope - all[j].slope));
+        return z;
+    }
+    void operator()(double y, double& p, double& q) const
+    {
+        double up = INF, lo = -INF;
+        for (const Line& l : upper_) up = std::min(up, l.offset + l.slope * y);
+        for (const Line& l : lower_) lo = std::max(lo, l.offset + l.slope * y);
+        double w = std::exp(-0.5 * y * y) / std::sqrt(TWO_PI);
+        if (!(up > lo)) {
+            p = 0.0;
+            q = w;
+            return;
+        }
+        double below = NormalCDF(lo), above = NormalCDF(-up);
+        // The difference on the side of zero where both terms are small.
+        double e = lo > 0 ? NormalCDF(-lo) - above : NormalCDF(up) - below;
+        p = w * std::max(0.0, e);
+        q = w * std::min(1.0, below + above);
+    }
+
+private:
+    struct Line {
+        double offset, slope;
+    };
+    std::vector<Line> upper_, lower_;
+};
+
+MultiNormalResult rankTwoCDF(const Factorised& f, bool complement)
+{
+    double lo = -INF, up = INF;
+    for (int i : f.boundRows[0]) {
+        double l = f.at(i, 0), t = f.b[i] / l;
+        if (l > 0)
+            up = std::min(up, t);
+        else
+            lo = std::max(lo, t);
+    }
+    MultiNormalResult r;
+    if (!(up > lo)) {
+        r.q = 1.0;
+        return r;
+    }
+    RankTwoIntegrand g(f);
+    double from = std::max(lo, -NORMAL_REACH), to = std::min(up, NORMAL_REACH);
+    if (!(to > from)) {  // all of the mass sits beyond the reach
+        r.q = 1.0;
+        return r;
+    }
+    return panelIntegral(g, g.crossings(), from, to, complement, 0.0, NormalCDF(lo) + NormalCDF(-up));
 }
 
 }  // namespace
@@ -638,5 +955,14 @@ MultiNormalResult MultiNormalCDF(const dMatrix& R, const dVector& b, bool comple
         r.q = unionByInclusion(R, b);
         return r;
     }
-    return integrate(factorise(R, b), complement);
+    std::vector<double> loadings;
+    if (oneFactorLoadings(R, loadings)) return oneFactorCDF(loadings, b, complement);
+    Factorised f = factorise(R, b);
+    if (f.rank == 2) return rankTwoCDF(f, complement);
+    // P itself by the first-failure sum too unless it is small, where 1 - q
+    // would cancel (a parallel system): there the product integrand keeps
+    // its relative accuracy. The threshold is where the two measured equal
+    // on ten variables.
+    if (complement || f.rough >= 0.1) return unionByFirstFailure(R, b, complement);
+    return integrate(f, complement);
 }

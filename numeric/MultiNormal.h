@@ -10,17 +10,26 @@
 // integrals of probabilities of two variables fewer, recursively (Genz's
 // trivariate method of 2004 is its m = 3 case): exact to about 1e-12, and
 // the complement by inclusion and exclusion over the exceedances. From m = 7
-// on the integral is Genz's separation of variables (1992) with the
-// variable ordering of Genz and Bretz (2002, 2009), integrated by a
-// deterministic quasi-Monte Carlo rule: a Kronecker (Richtmyer) sequence with
-// square roots of primes, the tent transform, antithetic pairs and 12 fixed
-// shifts whose spread estimates the error. Points are added until three
-// standard errors fall below 1e-6 of the value or 3.1 million integrand
-// values are spent, which holds P to about 1e-5 relative for m <= 10 and a
-// small complement to about 1e-4. A singular R (more components than
-// variables, or dependent ones) is handled exactly: a correlation of 1 merges
-// two variables, and the factorisation folds each dependent row into a bound
-// on the last variable it involves, so the integrand stays smooth.
+// on a one-factor matrix (R_ij = l_i l_j, the equicorrelated one among
+// them) is one-dimensional given the common factor and is integrated
+// adaptively to about 1e-12 in P and the complement alike, and so is a
+// matrix of rank 2 (directions in a plane), integrated over the first
+// variable between the points where the bounds on the second cross. Any other
+// matrix goes to Genz's separation of variables (1992) with the variable
+// ordering of Genz and Bretz (2002, 2009), integrated by a deterministic
+// quasi-Monte Carlo rule: a Kronecker (Richtmyer) sequence with square roots
+// of primes, the tent transform, antithetic pairs and 12 fixed shifts whose
+// spread estimates the error; points are added until three standard errors
+// fall below 1e-6 of the value or 3.1 million integrand values are spent.
+// The complement, and P unless it is small, come from the sum over the
+// components of the probability of failing first, whose first six terms
+// are exact and whose rest are small and smooth: measured within 4e-7 of
+// independent references for m <= 10, mostly within a fraction of a second.
+// A small P (a parallel system) keeps the product integrand, about 2e-6 at
+// the point budget. A singular R (more components than variables, or
+// dependent ones) is handled exactly: a correlation of 1 merges two
+// variables, and the factorisation folds each dependent row into a bound on
+// the last variable it involves, so the integrand stays smooth.
 #pragma once
 
 #include "numeric/Vector.h"

@@ -17,6 +17,37 @@ double NormalTailQuantile(double p)
     return z;
 }
 
+// Stirling's series for ln Gamma(a + 1) - (a + 1/2) ln a + a - ln sqrt(2 pi),
+// to its term in a^-13: for a >= 10 the first term left out is below 3e-17.
+static double stirlingSeries(double a)
+{
+    static const double B[7] = {1.0 / 12,   -1.0 / 360,      1.0 / 1260, -1.0 / 1680,
+                                1.0 / 1188, -691.0 / 360360, 1.0 / 156};
+    double z = 1.0 / (a * a), s = 0.0;
+    for (int k = 6; k >= 0; --k) s = s * z + B[k];
+    return s / a;
+}
+
+// ln(x^a e^-x / Gamma(a + 1)), the factor before the series of P(a, x).
+// Below a = 10 the power and the exponential are formed as they are: pow is
+// accurate to an ulp, where a ln x - x would carry the rounding of a ln x
+// (up to 1e-13 relative when x is tiny). Above, a ln x - x and ln Gamma(a + 1)
+// cancel: the factor is a ln(x/a) - (x - a) less Stirling's form of ln
+// Gamma(a + 1), with the first two terms as -a (mu - ln(1 + mu)), mu = x/a - 1,
+// near x = a, where they cancel in turn (DiDonato and Morris, ACM TOMS 12
+// (1986) 377-393, their rcomp).
+static double logGammaSeriesFactor(double a, double x)
+{
+    if (a < 10.0) {
+        double f = std::pow(x, a) * std::exp(-x) / GammaFnc(a + 1.0);
+        if (f > DBL_MIN) return std::log(f);
+        return a * std::log(x) - x - logGammaFnc(a + 1.0);
+    }
+    double mu = (x - a) / a;
+    double t = std::fabs(mu) < 0.5 ? -a * (mu - std::log1p(mu)) : a * std::log(x / a) - (x - a);
+    return t - 0.5 * std::log(6.283185307179586 * a) - stirlingSeries(a);
+}
+
 // Lentz's evaluation of the continued fraction of Q(a, x) (Numerical Recipes,
 // 2nd ed., section 6.2), to the rounding level rather than single precision.
 double logGammaUpperTail(double a, double x)
@@ -36,7 +67,32 @@ double logGammaUpperTail(double a, double x)
         h *= del;
         if (std::fabs(del - 1.0) < 1e-15) break;
     }
-    return -x + a * std::log(x) - logGammaFnc(a) + std::log(h);
+    // For large shapes the factor x^a e^-x / Gamma(a) in the form whose terms
+    // do not cancel (1e-10 in ln Q at a = 1e5 otherwise).
+    double lnFactor =
+        a >= 10.0 ? logGammaSeriesFactor(a, x) + std::log(a) : -x + a * std::log(x) - logGammaFnc(a);
+    return lnFactor + std::log(h);
+}
+
+// The series sum_n x^n / ((a + 1) ... (a + n)) of P(a, x) for x < a + 1, to
+// the rounding level: it stops once the geometric bound of what is left,
+// term x / (a + n + 1 - x), is below 1e-17 of the sum.
+static double gammaSeriesSum(double a, double x)
+{
+    double term = 1.0, sum = 1.0;
+    for (int n = 1; n < 1000000; ++n) {
+        term *= x / (a + n);
+        sum += term;
+        if (term * x < 1e-17 * sum * (a + n + 1.0 - x)) break;
+    }
+    return sum;
+}
+
+double logGammaLowerTail(double a, double x)
+{
+    if (x <= 0) return -INFINITY;
+    if (!(x < a + 1.0)) return std::log1p(-std::exp(logGammaUpperTail(a, x)));
+    return logGammaSeriesFactor(a, x) + std::log(gammaSeriesSum(a, x));
 }
 
 // The continued fraction of I_x(a, b) by Lentz's method (Numerical Recipes,
@@ -119,6 +175,43 @@ double argGammaUpperTail(double q, double a)
     return bracketedNewton(h, lo, hi, x);
 }
 
+// The x = e^u where h(u) = 0 for a monotone h with h(lo) < 0 < h(hi),
+// solved in u by bracketedNewton from u and finished by one Newton step in x
+// itself: the root in u is only as fine as the rounding of u (|u| 1e-16, so
+// 3e-14 relative at x = 1e-120), the step in x is not. 0 where h(lo) >= 0.
+template <class F>
+static double rootInLog(F h, double lo, double hi, double u)
+{
+    double dh = 0.0;
+    if (h(lo, dh) >= 0) return 0.0;
+    if (!(u > lo && u < hi)) u = 0.5 * (lo + hi);
+    u = bracketedNewton(h, lo, hi, u);
+    double r = h(u, dh);
+    double x = std::exp(u);
+    return dh > 0 ? x - x * r / dh : x;
+}
+
+// Solved in u = ln x, where ln P is nearly linear (P ~ x^a / Gamma(a + 1),
+// whose inversion is the start for small shapes, as in DiDonato and Morris;
+// Wilson and Hilferty's cube-root normal approximation for large ones).
+// d ln P / du = a / S, S the series sum.
+double argGammaLowerTail(double p, double a)
+{
+    double lp = std::log(p);
+    auto h = [a, lp](double u, double& dh) {
+        double x = std::exp(u);
+        double S = gammaSeriesSum(a, x);
+        dh = a / S;
+        return logGammaSeriesFactor(a, x) + std::log(S) - lp;
+    };
+    double u = (lp + logGammaFnc(a + 1.0)) / a;
+    if (a >= 10.0) {
+        double z = NormalTailQuantile(p), v = 1.0 / (9.0 * a), w = 1.0 - v + z * std::sqrt(v);
+        u = w > 0 ? std::log(a) + 3.0 * std::log(w) : std::log(DBL_MIN);
+    }
+    return rootInLog(h, std::log(DBL_MIN), std::log(a), u);
+}
+
 // Solved in u = ln x, where ln I is nearly linear (I ~ x^a / (a B(a, b))).
 double argBetaLowerTail(double p, double a, double b)
 {
@@ -130,9 +223,6 @@ double argBetaLowerTail(double p, double a, double b)
         dh = std::exp(a * u + (b - 1.0) * std::log1p(-x) - lnB - lI);
         return lI - lp;
     };
-    double lo = std::log(DBL_MIN), hi = std::log((a + 1.0) / (a + b + 2.0)), dh = 0.0;
-    if (h(lo, dh) >= 0) return 0.0;
     double u = (lp + std::log(a) + lnB) / a;
-    if (!(u > lo && u < hi)) u = 0.5 * (lo + hi);
-    return std::exp(bracketedNewton(h, lo, hi, u));
+    return rootInLog(h, std::log(DBL_MIN), std::log((a + 1.0) / (a + b + 2.0)), u);
 }

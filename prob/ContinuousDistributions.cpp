@@ -79,7 +79,11 @@ double ChiSquare::pdf(double x)
 double ChiSquare::cdf(double x)
 {
     if (std::isnan(x)) return x;
-    return x < range[0] ? 0.0 : ChiSquareCDF(x, par[0]);
+    if (x < range[0]) return 0.0;
+    // Where the routine gives up (far below the mean of a law of many degrees
+    // of freedom) the lower tail's own form answers.
+    if (!ChiSquareCDFInRange(x, par[0])) return lowerCdf(x);
+    return ChiSquareCDF(x, par[0]);
 }
 double ChiSquare::quantile(double p)
 {
@@ -552,17 +556,19 @@ double Weibull::stdv()
     return WeibullStdv(par[0], par[1]);
 }
 
-// ---------------------------------------------------------------- upper tails
+// ---------------------------------------------------------------- tails
 //
-// Only the upper tail needs its own forms: the lower tail's probabilities are
-// themselves tiny numbers, which a double holds to full precision.
+// Both tails need forms of their own. In the upper tail 1 - cdf(x) rounds to
+// 0; in the lower tail cdf(x) is a tiny number a double could hold, but the
+// ordinary routines reach only single precision there, or round it to 0, or
+// (the Gamma quantile) give up.
 
-// P(X > x) of a law whose tail is I_t(a, b) at t, by the continued fraction
-// where t is below the fraction's switch, else from the distribution function.
-static double betaTail(double a, double b, double t, double complement)
+// A tail probability that is I_t(a, b) at t, by the continued fraction where
+// t is below the fraction's switch, else the value the caller has.
+static double betaTail(double a, double b, double t, double otherwise)
 {
     if (t < (a + 1.0) / (a + b + 2.0)) return std::exp(logBetaLowerTail(a, b, t));
-    return complement;
+    return otherwise;
 }
 
 double Beta::ccdf(double x)
@@ -679,18 +685,44 @@ double SmallestValue::upperQuantile(double q)
     return par[1] + std::log(-std::log(q)) / par[0];
 }
 
-// P(T > x) = I_t(nu/2, 1/2) / 2 with t = nu/(nu + x^2), for x > 0.
+// P(T > x) = I_t(nu/2, 1/2) / 2 with t = nu/(nu + x^2), for x > 0. Far out
+// (x above 1e100, where x^2 may overflow) I_t is its leading term
+// t^a / (a B(a, 1/2)), a = nu/2, to double precision: the next is t times
+// smaller. It is formed in logarithms, ln t = ln nu - 2 ln x.
+static double lnLeadingStudentTerm(double a)
+{
+    return std::log(a) + logGammaFnc(a) + logGammaFnc(0.5) - logGammaFnc(a + 0.5);
+}
+
+static double studentTail(double nu, double x, double otherwise)
+{
+    double a = 0.5 * nu;
+    if (x > 1e100) return 0.5 * std::exp(a * (std::log(nu) - 2.0 * std::log(x)) - lnLeadingStudentTerm(a));
+    return betaTail(a, 0.5, nu / (nu + x * x), otherwise) / 2.0;
+}
+
+// The x > 0 with P(T > x) = q. Below 2 degrees of freedom t can fall below
+// the smallest normal double while x is still a double (Cauchy's x at
+// q = 1e-300 is 3e299): there the leading term inverts in logarithms. end
+// where x overflows.
+static double studentTailQuantile(double nu, double q, double end)
+{
+    double a = 0.5 * nu;
+    double t = argBetaLowerTail(2.0 * q, a, 0.5);
+    if (t > 0) return std::sqrt(nu * (1.0 / t - 1.0));
+    double lnt = (std::log(2.0 * q) + lnLeadingStudentTerm(a)) / a;
+    double x = std::sqrt(nu) * std::exp(-0.5 * lnt);
+    return std::isfinite(x) ? x : end;
+}
+
 double t_dist::ccdf(double x)
 {
-    double nu = par[0];
     if (x <= 0) return 1.0 - cdf(x);
-    return betaTail(0.5 * nu, 0.5, nu / (nu + x * x), 2.0 * (1.0 - cdf(x))) / 2.0;
+    return studentTail(par[0], x, 2.0 * (1.0 - cdf(x)));
 }
 double t_dist::upperQuantile(double q)
 {
-    double nu = par[0];
-    double t = argBetaLowerTail(2.0 * q, 0.5 * nu, 0.5);
-    return t > 0 ? std::sqrt(nu * (1.0 / t - 1.0)) : range[1];
+    return studentTailQuantile(par[0], q, range[1]);
 }
 
 double Uniform::ccdf(double x)
@@ -711,4 +743,117 @@ double Weibull::ccdf(double x)
 double Weibull::upperQuantile(double q)
 {
     return par[1] * std::pow(-std::log(q), 1.0 / par[0]);
+}
+
+// The lower tails, for probabilities below LOWER_TAIL_SWITCH.
+
+double Beta::lowerCdf(double x)
+{
+    if (x < range[0]) return 0.0;
+    if (x > range[1]) return 1.0;
+    return betaTail(par[0], par[1], x, cdf(x));
+}
+double Beta::lowerQuantile(double p)
+{
+    return argBetaLowerTail(p, par[0], par[1]);
+}
+
+double ChiSquare::lowerCdf(double x)
+{
+    return x < range[0] ? 0.0 : std::exp(logGammaLowerTail(0.5 * par[0], 0.5 * x));
+}
+double ChiSquare::lowerQuantile(double p)
+{
+    return 2.0 * argGammaLowerTail(p, 0.5 * par[0]);
+}
+
+// 1 - e^-t and its inverse by expm1 and log1p: the plain forms round to 0
+// below t = 1e-16.
+double Exponential::lowerCdf(double x)
+{
+    return x <= range[0] ? 0.0 : -std::expm1(-par[0] * x);
+}
+double Exponential::lowerQuantile(double p)
+{
+    return -std::log1p(-p) / par[0];
+}
+
+// P(F <= x) = I_t(m/2, n/2) with t = m x/(m x + n).
+double F_dist::lowerCdf(double x)
+{
+    if (x < range[0]) return 0.0;
+    double m = static_cast<int>(par[0]), n = static_cast<int>(par[1]);
+    return betaTail(0.5 * m, 0.5 * n, m * x / (m * x + n), cdf(x));
+}
+double F_dist::lowerQuantile(double p)
+{
+    double m = static_cast<int>(par[0]), n = static_cast<int>(par[1]);
+    double t = argBetaLowerTail(p, 0.5 * m, 0.5 * n);
+    return n * t / (m * (1.0 - t));
+}
+
+double Gamma::lowerCdf(double x)
+{
+    return x < range[0] ? 0.0 : std::exp(logGammaLowerTail(par[0], x / par[1]));
+}
+double Gamma::lowerQuantile(double p)
+{
+    return par[1] * argGammaLowerTail(p, par[0]);
+}
+
+// exp(-exp(-t)) is as accurate as its argument in the lower tail, and so is
+// its inverse through ln p.
+double LargestValue::lowerCdf(double x)
+{
+    return cdf(x);
+}
+double LargestValue::lowerQuantile(double p)
+{
+    return par[1] - std::log(-std::log(p)) / par[0];
+}
+
+double Rayleigh::lowerCdf(double x)
+{
+    return x <= range[0] ? 0.0 : -std::expm1(-x * x / (2 * par[0] * par[0]));
+}
+double Rayleigh::lowerQuantile(double p)
+{
+    return par[0] * std::sqrt(-2.0 * std::log1p(-p));
+}
+
+double SmallestValue::lowerCdf(double x)
+{
+    return x <= range[0] ? 0.0 : -std::expm1(-std::exp(par[0] * (x - par[1])));
+}
+double SmallestValue::lowerQuantile(double p)
+{
+    return par[1] + std::log(-std::log1p(-p)) / par[0];
+}
+
+// The law is symmetric about 0.
+double t_dist::lowerCdf(double x)
+{
+    return x < 0 ? ccdf(-x) : cdf(x);
+}
+double t_dist::lowerQuantile(double p)
+{
+    return -studentTailQuantile(par[0], p, -range[0]);
+}
+
+double Uniform::lowerCdf(double x)
+{
+    return cdf(x);
+}
+double Uniform::lowerQuantile(double p)
+{
+    return par[0] + (par[1] - par[0]) * p;
+}
+
+double Weibull::lowerCdf(double x)
+{
+    return x <= 0 ? 0.0 : -std::expm1(-std::pow(x / par[1], par[0]));
+}
+double Weibull::lowerQuantile(double p)
+{
+    return par[1] * std::pow(-std::log1p(-p), 1.0 / par[0]);
 }

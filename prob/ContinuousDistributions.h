@@ -22,12 +22,23 @@
     double ccdf(double x) override; \
     double upperQuantile(double q) override
 
+// The far lower tail, down to probabilities of 1e-300: closed forms with
+// log1p and expm1 where the law has them, else the tail functions.
+#define TOLVANE_VAR_LOWER_TAIL          \
+    bool hasLowerTail() const override  \
+    {                                   \
+        return true;                    \
+    }                                   \
+    double lowerCdf(double x) override; \
+    double lowerQuantile(double p) override
+
 // a, b (shapes) on the range, by default (0, 1).
 class Beta : public Var {
 public:
     Beta() : Var(VAR_BETA) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // nu (degrees of freedom).
@@ -36,6 +47,7 @@ public:
     ChiSquare() : Var(VAR_CHISQUARE) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // lambda (rate); the lower range end itself has no density.
@@ -44,6 +56,7 @@ public:
     Exponential() : Var(VAR_EXPONENTIAL) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // nu1, nu2 (degrees of freedom).
@@ -52,6 +65,7 @@ public:
     F_dist() : Var(VAR_F_DIST) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // k (shape), theta (scale).
@@ -60,6 +74,7 @@ public:
     Gamma() : Var(VAR_GAMMA) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // Type I largest value (Gumbel): alpha (inverse scale), u (mode).
@@ -68,6 +83,7 @@ public:
     LargestValue() : Var(VAR_LARGESTVALUE) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // lambda, zeta: mean and standard deviation of ln X.
@@ -76,8 +92,7 @@ public:
     Lognormal() : Var(VAR_LOGNORMAL) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
-    double lowerCdf(double x) override;
-    double lowerQuantile(double p) override;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // mu, sigma; the range is not consulted.
@@ -86,8 +101,7 @@ public:
     Normal() : Var(VAR_NORMAL) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
-    double lowerCdf(double x) override;
-    double lowerQuantile(double p) override;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // sigma (scale).
@@ -96,6 +110,7 @@ public:
     Rayleigh() : Var(VAR_RAYLEIGH) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // Type I smallest value: alpha (inverse scale), u (mode).
@@ -104,6 +119,7 @@ public:
     SmallestValue() : Var(VAR_SMALLESTVALUE) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // Student t: nu (degrees of freedom); the range is not consulted.
@@ -112,6 +128,7 @@ public:
     t_dist() : Var(VAR_T_DIST) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // a, b: the parameters, not the range, bound the support.
@@ -120,6 +137,7 @@ public:
     Uniform() : Var(VAR_UNIFORM) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };
 
 // k (shape), lambda (scale); the range is not consulted.
@@ -128,4 +146,5 @@ public:
     Weibull() : Var(VAR_WEIBULL) {}
     TOLVANE_VAR_OPERATIONS;
     TOLVANE_VAR_UPPER_TAIL;
+    TOLVANE_VAR_LOWER_TAIL;
 };

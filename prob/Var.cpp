@@ -180,22 +180,25 @@ Var::Var(int number) : typeId(number)
 
 double Var::x_from_y(double y)
 {
+    if (std::isnan(y)) return y;
     double p = NormalCDF(y);
-    if (p > 0 && p <= UPPER_TAIL_SWITCH) return quantile(p);
-    // Past the underflow of the tail (|y| above 37.5) the point stays where
-    // the tail is the smallest normal double.
-    if (p > 0) return upperQuantile(std::fmax(NormalLowerTail(-y), DBL_MIN));
+    if (p > UPPER_TAIL_SWITCH) return upperQuantile(std::fmax(NormalLowerTail(-y), DBL_MIN));
+    if (p >= LOWER_TAIL_SWITCH || (p > 0 && !hasLowerTail())) return quantile(p);
     return lowerQuantile(std::fmax(NormalLowerTail(y), DBL_MIN));
 }
 
 double Var::y_from_x(double x)
 {
+    if (std::isnan(x)) return x;
     double p = cdf(x);
-    if (p > 0 && p <= UPPER_TAIL_SWITCH) return NormalQuantile(p);
-    // Beyond the end of the support the tail is 0: y stops at the point
-    // whose tail is the smallest normal double (about 37.5).
-    if (p <= 0) return NormalTailQuantile(std::fmax(lowerCdf(x), DBL_MIN));
-    return -NormalTailQuantile(std::fmax(ccdf(x), DBL_MIN));
+    if (p > UPPER_TAIL_SWITCH) return -NormalTailQuantile(std::fmax(ccdf(x), DBL_MIN));
+    if (p >= LOWER_TAIL_SWITCH || (p > 0 && !hasLowerTail())) return NormalQuantile(p);
+    return NormalTailQuantile(std::fmax(lowerCdf(x), DBL_MIN));
+}
+
+bool Var::hasLowerTail() const
+{
+    return false;
 }
 
 double Var::lowerCdf(double x)
@@ -222,7 +225,14 @@ double Var::upperQuantile(double q)
 
 double Var::dx_dy(double y)
 {
-    return NormalPDF(y) / pdf(x_from_y(y));
+    double d = NormalPDF(y) / pdf(x_from_y(y));
+    if ((d > 0 && std::isfinite(d)) || !hasLowerTail()) return d;
+    // Far in a tail the density at x can underflow before NormalPDF(y) does
+    // (Student's t beyond y = 34): there a central difference of the mapping,
+    // whose points stay inside |y| = 37.52, where the mapping is clamped, as
+    // long as y is inside the 37.5 that FORM keeps to.
+    double h = 1e-5 * std::fmax(1.0, std::fabs(y));
+    return (x_from_y(y + h) - x_from_y(y - h)) / (2.0 * h);
 }
 
 void Var::set_parlink(const iVector& links)

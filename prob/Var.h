@@ -50,9 +50,13 @@ struct VarTypeEntry {
 // ("Continuous", 1) ... ("DiscreteUniform", 21), then {null, 0}.
 extern const VarTypeEntry VarTypeTable[];
 
-// The probability above which the transformation to standard normal space
-// works with the upper tail: 1 - 1e-12, Phi(y) at y = 7.03.
+// The probabilities beyond which the transformation to standard normal space
+// works with the tails: above 1 - 1e-12 (Phi(y) at y = 7.03) with the upper
+// tail, below 1e-12 (y = -7.03) with the lower tail, symmetrically. Between
+// them every value is the one the ordinary quantile and distribution
+// function give.
 constexpr double UPPER_TAIL_SWITCH = 1.0 - 1e-12;
+constexpr double LOWER_TAIL_SWITCH = 1e-12;
 
 // Range ends standing for "no bound".
 constexpr double NO_LOWER_BOUND = -1e30;
@@ -86,20 +90,31 @@ public:
     // tail; by default quantile(1 - q) while 1 - q is below 1, and the upper
     // end of the range beyond.
     virtual double upperQuantile(double q);
-    // cdf(x) where it rounds to 0 before the probability underflows (the
-    // normal laws, whose distribution function stops at z = -18.8); by
-    // default cdf(x).
+    // Whether the law has forms of its own for the far lower tail: every law
+    // of the continuous catalogue does; a law of script functions and the
+    // discrete laws do not.
+    virtual bool hasLowerTail() const;
+    // cdf(x) for a tiny cdf, accurate down to 1e-300 where the law has the
+    // form; by default cdf(x).
     virtual double lowerCdf(double x);
-    // The quantile of such a p, accurate there, for laws that have a form
-    // for it (the normal laws); by default quantile(0), the value the
-    // mapping has always given where Phi(y) rounds to 0.
+    // The x with cdf(x) = p for 0 < p < LOWER_TAIL_SWITCH, accurate there
+    // where the law has the form (the support's lower end where x is below
+    // what a double holds); by default quantile(0), the value the mapping has
+    // always given where Phi(y) rounds to 0 (the first value a discrete
+    // law's masses reach).
     virtual double lowerQuantile(double p);
 
     // quantile(NormalCDF(y)), NormalQuantile(cdf(x)), and dx/dy at y. Above
     // UPPER_TAIL_SWITCH (y about 7) the upper-tail forms take over:
-    // upperQuantile(NormalCDF(-y)) and -NormalTailQuantile(ccdf(x)), so that
-    // the mapping stays accurate up to |y| = 37. Where NormalCDF(y) or cdf(x)
-    // rounds to 0 (y below -18.8), NormalLowerTail and lowerCdf stand in.
+    // upperQuantile(NormalCDF(-y)) and -NormalTailQuantile(ccdf(x)); below
+    // LOWER_TAIL_SWITCH (y about -7) the lower-tail forms of a law that has
+    // them: lowerQuantile(NormalLowerTail(y)) and
+    // NormalTailQuantile(lowerCdf(x)). So the mapping stays accurate for |y|
+    // up to 37; beyond the underflow of the tail (|y| = 37.5) it stays where
+    // the tail is the smallest normal double. A law without lower-tail forms
+    // keeps its ordinary routines while NormalCDF(y) and cdf(x) are above 0.
+    // dx_dy is NormalPDF(y) / pdf(x); for a law with tail forms, a central
+    // difference of x_from_y where that is not a finite positive number.
     double x_from_y(double y);
     double y_from_x(double x);
     double dx_dy(double y);

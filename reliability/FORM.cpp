@@ -67,6 +67,25 @@ static void armijoStep(Vjar& V, Fnc& G, dVector& y, double g, const dVector& gra
     y = y1;
 }
 
+// Beyond |y| = 37.5 the standard normal tail is below the smallest normal
+// double: the transformation stays at its last point there and gives no
+// gradient. A step that would carry a coordinate out of that box (on a
+// strongly curved limit state the first HLRF step can overshoot by far) is
+// shortened, in its own direction, to the box's face. Steps inside, and
+// coordinates already outside, are left as they are.
+static constexpr double Y_BOUND = 37.5;
+
+static dVector stepWithinBounds(const dVector& y, const dVector& d)
+{
+    double t = 1.0;
+    for (int i = 0; i < y.size; ++i) {
+        double end = y[i] + d[i];
+        if (std::fabs(y[i]) <= Y_BOUND && std::fabs(end) > Y_BOUND)
+            t = std::fmin(t, (std::copysign(Y_BOUND, end) - y[i]) / d[i]);
+    }
+    return t < 1.0 ? d * t : d;
+}
+
 int iHLRF(Vjar& V, Fnc& G, const dVector& x0, double tol, int maxit, dVector& x, dVector& y, double& beta)
 {
     if (tol <= 0) tol = 0.002;
@@ -97,6 +116,7 @@ int iHLRF(Vjar& V, Fnc& G, const dVector& x0, double tol, int maxit, dVector& x,
         dVector d = grad * ((gy - g) / gg) - yk;
         double dn = norm2(d);
         if (dn < tol || std::isnan(dn)) break;
+        d = stepWithinBounds(yk, d);
         double c = meritPenalty(yk, yy, g, gg, d, gTol);
         armijoStep(V, G, yk, g, grad, d, c);
         evalLimitStateAndGradient(V, G, yk, g, grad, gg);

@@ -42,7 +42,7 @@ run_target() {
   local target=$1 corpus=$2 limit=$3; shift 3
   local dir=$scratch/$target
   mkdir -p "$dir/corpus" "$dir/work"
-  cp "$root/fuzz/corpus/$corpus"/* "$dir/corpus/"
+  for seeds in $corpus; do cp "$root/fuzz/corpus/$seeds"/* "$dir/corpus/"; done
   cp "$build/fuzz/fuzz_$target" "$dir/"
   chmod -R a+rwX "$dir"
   chmod a+rx "$scratch"
@@ -58,14 +58,17 @@ campaign=${TOLVANE_FUZZ_CAMPAIGN:-0}
 status=0
 pids=()
 for target in invocation compile library; do
+  # The compile target also takes what earlier campaigns found for it, which
+  # may loop when run: the whole-invocation target starts from the test scripts.
   corpus=scripts limit=10 lenient=0
+  [ "$target" = compile ] && corpus="scripts compile"
   [ "$target" = library ] && corpus=library limit=5
   [ "$target" = invocation ] && lenient=1
   extra=()
   if [ "$target" = invocation ] || [ "$jobs" -gt 1 ] || [ "$campaign" = 1 ]; then
     extra=(-fork="$jobs" -ignore_timeouts="$lenient" -ignore_ooms="$lenient" -ignore_crashes="$campaign")
   fi
-  run_target "$target" "$corpus" "$limit" "${extra[@]}" &
+  run_target "$target" "$corpus" "$limit" "${extra[@]+"${extra[@]}"}" &
   pids+=($!)
 done
 targets=(invocation compile library)

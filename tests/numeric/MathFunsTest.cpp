@@ -80,6 +80,8 @@ TEST(ErrorFunction, CodyToDoublePrecision)
     for (auto [x, expected] : erfCases) ExpectRelative(ErfFnc(x), expected, 1e-15, x);
     EXPECT_EQ(ErfFnc(6.375), 1.0);
     EXPECT_EQ(ErfFnc(-7.0), -1.0);
+    EXPECT_TRUE(std::isnan(ErfFnc(NAN)));  // not 1, as the largest branch would have it
+    EXPECT_TRUE(std::isnan(ErfcFnc(NAN)));
 
     const struct { double x, expected; } erfcCases[] = {
         {0.2, 0.77729741078952154586},   {-0.4, 1.4283923550466684551},  {0.477, 0.49994272629134351236},

@@ -120,17 +120,14 @@ TEST(PreciseNormalQuantile, InvertsNormalCDFToDoublePrecision)
 }
 
 // Equicorrelated orthants at rho = 1/2 have P = 1/(m + 1) (Steck's result;
-// Tong 1990, eq. 8.3.7). Up to six variables the Plackett recursion is
-// exact to rounding (1e-12 here); beyond, the quasi-Monte Carlo rule stops
-// at three standard errors of 1e-6 relative or at its point budget, and
-// reaches 1e-5.
+// Tong 1990, eq. 8.3.7). Up to six variables the Plackett recursion, beyond
+// the one-factor integral: both exact to rounding (1e-12 here).
 TEST(MultiNormal, OrthantAtHalfCorrelationIsOneOverMPlusOne)
 {
-    for (int m : {3, 4, 5, 6, 8}) {
+    for (int m : {3, 4, 5, 6, 7, 8, 10}) {
         std::vector<double> l(m, std::sqrt(0.5)), b(m, 0.0);
         MultiNormalResult r = MultiNormalCDF(oneFactorMatrix(l), vec(b), false);
-        double tolerance = m <= 6 ? 1e-12 : 1e-5;
-        EXPECT_NEAR(r.p, 1.0 / (m + 1), tolerance / (m + 1)) << "m = " << m;
+        EXPECT_NEAR(r.p, 1.0 / (m + 1), 1e-12 / (m + 1)) << "m = " << m;
         EXPECT_NEAR(r.p + r.q, 1.0, 1e-12);
     }
 }
@@ -194,26 +191,109 @@ TEST(MultiNormal, OneFactorStructuresUpToSix)
     for (const auto& c : cases) expectOneFactor(c);
 }
 
-// From seven on the quasi-Monte Carlo rule reaches 1e-5 for P, while a small
-// complement keeps about 1e-4 within the point budget.
+// From seven variables on a one-factor matrix is recognised and integrated
+// in one dimension, to 1e-10 in P and the complement alike. The last two
+// cases are a parallel system of strongly correlated components (loadings
+// to 0.999: sharp factors) and an equicorrelated one of tiny P; their
+// references are mpmath's tanh-sinh quadrature of the same one-dimensional
+// integral at 30 digits, split at the factors' transitions b_i / l_i.
 TEST(MultiNormal, OneFactorStructuresUpToTen)
 {
     const OneFactorCase cases[] = {
         {{0.7, -0.6, 0.5, 0.4, -0.3, 0.6, 0.2, 0.5, -0.4, 0.3},
          {1, 0.5, 1.5, 0, 1, 2, 0.5, 1, 1.2, 0.8},
          false,
-         1e-5},
-        {{0.8, 0.6, 0.7, 0.5, 0.9, 0.4, 0.6}, {3.0, 3.2, 2.8, 3.5, 3.1, 4.0, 3.3}, true, 1e-4},
+         1e-10},
+        {{0.8, 0.6, 0.7, 0.5, 0.9, 0.4, 0.6}, {3.0, 3.2, 2.8, 3.5, 3.1, 4.0, 3.3}, true, 1e-10},
+        {{0.8, -0.6, 0.7, 0.5, -0.9, 0.4, 0.6, 0.3, 0.2, -0.5},
+         {3.0, 3.2, 2.8, 3.5, 3.1, 4.0, 3.3, 3.8, 3.4, 2.9},
+         true,
+         1e-10},
     };
     for (const auto& c : cases) expectOneFactor(c);
+    const struct {
+        std::vector<double> l, b;
+        double p;
+    } precise[] = {
+        {{0.999, 0.99, 0.95, 0.9, 0.999, 0.98, 0.97, 0.96},
+         {-3, -3.2, -2.9, -3.1, -3.05, -2.95, -3.3, -3},
+         0.00017620826432764833},
+        {std::vector<double>(9, 0.6), std::vector<double>(9, -2.5), 2.0052163803989148e-7},
+    };
+    for (const auto& c : precise) {
+        MultiNormalResult r = MultiNormalCDF(oneFactorMatrix(c.l), vec(c.b), false);
+        EXPECT_NEAR(r.p, c.p, 1e-10 * c.p) << "m = " << c.l.size();
+    }
+}
+
+// Two-factor matrices, R_ij = l_i . l_j with l_i in the plane, have no
+// one-factor structure and go through the quasi-Monte Carlo rule. The
+// reference is the two-dimensional analogue of the one-factor reduction,
+//   P = int int phi(z1) phi(z2) prod_i Phi((b_i - l_i . z) / s_i) dz,
+// s_i = sqrt(1 - |l_i|^2), by the trapezoid rule on [-9, 9]^2 with step
+// 0.05 (step 0.04 agrees to 1e-14), the complement again as -expm1 of the
+// summed logarithms. The rule aims at three standard errors of 1e-6 of the
+// value. A P that is not small and a series system's small complement come
+// from the first-failure sum, measured within 4e-7 on two dozen random
+// problems of 7 to 10 variables; a small P (a parallel system) from the
+// product integrand, which the point budget holds to about 2e-6.
+TEST(MultiNormal, TwoFactorStructuresThroughQuasiMonteCarlo)
+{
+    const struct {
+        std::vector<double> l1, l2, b;
+        bool complement;
+        double tolerance;
+    } cases[] = {
+        {{0.5, -0.3, 0.4, 0.2, 0.3, -0.2, 0.4},
+         {0.1, 0.3, -0.2, 0.4, 0.2, 0.3, 0.1},
+         {1, 0.5, 1.5, 0, 1, 2, 0.5},
+         false,
+         1e-6},
+        {{0.7, -0.5, 0.6, 0.3, 0.5, -0.4, 0.6, 0.2, 0.5, 0.4},
+         {0.2, 0.5, -0.4, 0.6, 0.3, 0.5, 0.1, -0.6, 0.4, 0.3},
+         {3, 3.2, 2.8, 3.5, 3.1, 4, 3.3, 3.6, 2.9, 3.4},
+         true,
+         1e-6},
+        {{0.6, 0.5, 0.7, 0.4, 0.6, 0.5, 0.3},
+         {0.3, -0.4, 0.1, 0.5, -0.2, 0.3, 0.6},
+         {-0.5, 0.2, -0.3, 0.4, 0.0, -0.2, 0.3},
+         false,
+         5e-6},
+    };
+    for (const auto& c : cases) {
+        int m = static_cast<int>(c.b.size());
+        const double h = 0.05;
+        double p = 0.0, q = 0.0;
+        for (int i = -180; i <= 180; ++i)
+            for (int j = -180; j <= 180; ++j) {
+                double z1 = i * h, z2 = j * h, prod = 1.0, logKeep = 0.0;
+                for (int k = 0; k < m; ++k) {
+                    double s = std::sqrt(1 - c.l1[k] * c.l1[k] - c.l2[k] * c.l2[k]);
+                    double t = (c.b[k] - c.l1[k] * z1 - c.l2[k] * z2) / s;
+                    prod *= NormalCDF(t);
+                    logKeep += t > 0 ? std::log1p(-NormalCDF(-t)) : std::log(NormalCDF(t));
+                }
+                double w = h * h * NormalPDF(z1) * NormalPDF(z2);
+                p += w * prod;
+                q += w * -std::expm1(logKeep);
+            }
+        dMatrix R(m, m);
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < m; ++j) R(i, j) = i == j ? 1.0 : c.l1[i] * c.l1[j] + c.l2[i] * c.l2[j];
+        MultiNormalResult r = MultiNormalCDF(R, vec(c.b), c.complement);
+        double expected = c.complement ? q : p, actual = c.complement ? r.q : r.p;
+        EXPECT_GT(r.points, 0) << "m = " << m;  // not mistaken for a one-factor matrix
+        EXPECT_NEAR(actual, expected, c.tolerance * expected) << "m = " << m << ", value " << expected;
+        EXPECT_NEAR(r.p + r.q, 1.0, 1e-6);
+    }
 }
 
 // More components than dimensions: directions in the plane. The event
 // {a_i . Z <= 0 for all i} is a wedge of 180 degrees less the spread of the
 // directions, so P = (180 - spread) / 360; a repeated direction (r = 1)
 // leaves the bivariate orthant of the other two. Seven directions go
-// through the quasi-Monte Carlo rule, whose factorisation folds the five
-// dependent rows into bounds on the plane's two variables.
+// through the factorisation, which folds the five dependent rows into
+// bounds on the plane's two variables and integrates over the first.
 TEST(MultiNormal, SingularMatricesFromPlaneDirections)
 {
     const struct {
@@ -229,9 +309,79 @@ TEST(MultiNormal, SingularMatricesFromPlaneDirections)
     for (const auto& c : cases) {
         MultiNormalResult r = MultiNormalCDF(planeDirections(c.degrees),
                                              vec(std::vector<double>(c.degrees.size(), 0.0)), false);
-        double tolerance = c.degrees.size() <= 6 ? 1e-12 : 1e-6;
-        EXPECT_NEAR(r.p, c.expected, tolerance) << "first spread " << c.degrees[1];
+        EXPECT_NEAR(r.p, c.expected, 1e-12) << "first spread " << c.degrees[1];
     }
+}
+
+// A series system over the plane with general limits: with every b_i > 0
+// the safe set is a polygon around the origin, and in polar coordinates
+// (the radius of a standard normal pair is Rayleigh)
+//   q = 1/(2 pi) int exp(-r(theta)^2 / 2) dtheta,
+//   r(theta) = min over a_i . e(theta) > 0 of b_i / (a_i . e(theta)).
+// The reference applies a 10-point Gauss rule on 20000 panels; a corner of
+// the polygon inside a panel costs about the cube of its width, 1e-11 each.
+// The factorised integral, split where the bounds cross, reaches rounding.
+TEST(MultiNormal, PlaneSeriesSystemsAgreeWithThePolarIntegral)
+{
+    const struct {
+        std::vector<double> degrees, b;
+    } cases[] = {
+        {{0, 40, 95, 150, 200, 250, 310}, {2.6, 3.1, 2.9, 3.4, 2.7, 3.0, 3.3}},
+        {{10, 20, 30, 100, 110, 200, 290, 300}, {0.6, 0.9, 1.2, 0.8, 1.4, 0.5, 1.1, 0.7}},
+        {{5, 50, 85, 130, 175, 220, 260, 300, 330, 355}, {3.5, 3.2, 3.8, 3.1, 3.6, 3.3, 3.9, 3.0, 3.4, 3.7}},
+    };
+    const double x[5] = {0.1488743389816312, 0.4333953941292472, 0.6794095682990244, 0.8650633666889845,
+                         0.9739065285171717};
+    const double w[5] = {0.2955242247147529, 0.2692667193099963, 0.2190863625159820, 0.1494513491505806,
+                         0.0666713443086881};
+    for (const auto& c : cases) {
+        int m = static_cast<int>(c.b.size());
+        const int panels = 20000;
+        const double h = PI / panels;  // half a panel
+        double q = 0.0;
+        for (int k = 0; k < panels; ++k)
+            for (int j = 0; j < 5; ++j)
+                for (double t : {(2 * k + 1) * h - h * x[j], (2 * k + 1) * h + h * x[j]}) {
+                    double r = INFINITY;
+                    for (int i = 0; i < m; ++i) {
+                        double cs = std::cos(t - c.degrees[i] * PI / 180);
+                        if (cs > 0) r = std::min(r, c.b[i] / cs);
+                    }
+                    q += w[j] * h * std::exp(-0.5 * r * r);
+                }
+        q /= 2 * PI;
+        for (bool complement : {false, true}) {
+            MultiNormalResult r = MultiNormalCDF(planeDirections(c.degrees), vec(c.b), complement);
+            EXPECT_NEAR(r.q, q, 1e-9 * q) << "m = " << m;
+            EXPECT_NEAR(r.p, 1 - q, 1e-9 * (1 - q)) << "m = " << m;
+        }
+    }
+}
+
+// Nine components over three standard normals (SystemFORM's correlation
+// when the jar has fewer variables than the system has components): rank 3,
+// so the sampled terms fold dependent rows. In spherical coordinates
+//   q = 1/(4 pi) int_{S^2} P(chi_3 > r(w)) dw,  P(chi_3 > r) = 2 Phi(-r) + sqrt(2/pi) r exp(-r^2/2),
+// r(w) the distance to the polyhedron along w. The midpoint rule in
+// (cos theta, phi) on 4000 x 8000 and 8000 x 16000 cells gives
+// 0.0133480333914316 and 0.0133480338790726; the reference is their
+// Richardson extrapolation, within about 1e-8 relative.
+TEST(MultiNormal, SeriesSystemOverThreeVariables)
+{
+    double a[9][3] = {{1, 0.2, -0.3},    {0.4, 1, 0.1},    {-0.5, 0.6, 0.7}, {0.9, -0.8, 0.2}, {0.1, 0.3, 1},
+                      {-0.7, -0.2, 0.5}, {0.6, 0.6, -0.6}, {0.2, -1, 0.4},   {-0.3, 0.8, -0.9}};
+    const std::vector<double> b = {2.6, 3.0, 2.8, 3.3, 2.9, 3.1, 2.7, 3.4, 3.2};
+    for (auto& v : a) {
+        double s = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& x : v) x /= s;
+    }
+    dMatrix R(9, 9);
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+            R(i, j) = i == j ? 1.0 : a[i][0] * a[j][0] + a[i][1] * a[j][1] + a[i][2] * a[j][2];
+    const double expected = 0.0133480340416;
+    MultiNormalResult r = MultiNormalCDF(R, vec(b), true);
+    EXPECT_NEAR(r.q, expected, 1e-6 * expected);
 }
 
 TEST(MultiNormal, InfiniteLimitsDropOrDecideComponents)

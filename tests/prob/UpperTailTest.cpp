@@ -33,6 +33,7 @@ const TailCase Cases[] = {
     {"Gamma", {2.5, 1.5}, 37, 1047.8574085591111},
     {"t_dist", {5}, 10, 65927.324922423472},
     {"t_dist", {5}, 30, 4.5425176720644658e+39},
+    {"t_dist", {1}, 37, 5.5594433081462613316e+298},  // cot(pi Phi(-37))
     {"F_dist", {4, 7}, 20, 5.4019999920853549e+25},
     {"F_dist", {4, 7}, 37, 8.4612834988074847e+85},
     {"Weibull", {1.7, 2}, 20, 45.65961128249264},
@@ -113,8 +114,9 @@ TEST(UpperTail, FormReachesBetaThirty)
 {
     for (const TailCase& c : Cases) {
         // ln x of Student's t grows like y^2 / nu: the first HLRF step from
-        // y = 1 lands beyond the tail's underflow, where no gradient exists.
-        if (c.y != 30 || std::string(c.law) == "t_dist") continue;
+        // y = 1 overshoots far beyond the tail's underflow, where no gradient
+        // exists, and is held at the bound of y-space.
+        if (c.y != 30) continue;
         auto v = MakeVar(c.law, c.par);
         Vjar V;
         V.addVar(v.get());
