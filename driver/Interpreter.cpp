@@ -75,9 +75,9 @@ int invoke(const char* name, bool checkOnly, const InvocationOptions& options, b
     SimulationScope simulations;
     try {
         invocation.Compile();
-        if (dump) DumpInstructions(invocation.compile.main);
+        if (dump) DumpInstructions(invocation.compile.builtins.main);
         if (checkOnly) return INVOCATION_OK;
-        if (SyntaxErrorCount >= 1)
+        if (invocation.compile.flags.syntaxErrors >= 1)
             TheConsole.PrintLine("\nToo many syntax errors. Execution aborted.");
         else
             invocation.Run();

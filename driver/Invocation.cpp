@@ -21,7 +21,6 @@ Invocation* current = nullptr;
 
 void clearRegisters()
 {
-    SyntaxErrorCount = 0;
     CurrentLine = 0;
     ScopeLevel = 0;
 }
@@ -51,6 +50,7 @@ Invocation* CurrentInvocation()
 Invocation::Invocation(const InvocationOptions& options)
     : services(options.strict),
       outerModel_(BindProgramModel(&compile.model)),
+      outerCompile_(BindCompileState(&compile)),
       outerHandles_(BindHandleTable(&run.handles)),
       outerHeap_(BindRunHeap(&run.heap)),
       outer_(current)
@@ -65,14 +65,13 @@ Invocation::~Invocation()
 {
     if (TheInputChannel.IsOpen()) TheInputChannel.Close();
     ScopeLevel = 0;
-    if (run.started) TearDownRunPhase(compile.main);
+    if (run.started) TearDownRunPhase(compile.builtins.main);
     EndInvocationObjects();
     run.handles.releaseAll();
     run.heap.freeAll();
-    ReleaseCodeSegment();
-    ReleaseFileStack();
-    ReleaseProgramModel();
     InstallDiagnostics(nullptr);
+    // The compile state, with its model, goes with the invocation's members.
+    BindCompileState(outerCompile_);
     BindProgramModel(outerModel_);
     BindRunHeap(outerHeap_);
     BindHandleTable(outerHandles_);
@@ -83,14 +82,12 @@ Invocation::~Invocation()
 void Invocation::Compile()
 {
     InstallObjectLayer();
-    compile.main = RegisterBuiltins();
+    Symbol* main = RegisterBuiltins();
     CreateCodeSegment();
-    InitCharClasses();
-    CreateFileStack();
     PushSource(&TheInputChannel);  // the first file always has room on the stack
     NextToken();
-    if (CurrentToken == TOKEN_START) NextToken();
-    CompileProgram(compile.main);
+    if (Lex().token == TOKEN_START) NextToken();
+    CompileProgram(main);
     PopSource();
     TheInputChannel.Close();
     compile.compiled = true;
@@ -100,15 +97,15 @@ void Invocation::StartRun()
 {
     ScopeLevel = 0;
     run.started = true;  // tearing down checks what exists
-    SetUpRunPhase(compile.main);
+    SetUpRunPhase(compile.builtins.main);
     StartInvocationObjects(&run.objects);
-    storePredefined(compile.main);
+    storePredefined(compile.builtins.main);
 }
 
 void Invocation::Run()
 {
     StartRun();
-    Symbol* main = compile.main;
+    Symbol* main = compile.builtins.main;
     for (Symbol* w = main->kind.globals.first; w; w = w->next) {
         if (w->kind.form != Worksheet) continue;
         TheConsole.NewLine();

@@ -1,6 +1,7 @@
 // One run of one script: made by InterpreterMain (or a test), gone at its end.
-// It owns what the invocation makes: the program model, scopes and code
-// segment of the compile phase; the operand stack, run heap and handle table
+// It owns what the invocation makes: the compile state (lexer and file
+// stack, scopes, code segment, the compilers' flags, the built-in records and
+// the program model); the operand stack, run heap and handle table
 // of the run phase (the open streams and library objects are named in the
 // table), with the generator; and the diagnostics sink that counts the
 // library's error reports. It binds them for its length and its destructor
@@ -8,22 +9,17 @@
 // run any number of invocations one after another.
 //
 // The executor's registers (stack top, frame, code position and token, the
-// current line) stay at fixed addresses, where the hot paths read them
-// without an indirection; an invocation starts them afresh and clears them.
+// current line, the scope level) and the pointers to the built-in type
+// records stay at fixed addresses, where the hot paths read them without an
+// indirection; an invocation starts them afresh and clears them.
 #pragma once
 
 #include "base/ConsoleDiagnostics.h"
 #include "base/Handles.h"
 #include "driver/Interpreter.h"
 #include "engine/RunHeap.h"
-#include "frontend/Symbols.h"
+#include "frontend/CompileState.h"
 #include "objects/Invocation.h"
-
-struct CompileState {
-    ProgramModel model;      // symbols, types, scopes and their texts
-    Symbol* main = nullptr;  // the program's root symbol, once the built-ins are registered
-    bool compiled = false;   // the whole program compiled
-};
 
 struct RunState {
     RunHeap heap;
@@ -59,6 +55,7 @@ public:
 
 private:
     ProgramModel* outerModel_;
+    CompileState* outerCompile_;
     HandleTable* outerHandles_;
     RunHeap* outerHeap_;
     Invocation* outer_;

@@ -36,6 +36,7 @@ LanguageVocabulary DescribeLanguage()
         if (LookUpKeyword(name, length) != token) continue;
         (isBasicTypeToken(token) ? words.types : words.keywords).push_back(name);
     }
+    ScopedCompileState compiling;  // the records go with it
     Symbol* main = RegisterBuiltins();
     auto visit = [&](const Symbol* s) {
         if (s->kind.form == Function) {
@@ -47,6 +48,5 @@ LanguageVocabulary DescribeLanguage()
         }
     };
     eachSymbol(main->kind.scope->root, visit);
-    ReleaseProgramModel();
     return words;
 }

@@ -10,26 +10,16 @@
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
 
-TypeRecord* TypeBoolean = nullptr;
-TypeRecord* TypeChar = nullptr;
-TypeRecord* TypeInt = nullptr;
-TypeRecord* TypeFloat = nullptr;
-TypeRecord* TypeString = nullptr;
-TypeRecord* TypeArray = nullptr;
-TypeRecord* TypeFile = nullptr;
-TypeRecord* TypeVar = nullptr;
-TypeRecord* TypeVars = nullptr;
-TypeRecord* TypeFncWrapper = nullptr;
-TypeRecord* TypeVjar = nullptr;
-TypeRecord* TypeContainer = nullptr;
-TypeRecord* TypeRNGenerator = nullptr;
-TypeRecord* TypeFORMsol = nullptr;
-TypeRecord* TypeSimulationSol = nullptr;
-TypeRecord* TypeSORMsol = nullptr;
-TypeRecord* TypeSystemSol = nullptr;
-TypeRecord* TypeDataContainer = nullptr;
-Symbol* MainSymbol = nullptr;
-Symbol* GlobalDataSymbol = nullptr;
+#define TOLVANE_BUILTIN_RECORD_DEFINITION(global, field) TypeRecord* global = nullptr;
+TOLVANE_BUILTIN_TYPE_RECORDS(TOLVANE_BUILTIN_RECORD_DEFINITION)
+#undef TOLVANE_BUILTIN_RECORD_DEFINITION
+
+void PublishBuiltinRecords(const BuiltinRecords& records)
+{
+#define TOLVANE_BUILTIN_RECORD_PUBLISH(global, field) global = records.field;
+    TOLVANE_BUILTIN_TYPE_RECORDS(TOLVANE_BUILTIN_RECORD_PUBLISH)
+#undef TOLVANE_BUILTIN_RECORD_PUBLISH
+}
 
 namespace {
 
@@ -67,7 +57,7 @@ Symbol* predefined(const char* name, TypeRecord* type, int32_t slot)
     ResetKindForm(&s->kind, Variable);
     s->type = type;
     s->address = slot;
-    AppendSymbol(&MainSymbol->kind.predefined, s);
+    AppendSymbol(&Compiling().builtins.main->kind.predefined, s);
     return s;
 }
 
@@ -201,7 +191,7 @@ TypeRecord* resultType(ResultKind kind)
 
 void expect(int token, int code)
 {
-    if (CurrentToken != token) ReportSyntaxError(code);
+    if (Lex().token != token) ReportSyntaxError(code);
 }
 
 void closeCall()
@@ -225,8 +215,8 @@ void numberArgument(int code)
 // A variable argument: a name, compiled as a variable; returns its type.
 TypeRecord* variableArgument(int notVariable)
 {
-    if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(notVariable);
-    Symbol* s = LookUp(TokenText);
+    if (Lex().token != TOKEN_IDENTIFIER) ReportSyntaxError(notVariable);
+    Symbol* s = LookUp(Lex().tokenText);
     if (!s) ReportUndefinedName();
     return CompileVariable(s, MODE_ARGUMENT);
 }
@@ -237,7 +227,7 @@ TypeRecord* variableArgument(int notVariable)
 TypeRecord* soleVariableArgument()
 {
     TypeRecord* type = variableArgument(FW_INCOMPATIBLE_TYPES);
-    if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
+    if (Lex().token != TOKEN_COMMA && Lex().token != TOKEN_RIGHT_PAREN)
         ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
     return type;
 }
@@ -263,7 +253,7 @@ void anyExpressions()
     do {
         stepOver();
         CompileExpression();
-    } while (CurrentToken == TOKEN_COMMA);
+    } while (Lex().token == TOKEN_COMMA);
     closeCall();
 }
 
@@ -271,11 +261,11 @@ void anyExpressions()
 TypeRecord* compileNew()
 {
     TypeRecord* type = nullptr;
-    if (CurrentToken == TOKEN_IDENTIFIER) {
-        Symbol* s = LookUp(TokenText);
+    if (Lex().token == TOKEN_IDENTIFIER) {
+        Symbol* s = LookUp(Lex().tokenText);
         if (s && s->kind.form == TypeName) type = s->type;
     } else {
-        switch (CurrentToken) {
+        switch (Lex().token) {
             case TOKEN_BOOLEAN:
                 type = TypeBoolean;
                 break;
@@ -300,9 +290,9 @@ TypeRecord* compileNew()
     NextToken();
     // An "array" suffix has no place in the code between the type and the bracket.
     int close;
-    if (CurrentToken == TOKEN_LEFT_BRACKET)
+    if (Lex().token == TOKEN_LEFT_BRACKET)
         close = TOKEN_RIGHT_BRACKET;
-    else if (CurrentToken == TOKEN_LEFT_PAREN)
+    else if (Lex().token == TOKEN_LEFT_PAREN)
         close = TOKEN_RIGHT_PAREN;
     else
         ReportSyntaxError(FW_SYNTAX_ERROR);
@@ -314,7 +304,7 @@ TypeRecord* compileNew()
         NextToken();
         CompileExpression();
         ++dimensions;
-    } while (CurrentToken == TOKEN_COMMA);
+    } while (Lex().token == TOKEN_COMMA);
     expect(close, close == TOKEN_RIGHT_BRACKET ? FW_MISSING_RIGHT_BRACKET : FW_MISSING_RIGHT_PAREN);
     NextToken();
     return TypeVoid;
@@ -330,7 +320,7 @@ void compileAllocArray()
         ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
     stepOver();
     numberArgument(FW_INCOMPATIBLE_TYPES);
-    if (CurrentToken == TOKEN_COMMA) {
+    if (Lex().token == TOKEN_COMMA) {
         stepOver();
         numberArgument(FW_INVALID_NUMBER);
     }
@@ -343,7 +333,7 @@ void compileVectorArguments()
     stepOver();
     expect(TOKEN_IDENTIFIER, FW_INCOMPATIBLE_TYPES);
     CompileExpression();
-    if (CurrentToken == TOKEN_COMMA) {
+    if (Lex().token == TOKEN_COMMA) {
         stepOver();
         expect(TOKEN_IDENTIFIER, FW_INCOMPATIBLE_TYPES);
         CompileExpression();
@@ -355,7 +345,7 @@ void compileVectorArguments()
 void compileOptionalNumber()
 {
     stepOver();
-    if (CurrentToken != TOKEN_RIGHT_PAREN) numberArgument(FW_INVALID_NUMBER);
+    if (Lex().token != TOKEN_RIGHT_PAREN) numberArgument(FW_INVALID_NUMBER);
     closeCall();
 }
 
@@ -368,7 +358,7 @@ void compileRootFinder()
     numberArgument(FW_INVALID_NUMBER);
     stepOver();
     numberArgument(FW_INVALID_NUMBER);
-    if (CurrentToken == TOKEN_COMMA) {
+    if (Lex().token == TOKEN_COMMA) {
         stepOver();
         numberArgument(FW_INVALID_NUMBER);
     }
@@ -384,7 +374,7 @@ void compileSimulation(bool secondNumber)
     typedVariable(TypeFncWrapper);
     stepOver();
     numberArgument(FW_INVALID_NUMBER);
-    if (secondNumber && CurrentToken == TOKEN_COMMA) {
+    if (secondNumber && Lex().token == TOKEN_COMMA) {
         stepOver();
         numberArgument(FW_INVALID_NUMBER);
     }
@@ -561,11 +551,11 @@ const ObjectTypeRegistry* ObjectTypes()
 
 Symbol* RegisterBuiltins()
 {
-    if (objectTypes) objectTypes->resetContainerTypes();
     ScopeLevel = 0;
-    MainSymbol = MakeSymbol("main");
-    ResetKindForm(&MainSymbol->kind, Program);
-    ScopeStack[0] = MainSymbol->kind.scope;
+    BuiltinRecords& records = Compiling().builtins;
+    Symbol* main = records.main = MakeSymbol("main");
+    ResetKindForm(&main->kind, Program);
+    Compiling().scopeStack[0] = main->kind.scope;
 
     TypeBoolean = typeName("boolean", FormBasic, 4);
     TypeChar = typeName("char", FormBasic, 4);
@@ -608,9 +598,12 @@ Symbol* RegisterBuiltins()
     predefined("pi", TypeFloat, 4);
     predefined("version", TypeString, 5);
     TypeDataContainer = structName("DataContainer")->type;
-    GlobalDataSymbol = predefined("GlobalData", TypeDataContainer, 6);
-    MainSymbol->kind.predefinedCount = 3;
-    return MainSymbol;
+    records.globalData = predefined("GlobalData", TypeDataContainer, 6);
+    main->kind.predefinedCount = 3;
+#define TOLVANE_BUILTIN_RECORD_KEEP(global, field) records.field = global;
+    TOLVANE_BUILTIN_TYPE_RECORDS(TOLVANE_BUILTIN_RECORD_KEEP)
+#undef TOLVANE_BUILTIN_RECORD_KEEP
+    return main;
 }
 
 // "(" [variable { "," [variable] }] ")", each variable of a basic type or a string.
@@ -619,11 +612,11 @@ void CompileReadArguments()
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
     do {
         NextToken();
-        if (CurrentToken == TOKEN_RIGHT_PAREN) break;
+        if (Lex().token == TOKEN_RIGHT_PAREN) break;
         const TypeRecord* t = variableArgument(FW_INVALID_VARIABLE_ARGUMENT);
         bool isString = t->form == FormArray && !t->element;
         if (t->form != FormBasic && !isString) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
-    } while (CurrentToken == TOKEN_COMMA);
+    } while (Lex().token == TOKEN_COMMA);
     closeCall();
 }
 
@@ -633,17 +626,17 @@ void CompileWriteArguments()
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
     do {
         NextToken();
-        if (CurrentToken == TOKEN_RIGHT_PAREN) break;
+        if (Lex().token == TOKEN_RIGHT_PAREN) break;
         CompileExpression();
-        if (CurrentToken == TOKEN_COLON) {
+        if (Lex().token == TOKEN_COLON) {
             NextToken();
             numberArgument(FW_INCOMPATIBLE_TYPES);
-            if (CurrentToken == TOKEN_COLON) {
+            if (Lex().token == TOKEN_COLON) {
                 NextToken();
                 typedExpression(TypeChar, FW_INCOMPATIBLE_TYPES);
             }
         }
-    } while (CurrentToken == TOKEN_COMMA);
+    } while (Lex().token == TOKEN_COMMA);
     closeCall();
 }
 
@@ -661,10 +654,10 @@ void compilePlot()
     CompileExpression();
     stepOver();
     CompileExpression();
-    if (CurrentToken == TOKEN_COMMA) {
+    if (Lex().token == TOKEN_COMMA) {
         stepOver();
         textExpression();
-        if (CurrentToken == TOKEN_COMMA) {
+        if (Lex().token == TOKEN_COMMA) {
             stepOver();
             textExpression();
             // The labels come as a pair: a lone x label would leave y unnamed.
@@ -773,7 +766,7 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
             break;
         case ArgsRandom: {
             stepOver();
-            bool counted = CurrentToken != TOKEN_RIGHT_PAREN;
+            bool counted = Lex().token != TOKEN_RIGHT_PAREN;
             if (counted) numberArgument(FW_INVALID_NUMBER);
             closeCall();
             return counted ? TypeArray : TypeFloat;

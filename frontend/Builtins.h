@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/BuiltinTable.h"
+#include "frontend/CompileState.h"
 #include "frontend/Symbols.h"
 
 // The function number of each built-in (frontend/BuiltinTable.h); a script
@@ -32,39 +33,23 @@ struct ObjectTypeRegistry {
     void (*rnGeneratorMembers)(Symbol* typeName);
     // A Container variable's own type (only a fillable one may grow by fill).
     void (*containerType)(Symbol* typeName, bool fillable);
-    // Forgets the containers of the previous invocation.
-    void (*resetContainerTypes)();
 };
 void InstallObjectTypes(const ObjectTypeRegistry* registry);
 // The registry in force; null until one is installed.
 const ObjectTypeRegistry* ObjectTypes();
 
-// Built-in type records, made by RegisterBuiltins for the invocation.
-extern TypeRecord* TypeBoolean;
-extern TypeRecord* TypeChar;
-extern TypeRecord* TypeInt;
-extern TypeRecord* TypeFloat;
-extern TypeRecord* TypeString;
-extern TypeRecord* TypeArray;  // the generic array type
-extern TypeRecord* TypeFile;
-extern TypeRecord* TypeVar;
-extern TypeRecord* TypeVars;
-extern TypeRecord* TypeFncWrapper;
-extern TypeRecord* TypeVjar;
-extern TypeRecord* TypeContainer;
-extern TypeRecord* TypeRNGenerator;
-extern TypeRecord* TypeFORMsol;
-extern TypeRecord* TypeSimulationSol;
-extern TypeRecord* TypeSORMsol;
-extern TypeRecord* TypeSystemSol;
-extern TypeRecord* TypeDataContainer;
+// The built-in type records of the bound compile state, where the executor
+// compares with them on every operation: BindCompileState sets them, and
+// RegisterBuiltins as it makes them. Null while no records are bound.
+#define TOLVANE_BUILTIN_RECORD_DECLARATION(global, field) extern TypeRecord* global;
+TOLVANE_BUILTIN_TYPE_RECORDS(TOLVANE_BUILTIN_RECORD_DECLARATION)
+#undef TOLVANE_BUILTIN_RECORD_DECLARATION
 
-// The root symbol of the current invocation, and the predefined global that
-// holds the export records.
-extern Symbol* MainSymbol;
-extern Symbol* GlobalDataSymbol;
+// Sets the pointers above from records.
+void PublishBuiltinRecords(const BuiltinRecords& records);
 
-// Makes "main" and fills the program-level scope; returns "main".
+// Makes "main" and fills the program-level scope of the bound compile
+// state, recording the records in its BuiltinRecords; returns "main".
 Symbol* RegisterBuiltins();
 // The argument rule of f's number, entered on the token after f's name; returns the result type.
 TypeRecord* CompileBuiltinCall(Symbol* f);

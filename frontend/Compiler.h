@@ -3,7 +3,7 @@
 // leaves each function or worksheet body's token code in its SymbolKind.
 //
 // Every routine below enters on the first token of its construct (the lexer's
-// CurrentToken) and leaves on the first token after it. Errors go to
+// Lex().token) and leaves on the first token after it. Errors go to
 // ReportSyntaxError, which ends the compilation.
 #pragma once
 
@@ -15,7 +15,7 @@ void CompileInclude(Symbol* owner);
 void CompileDeclaration(Symbol* owner);
 void CompileDeclarations(Symbol* owner);
 TypeRecord* ParseType();
-// The same with the type name already looked up (CurrentToken is its identifier).
+// The same with the type name already looked up (Lex().token is its identifier).
 TypeRecord* ParseType(Symbol* typeName);
 void CompileDeclarators(Symbol* owner, TypeRecord* type);
 void CompileDimensions(int32_t* rows, int32_t* cols);
@@ -35,11 +35,11 @@ TypeRecord* CompileExpression();
 TypeRecord* CompileSimpleExpression();
 TypeRecord* CompileTerm();
 TypeRecord* CompileFactor();
-// A variable reference or call of the resolved symbol (CurrentToken is its identifier).
+// A variable reference or call of the resolved symbol (Lex().token is its identifier).
 TypeRecord* CompileVariable(Symbol* symbol, int mode);
 TypeRecord* CompileIndex(TypeRecord* type);
 TypeRecord* CompileMember(TypeRecord* type);
-// A call of function (CurrentToken is the token after its name).
+// A call of function (Lex().token is the token after its name).
 TypeRecord* CompileCall(Symbol* function);
 // The literal-constant symbol of the current number or chars token, made in
 // the level-1 scope the first time its text is met there.

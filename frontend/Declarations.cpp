@@ -15,11 +15,6 @@
 
 namespace {
 
-// True while a body's statement part is being assembled in the code segment.
-// A function body compiled then would start over at position 0 and overwrite
-// the enclosing body, so function definitions are refused there.
-bool inStatementPart = false;
-
 // Each include statement reads its files through a channel of its own; if
 // compiling a file fails, the file still comes off the stack.
 class IncludedSource {
@@ -62,7 +57,7 @@ bool alreadyOpen(const std::string& name)
 Word* missingBody()
 {
     Word* code = static_cast<Word*>(ModelAllocate(6 * sizeof(Word)));
-    const Word words[6] = {TOKEN_LEFT_BRACE, STATEMENT_MARKER,  LineNumber,
+    const Word words[6] = {TOKEN_LEFT_BRACE, STATEMENT_MARKER,  Lex().lineNumber,
                            TOKEN_ERROR,      TOKEN_RIGHT_BRACE, TOKEN_END_OF_FILE};
     for (int i = 0; i < 6; ++i) code[i] = words[i];
     return code;
@@ -90,7 +85,7 @@ std::string continuedList(const char* name)
 // True when a body was compiled.
 bool finishFunction(Symbol* f)
 {
-    if (CurrentToken == TOKEN_LEFT_BRACE) {
+    if (Lex().token == TOKEN_LEFT_BRACE) {
         CompileBody(f);
         f->kind.code = FinishBody(&f->kind.codeLength);
         return true;
@@ -102,10 +97,10 @@ bool finishFunction(Symbol* f)
     return false;
 }
 
-// name "(" parameters ")" [body], CurrentToken on "("; true when it had a body.
+// name "(" parameters ")" [body], Lex().token on "("; true when it had a body.
 bool compileFunction(Symbol* f)
 {
-    if (inStatementPart) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
+    if (Flags().inStatementPart) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
     Word* earlier = f->kind.code;
     int32_t earlierLength = f->kind.codeLength;
     ResetKindForm(&f->kind, Function);
@@ -147,8 +142,8 @@ TypeRecord* keywordType(int token)
 
 Symbol* lookUpTypeName()
 {
-    if (CurrentToken != TOKEN_IDENTIFIER) return nullptr;
-    Symbol* s = LookUp(TokenText);
+    if (Lex().token != TOKEN_IDENTIFIER) return nullptr;
+    Symbol* s = LookUp(Lex().tokenText);
     return s && s->kind.form == TypeName ? s : nullptr;
 }
 
@@ -157,7 +152,7 @@ Symbol* lookUpTypeName()
 TypeRecord* arraySuffix(TypeRecord* type)
 {
     NextToken();
-    if (CurrentToken != TOKEN_ARRAY) return type;
+    if (Lex().token != TOKEN_ARRAY) return type;
     TypeArray->element = type;
     NextToken();
     return TypeArray;
@@ -166,7 +161,7 @@ TypeRecord* arraySuffix(TypeRecord* type)
 // [";"] after a program-level item or a declaration of a declaration part.
 void skipSemicolon()
 {
-    if (CurrentToken == TOKEN_SEMICOLON) NextToken();
+    if (Lex().token == TOKEN_SEMICOLON) NextToken();
 }
 
 }  // namespace
@@ -175,13 +170,12 @@ void skipSemicolon()
 // item: declaration | include | type-name declarators
 void CompileProgram(Symbol* owner)
 {
-    inStatementPart = false;  // also after a compilation that ended in an error
     ForgetExpectedError();
     for (;;) {
-        if (CurrentToken == TOKEN_END_OF_FILE || CurrentToken == TOKEN_QUIT) return;
-        if (InTokenSet(DeclarationStart, CurrentToken)) {
+        if (Lex().token == TOKEN_END_OF_FILE || Lex().token == TOKEN_QUIT) return;
+        if (InTokenSet(DeclarationStart, Lex().token)) {
             CompileDeclaration(owner);
-        } else if (CurrentToken == TOKEN_INCLUDE) {
+        } else if (Lex().token == TOKEN_INCLUDE) {
             CompileInclude(owner);
         } else if (Symbol* typeName = lookUpTypeName()) {
             CompileDeclarators(owner, ParseType(typeName));
@@ -199,8 +193,8 @@ void CompileInclude(Symbol* owner)
 {
     do {
         NextToken();
-        if (CurrentToken != TOKEN_CHARS) ReportSyntaxError(FW_EXPECT_STRING);
-        std::string name(TokenChars, static_cast<size_t>(TokenCharsLength));
+        if (Lex().token != TOKEN_CHARS) ReportSyntaxError(FW_EXPECT_STRING);
+        std::string name(Lex().tokenChars, static_cast<size_t>(Lex().tokenCharsLength));
         LexerState state;
         SaveState(&state);
         IncludedSource source;
@@ -211,12 +205,12 @@ void CompileInclude(Symbol* owner)
             reportInclude("Include file <%s> nests too deep: at most 499 files can be open at once", name);
         source.pushed();
         NextToken();
-        if (CurrentToken == TOKEN_START) NextToken();
+        if (Lex().token == TOKEN_START) NextToken();
         CompileProgram(owner);
         source.release();
         RestoreState(&state);
         NextToken();
-    } while (CurrentToken == TOKEN_COMMA);
+    } while (Lex().token == TOKEN_COMMA);
 }
 
 // declaration: struct | export | worksheet | type declarators
@@ -224,9 +218,9 @@ void CompileDeclaration(Symbol* owner)
 {
     // Declarations leave nothing in the code; within a statement part the
     // keyword that led the declaration was appended before emission went off.
-    bool emitting = EmissionOn;
-    EmissionOn = false;
-    switch (CurrentToken) {
+    bool emitting = Code().emissionOn;
+    Code().emissionOn = false;
+    switch (Lex().token) {
         case TOKEN_STRUCT:
             CompileStruct(owner);
             break;
@@ -242,14 +236,14 @@ void CompileDeclaration(Symbol* owner)
             break;
         }
     }
-    EmissionOn = emitting;
+    Code().emissionOn = emitting;
 }
 
 // declaration part: { (declaration | type-name declarators) [";"] }
 void CompileDeclarations(Symbol* owner)
 {
     for (;;) {
-        if (InTokenSet(DeclarationStart, CurrentToken)) {
+        if (InTokenSet(DeclarationStart, Lex().token)) {
             CompileDeclaration(owner);
         } else if (Symbol* typeName = lookUpTypeName()) {
             CompileDeclarators(owner, ParseType(typeName));
@@ -263,12 +257,12 @@ void CompileDeclarations(Symbol* owner)
 // type: ("void" | "boolean" | "char" | "string" | "int" | "float" | type-name) ["array"]
 TypeRecord* ParseType()
 {
-    if (CurrentToken == TOKEN_IDENTIFIER) {
+    if (Lex().token == TOKEN_IDENTIFIER) {
         Symbol* typeName = lookUpTypeName();
         if (!typeName) ReportSyntaxError(FW_INVALID_TYPE);
         return ParseType(typeName);
     }
-    TypeRecord* type = keywordType(CurrentToken);
+    TypeRecord* type = keywordType(Lex().token);
     if (!type) ReportSyntaxError(FW_INVALID_TYPE);
     return arraySuffix(type);
 }
@@ -306,8 +300,8 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
     }
     int32_t n = 0;
     bool afterBody = false;  // the last declarator was a function with its body
-    while (CurrentToken == TOKEN_IDENTIFIER) {
-        if (Symbol* found = LookUpCurrent(TokenText)) {
+    while (Lex().token == TOKEN_IDENTIFIER) {
+        if (Symbol* found = LookUpCurrent(Lex().tokenText)) {
             // After a body, a type name starts the next declaration: the ";"
             // that would have ended this one is missing.
             if (afterBody && found->kind.form == TypeName) {
@@ -321,29 +315,29 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
             // A function may be declared again, to give it its parameters and body.
             if (found->kind.form != Function) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
             NextToken();
-            if (CurrentToken != TOKEN_LEFT_PAREN) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
+            if (Lex().token != TOKEN_LEFT_PAREN) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
             afterBody = compileFunction(found);
         } else {
             bool continuesAfterBody = afterBody;
-            Symbol* s = Declare(TokenText);
+            Symbol* s = Declare(Lex().tokenText);
             if (list) AppendSymbol(list, s);
             s->address = base + n;
             NextToken();
             // "name =" or "name." after a body was meant as a statement; the
             // error shows a little later, where the declaration part ends.
-            if (continuesAfterBody && (CurrentToken == TOKEN_ASSIGN || CurrentToken == TOKEN_PERIOD))
+            if (continuesAfterBody && (Lex().token == TOKEN_ASSIGN || Lex().token == TOKEN_PERIOD))
                 ExpectErrorBecause(continuedList(s->name));
-            if (CurrentToken == TOKEN_LEFT_PAREN) {
+            if (Lex().token == TOKEN_LEFT_PAREN) {
                 s->type = type == TypeArray ? ownArrayType(type, 0, 0) : type;
                 afterBody = compileFunction(s);
             } else {
                 afterBody = false;
                 ResetKindForm(&s->kind, Variable);
-                if (CurrentToken == TOKEN_LEFT_BRACKET) {
+                if (Lex().token == TOKEN_LEFT_BRACKET) {
                     int32_t rows = 0, cols = 1;
                     CompileDimensions(&rows, &cols);
                     s->type = ownArrayType(type, rows, cols);
-                    s->type->line = LineNumber;
+                    s->type->line = Lex().lineNumber;
                 } else if (type == TypeArray) {
                     s->type = ownArrayType(type, 0, 0);
                 } else if (type == TypeContainer) {
@@ -359,7 +353,7 @@ void CompileDeclarators(Symbol* owner, TypeRecord* type)
             }
             n += inStruct ? s->type->size : 1;
         }
-        if (CurrentToken == TOKEN_COMMA) {
+        if (Lex().token == TOKEN_COMMA) {
             NextToken();
             afterBody = false;
         }
@@ -388,18 +382,18 @@ void CompileDimensions(int32_t* rows, int32_t* cols)
     int filled = 0;
     do {
         NextToken();
-        if (CurrentToken == TOKEN_IDENTIFIER) ReportSyntaxError(FW_INVALID_INDEX_TYPE);
-        if (CurrentToken == TOKEN_NUMBER) {
+        if (Lex().token == TOKEN_IDENTIFIER) ReportSyntaxError(FW_INVALID_INDEX_TYPE);
+        if (Lex().token == TOKEN_NUMBER) {
             // A dimension counts elements, so it is a whole number; an array
             // has at most two of them.
-            if (NumberKind != NUMBER_INTEGER) ReportSyntaxError(FW_INVALID_INDEX_TYPE);
+            if (Lex().numberKind != NUMBER_INTEGER) ReportSyntaxError(FW_INVALID_INDEX_TYPE);
             if (filled == 2) ReportSyntaxError(FW_MISSING_RIGHT_BRACKET);
-            *(filled == 0 ? rows : cols) = TokenInteger;
+            *(filled == 0 ? rows : cols) = Lex().tokenInteger;
             ++filled;
             NextToken();
         }
-    } while (CurrentToken == TOKEN_COMMA);
-    if (CurrentToken != TOKEN_RIGHT_BRACKET) ReportSyntaxError(FW_MISSING_RIGHT_BRACKET);
+    } while (Lex().token == TOKEN_COMMA);
+    if (Lex().token != TOKEN_RIGHT_BRACKET) ReportSyntaxError(FW_MISSING_RIGHT_BRACKET);
     NextToken();
 }
 
@@ -409,32 +403,32 @@ void CompileParameters(Symbol* function)
     SymbolList* list = &function->kind.params;
     int32_t count = 0;
     NextToken();
-    while (CurrentToken != TOKEN_RIGHT_PAREN) {
+    while (Lex().token != TOKEN_RIGHT_PAREN) {
         int form = ReferenceParameter;
-        if (CurrentToken == TOKEN_CONST) {
+        if (Lex().token == TOKEN_CONST) {
             form = ValueParameter;
             NextToken();
         }
         TypeRecord* type = TypeVoid;
-        if (CurrentToken == TOKEN_IDENTIFIER) {
-            Symbol* s = LookUp(TokenText);
+        if (Lex().token == TOKEN_IDENTIFIER) {
+            Symbol* s = LookUp(Lex().tokenText);
             if (!s) ReportUndefinedName();
             if (s->kind.form == TypeName) type = s->type;
-        } else if (TypeRecord* keyword = keywordType(CurrentToken); keyword && CurrentToken != TOKEN_VOID) {
+        } else if (TypeRecord* keyword = keywordType(Lex().token); keyword && Lex().token != TOKEN_VOID) {
             type = keyword;
         }
         NextToken();
         // "float array p" reads like a declaration: an array without a shape.
-        bool shapeless = CurrentToken == TOKEN_ARRAY;
+        bool shapeless = Lex().token == TOKEN_ARRAY;
         if (shapeless) NextToken();
-        if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
-        if (LookUpCurrent(TokenText)) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
+        if (Lex().token != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
+        if (LookUpCurrent(Lex().tokenText)) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
         ++count;
-        Symbol* parameter = Declare(TokenText);
+        Symbol* parameter = Declare(Lex().tokenText);
         ResetKindForm(&parameter->kind, form);
         AppendSymbol(list, parameter);
         NextToken();
-        if (CurrentToken == TOKEN_LEFT_BRACKET) {
+        if (Lex().token == TOKEN_LEFT_BRACKET) {
             int32_t rows = 0, cols = 1;
             CompileDimensions(&rows, &cols);
             type = MakeArrayType(type, rows, cols);
@@ -442,7 +436,7 @@ void CompileParameters(Symbol* function)
             type = MakeArrayType(type, 0, 0);
         }
         parameter->type = type;
-        if (CurrentToken == TOKEN_COMMA) NextToken();
+        if (Lex().token == TOKEN_COMMA) NextToken();
     }
     int32_t address = 4;
     for (Symbol* p = list->first; p; p = p->next) p->address = address++;
@@ -453,21 +447,21 @@ void CompileParameters(Symbol* function)
 // body: "{" declaration-part statement-part "}"
 void CompileBody(Symbol* function)
 {
-    if (CurrentToken != TOKEN_LEFT_BRACE) ReportSyntaxError(FW_MISSING_LEFT_BRACE);
+    if (Lex().token != TOKEN_LEFT_BRACE) ReportSyntaxError(FW_MISSING_LEFT_BRACE);
     NextToken();
     CompileDeclarations(function);
-    EmitPoint = 0;
-    EmissionOn = true;
+    Code().emitPoint = 0;
+    Code().emissionOn = true;
     EmitWord(TOKEN_LEFT_BRACE);
     EmitToken();
-    bool outer = inStatementPart;
-    inStatementPart = true;
-    if (CurrentToken != TOKEN_RIGHT_BRACE)
+    bool outer = Flags().inStatementPart;
+    Flags().inStatementPart = true;
+    if (Lex().token != TOKEN_RIGHT_BRACE)
         CompileStatementList(function);
     else
         NextToken();
-    inStatementPart = outer;
-    EmissionOn = false;
+    Flags().inStatementPart = outer;
+    Code().emissionOn = false;
 }
 
 // struct: "struct" name "{" [type declarators] { ";" [type declarators] } "}"
@@ -475,19 +469,19 @@ void CompileStruct(Symbol* owner)
 {
     (void)owner;
     NextToken();
-    if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
-    Symbol* s = Declare(TokenText);
+    if (Lex().token != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
+    Symbol* s = Declare(Lex().tokenText);
     SetKindForm(s, TypeName);
     TypeRecord* type = s->type;
     type->form = FormStruct;
     type->members = NewScope();
     type->memberList = NewSymbolList();
     NextToken();
-    if (CurrentToken != TOKEN_LEFT_BRACE) ReportSyntaxError(FW_MISSING_LEFT_BRACE);
+    if (Lex().token != TOKEN_LEFT_BRACE) ReportSyntaxError(FW_MISSING_LEFT_BRACE);
     EnterScope(type->members);
     do {
         NextToken();
-        if (CurrentToken == TOKEN_RIGHT_BRACE) break;
+        if (Lex().token == TOKEN_RIGHT_BRACE) break;
         // A structure cannot hold itself: a member of its own type would make
         // it infinitely large, and so would an array of it, whose elements are
         // made with the structure (a shapeless array takes the shape of its
@@ -496,8 +490,8 @@ void CompileStruct(Symbol* owner)
         if (memberType == type || (memberType == TypeArray && TypeArray->element == type))
             ReportSyntaxError(FW_INVALID_TYPE);
         CompileDeclarators(s, memberType);
-    } while (CurrentToken == TOKEN_SEMICOLON);
-    if (CurrentToken != TOKEN_RIGHT_BRACE) ReportSyntaxError(FW_MISSING_RIGHT_BRACE);
+    } while (Lex().token == TOKEN_SEMICOLON);
+    if (Lex().token != TOKEN_RIGHT_BRACE) ReportSyntaxError(FW_MISSING_RIGHT_BRACE);
     NextToken();
     LeaveScope();
 }
@@ -509,9 +503,9 @@ void CompileWorksheet(Symbol* owner)
     // a body would never run.
     if (owner->kind.form != Program) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
     NextToken();
-    if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
-    if (LookUpCurrent(TokenText)) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
-    Symbol* w = Declare(TokenText);
+    if (Lex().token != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
+    if (LookUpCurrent(Lex().tokenText)) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
+    Symbol* w = Declare(Lex().tokenText);
     SetKindForm(w, Worksheet);
     w->kind.functionId = BUILTIN_USER;
     EnterScope(w->kind.scope);
@@ -519,7 +513,7 @@ void CompileWorksheet(Symbol* owner)
     NextToken();
     w->type = MakeStructType();
     w->type->owner = w;
-    if (CurrentToken == TOKEN_LEFT_BRACE) {
+    if (Lex().token == TOKEN_LEFT_BRACE) {
         CompileBody(w);
         w->kind.code = FinishBody(&w->kind.codeLength);
     } else {
@@ -538,8 +532,8 @@ void CompileExportDeclaration(Symbol* owner)
     // The record copies variables of a body, and its placeholder is a local.
     if (owner->kind.form != Function && owner->kind.form != Worksheet) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
     NextToken();
-    if (CurrentToken != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
-    Symbol* record = MakeSymbol(TokenText);
+    if (Lex().token != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
+    Symbol* record = MakeSymbol(Lex().tokenText);
     InsertSymbol(TypeDataContainer->members, record);
     AppendSymbol(TypeDataContainer->memberList, record);
     SetKindForm(record, TypeName);
@@ -549,18 +543,18 @@ void CompileExportDeclaration(Symbol* owner)
     fields->memberList = NewSymbolList();
     std::string name = record->name;
     NextToken();
-    if (CurrentToken != TOKEN_COLON) ReportSyntaxError(FW_MISSING_COLON);
+    if (Lex().token != TOKEN_COLON) ReportSyntaxError(FW_MISSING_COLON);
     do {
         NextToken();
-        if (CurrentToken == TOKEN_IDENTIFIER) {
-            if (Symbol* v = LookUpCurrent(TokenText))
+        if (Lex().token == TOKEN_IDENTIFIER) {
+            if (Symbol* v = LookUpCurrent(Lex().tokenText))
                 AddMember(fields, v->name, Variable, v->type);
             else
-                TheConsole.PrintLine("Error: undefined data <%s>.", TokenText);
+                TheConsole.PrintLine("Error: undefined data <%s>.", Lex().tokenText);
         }
         NextToken();
-    } while (CurrentToken == TOKEN_COMMA);
-    if (CurrentToken != TOKEN_SEMICOLON) ReportSyntaxError(FW_MISSING_SEMICOLON);
+    } while (Lex().token == TOKEN_COMMA);
+    if (Lex().token != TOKEN_SEMICOLON) ReportSyntaxError(FW_MISSING_SEMICOLON);
     record->address = TypeDataContainer->size;
     TypeDataContainer->size += fields->size;
     Symbol* placeholder = Declare(name.c_str());

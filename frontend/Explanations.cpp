@@ -130,7 +130,7 @@ std::string NearestNames(const char* name)
     int limit = std::min(length - 1, length <= 3 ? 1 : length <= 6 ? 2 : 3);
     std::vector<Candidate> found;
     for (int level = ScopeLevel; level >= 0; --level)
-        if (ScopeStack[level]) collect(ScopeStack[level]->root, n, limit, found);
+        if (Compiling().scopeStack[level]) collect(Compiling().scopeStack[level]->root, n, limit, found);
     // Names are unique here, so the order is total.
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.name < b.name;
@@ -148,7 +148,7 @@ std::string NearestNames(const char* name)
 
 void ReportUndefinedName()
 {
-    std::string name = TokenText ? TokenText : "";
+    std::string name = Lex().tokenText ? Lex().tokenText : "";
     std::string nearest = NearestNames(name.c_str());
     std::string line = quoted(name) + " is not declared";
     line += nearest.empty() ? ", and no declared name is close to it." : "; did you mean " + nearest + "?";
@@ -182,7 +182,7 @@ void ReportArgumentType(const Symbol* f, int position, const TypeRecord* paramet
 void ReportOperands(int op, const TypeRecord* left, const TypeRecord* right, int comparison)
 {
     bool logical = op == TOKEN_OR || op == TOKEN_AND;
-    int next = CurrentToken;
+    int next = Lex().token;
     if (logical && (isComparison(comparison) || isComparison(next))) {
         const char* c = operatorText(isComparison(comparison) ? comparison : next);
         std::string o = operatorText(op);
@@ -207,7 +207,7 @@ void ReportTypeMismatch(int code, const char* what, const TypeRecord* expected, 
 int ArgumentsAhead(bool* closed)
 {
     const char* p = LookaheadText();
-    int depth = CurrentToken == TOKEN_LEFT_PAREN || CurrentToken == TOKEN_LEFT_BRACKET ? 1 : 0;
+    int depth = Lex().token == TOKEN_LEFT_PAREN || Lex().token == TOKEN_LEFT_BRACKET ? 1 : 0;
     int commas = 0;
     bool inText = false;
     *closed = false;

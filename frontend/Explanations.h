@@ -12,7 +12,7 @@ struct TypeRecord;
 // "int", "float array 3 x 1", "Var", ... for a type as the language writes it.
 std::string TypeDescription(const TypeRecord* t);
 
-// The current identifier (TokenText) is not declared: 48 with the nearest
+// The current identifier (Lex().tokenText) is not declared: 48 with the nearest
 // declared names.
 [[noreturn]] void ReportUndefinedName();
 // A for variable that is not an int or a char.

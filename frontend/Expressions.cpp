@@ -13,11 +13,6 @@
 
 namespace {
 
-int functionNamesAllowed = 0;
-// The relational operator whose right side is being compiled, 0 elsewhere:
-// "a < 0 | b" fails inside that right side, and the report says why.
-int pendingComparison = 0;
-
 bool intLike(const TypeRecord* t)
 {
     return t == TypeInt || t == TypeVoid;
@@ -60,13 +55,13 @@ TypeRecord* combine(int op, const TypeRecord* l, const TypeRecord* r)
             result = additiveResult(l, r);
             break;
     }
-    if (!result) ReportOperands(op, l, r, pendingComparison);
+    if (!result) ReportOperands(op, l, r, Flags().pendingComparison);
     return result;
 }
 
 void expect(int token, int code)
 {
-    if (CurrentToken != token) ReportSyntaxError(code);
+    if (Lex().token != token) ReportSyntaxError(code);
 }
 
 // A user call: "(" [argument] { "," [argument] } ")", one argument per parameter.
@@ -77,7 +72,7 @@ TypeRecord* compileUserCall(Symbol* f)
     int given = 0;
     do {
         NextToken();
-        if (CurrentToken == TOKEN_RIGHT_PAREN) break;
+        if (Lex().token == TOKEN_RIGHT_PAREN) break;
         // The executor reads exactly one argument per parameter.
         if (!parameter) {
             bool closed;
@@ -89,16 +84,16 @@ TypeRecord* compileUserCall(Symbol* f)
             type = CompileExpression();
         } else {
             expect(TOKEN_IDENTIFIER, FW_INVALID_VARIABLE_ARGUMENT);
-            Symbol* s = LookUp(TokenText);
+            Symbol* s = LookUp(Lex().tokenText);
             if (!s) ReportUndefinedName();
             type = CompileVariable(s, MODE_ARGUMENT);
-            if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
+            if (Lex().token != TOKEN_COMMA && Lex().token != TOKEN_RIGHT_PAREN)
                 ReportSyntaxError(FW_INVALID_VARIABLE_ARGUMENT);
         }
         ++given;
         if (!Assignable(parameter->type, type)) ReportArgumentType(f, given, parameter->type, type);
         parameter = parameter->next;
-    } while (CurrentToken == TOKEN_COMMA);
+    } while (Lex().token == TOKEN_COMMA);
     expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
     if (parameter) ReportArgumentCount(FW_INVALID_ACTUAL_ARGUMENT_TYPE, f, given, false);
     NextToken();
@@ -109,7 +104,7 @@ TypeRecord* compileUserCall(Symbol* f)
 // user function without parameters can take, unless a method takes the name.
 void checkNamedFunction(const Symbol* f)
 {
-    if (functionNamesAllowed > 0) return;
+    if (Flags().functionNamesAllowed > 0) return;
     if (f->kind.functionId != BUILTIN_USER || f->kind.paramCount > 0)
         ReportSyntaxError(FW_MISSING_LEFT_PAREN);
 }
@@ -117,8 +112,8 @@ void checkNamedFunction(const Symbol* f)
 // Calls compile their arguments as plain expressions again.
 class FunctionNamesRefused {
 public:
-    FunctionNamesRefused() : saved_(functionNamesAllowed) { functionNamesAllowed = 0; }
-    ~FunctionNamesRefused() { functionNamesAllowed = saved_; }
+    FunctionNamesRefused() : saved_(Flags().functionNamesAllowed) { Flags().functionNamesAllowed = 0; }
+    ~FunctionNamesRefused() { Flags().functionNamesAllowed = saved_; }
     FunctionNamesRefused(const FunctionNamesRefused&) = delete;
     FunctionNamesRefused& operator=(const FunctionNamesRefused&) = delete;
 
@@ -128,38 +123,38 @@ private:
 
 }  // namespace
 
-FunctionNamesAllowed::FunctionNamesAllowed() : saved_(functionNamesAllowed)
+FunctionNamesAllowed::FunctionNamesAllowed() : saved_(Flags().functionNamesAllowed)
 {
-    ++functionNamesAllowed;
+    ++Flags().functionNamesAllowed;
 }
 FunctionNamesAllowed::~FunctionNamesAllowed()
 {
-    functionNamesAllowed = saved_;
+    Flags().functionNamesAllowed = saved_;
 }
 
 Symbol* LiteralConstant()
 {
-    Scope* scope = ScopeStack[ScopeLevel >= 1 ? 1 : 0];
-    if (Symbol* known = LookUpIn(scope, TokenText)) return known;
-    Symbol* s = MakeSymbol(TokenText);
+    Scope* scope = Compiling().scopeStack[ScopeLevel >= 1 ? 1 : 0];
+    if (Symbol* known = LookUpIn(scope, Lex().tokenText)) return known;
+    Symbol* s = MakeSymbol(Lex().tokenText);
     InsertSymbol(scope, s);
     ResetKindForm(&s->kind, Variable);
-    if (CurrentToken == TOKEN_NUMBER) {
-        if (NumberKind == NUMBER_INTEGER) {
+    if (Lex().token == TOKEN_NUMBER) {
+        if (Lex().numberKind == NUMBER_INTEGER) {
             s->type = TypeInt;
-            s->kind.value.i = TokenInteger;
+            s->kind.value.i = Lex().tokenInteger;
         } else {
             s->type = TypeFloat;
-            s->kind.value.d = TokenDouble;
+            s->kind.value.d = Lex().tokenDouble;
         }
-    } else if (TokenCharsLength == 1) {
+    } else if (Lex().tokenCharsLength == 1) {
         s->type = TypeChar;
-        s->kind.value.c = TokenChars[0];
+        s->kind.value.c = Lex().tokenChars[0];
     } else {
         s->type = TypeString;
-        size_t length = static_cast<size_t>(TokenCharsLength);
+        size_t length = static_cast<size_t>(Lex().tokenCharsLength);
         char* characters = static_cast<char*>(ModelAllocate(length + 1));
-        memcpy(characters, TokenChars, length);
+        memcpy(characters, Lex().tokenChars, length);
         s->kind.value.cell = NewHandle(characters);
     }
     return s;
@@ -171,7 +166,7 @@ static TypeRecord* compileExpression();
 // Each expression's extent is recorded for the executor's translator.
 TypeRecord* CompileExpression()
 {
-    int start = EmitPoint - 1;
+    int start = Code().emitPoint - 1;
     TypeRecord* type = compileExpression();
     RecordExtent(start);
     return type;
@@ -179,18 +174,18 @@ TypeRecord* CompileExpression()
 
 static TypeRecord* compileExpression()
 {
-    int outer = pendingComparison;
-    pendingComparison = 0;
+    int outer = Flags().pendingComparison;
+    Flags().pendingComparison = 0;
     TypeRecord* left = CompileSimpleExpression();
-    if (!InTokenSet(RelOperators, CurrentToken)) {
-        pendingComparison = outer;
+    if (!InTokenSet(RelOperators, Lex().token)) {
+        Flags().pendingComparison = outer;
         return left;
     }
-    int op = CurrentToken;
+    int op = Lex().token;
     NextToken();
-    pendingComparison = op;
+    Flags().pendingComparison = op;
     TypeRecord* right = CompileSimpleExpression();
-    pendingComparison = outer;
+    Flags().pendingComparison = outer;
     if (!Comparable(left, right)) ReportOperands(op, left, right, 0);
     return TypeBoolean;
 }
@@ -198,12 +193,12 @@ static TypeRecord* compileExpression()
 // simple-expression: ["+" | "-"] term { ("+" | "-" | "|") term }
 TypeRecord* CompileSimpleExpression()
 {
-    bool signed_ = CurrentToken == TOKEN_PLUS || CurrentToken == TOKEN_MINUS;
+    bool signed_ = Lex().token == TOKEN_PLUS || Lex().token == TOKEN_MINUS;
     if (signed_) NextToken();
     TypeRecord* type = CompileTerm();
     if (signed_ && !(numberType(type) || isArray(type))) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
-    while (InTokenSet(AddOperators, CurrentToken)) {
-        int op = CurrentToken;
+    while (InTokenSet(AddOperators, Lex().token)) {
+        int op = Lex().token;
         NextToken();
         type = combine(op, type, CompileTerm());
     }
@@ -214,8 +209,8 @@ TypeRecord* CompileSimpleExpression()
 TypeRecord* CompileTerm()
 {
     TypeRecord* type = CompileFactor();
-    while (InTokenSet(MulOperators, CurrentToken)) {
-        int op = CurrentToken;
+    while (InTokenSet(MulOperators, Lex().token)) {
+        int op = Lex().token;
         NextToken();
         type = combine(op, type, CompileFactor());
     }
@@ -226,9 +221,9 @@ TypeRecord* CompileTerm()
 //       | "[" expression { ("," | ";") expression } "]" | "!" factor | (nothing)
 TypeRecord* CompileFactor()
 {
-    switch (CurrentToken) {
+    switch (Lex().token) {
         case TOKEN_IDENTIFIER: {
-            Symbol* s = LookUp(TokenText);
+            Symbol* s = LookUp(Lex().tokenText);
             if (!s) ReportUndefinedName();
             return CompileVariable(s, MODE_OPERAND);
         }
@@ -250,9 +245,9 @@ TypeRecord* CompileFactor()
             // Elements are separated by "," within a row and by ";" between rows.
             do {
                 NextToken();
-                if (CurrentToken == TOKEN_END_OF_FILE) ReportSyntaxError(FW_MISSING_RIGHT_BRACKET);
+                if (Lex().token == TOKEN_END_OF_FILE) ReportSyntaxError(FW_MISSING_RIGHT_BRACKET);
                 CompileExpression();
-            } while (CurrentToken == TOKEN_COMMA || CurrentToken == TOKEN_SEMICOLON);
+            } while (Lex().token == TOKEN_COMMA || Lex().token == TOKEN_SEMICOLON);
             expect(TOKEN_RIGHT_BRACKET, FW_MISSING_RIGHT_BRACKET);
             NextToken();
             return TypeArray;
@@ -284,16 +279,16 @@ TypeRecord* CompileVariable(Symbol* s, int mode)
     NextToken();
     if (form == Function) {
         // A call's result is not indexed or selected from.
-        if (CurrentToken == TOKEN_LEFT_PAREN) return CompileCall(s);
+        if (Lex().token == TOKEN_LEFT_PAREN) return CompileCall(s);
         checkNamedFunction(s);
         return s->type;
     }
     TypeRecord* type = s->type;
-    if (CurrentToken == TOKEN_LEFT_BRACKET)
+    if (Lex().token == TOKEN_LEFT_BRACKET)
         type = CompileIndex(type);
-    else if (CurrentToken == TOKEN_PERIOD)
+    else if (Lex().token == TOKEN_PERIOD)
         type = CompileMember(type);
-    if (CurrentToken == TOKEN_LEFT_PAREN) ReportSyntaxError(FW_EXPECT_FUNCTION_IDENTIFIER);
+    if (Lex().token == TOKEN_LEFT_PAREN) ReportSyntaxError(FW_EXPECT_FUNCTION_IDENTIFIER);
     return type;
 }
 
@@ -311,12 +306,12 @@ TypeRecord* CompileIndex(TypeRecord* type)
             TypeRecord* index = CompileExpression();
             if (index != TypeInt) ReportTypeMismatch(FW_INCOMPATIBLE_TYPES, "An index", TypeInt, index);
             ++indices;
-        } while (CurrentToken == TOKEN_COMMA);
+        } while (Lex().token == TOKEN_COMMA);
         expect(TOKEN_RIGHT_BRACKET, FW_MISSING_RIGHT_BRACKET);
         NextToken();
         type = type->element;
-        if (CurrentToken == TOKEN_PERIOD) return CompileMember(type);
-        if (CurrentToken != TOKEN_LEFT_BRACKET) return type;
+        if (Lex().token == TOKEN_PERIOD) return CompileMember(type);
+        if (Lex().token != TOKEN_LEFT_BRACKET) return type;
     }
 }
 
@@ -324,13 +319,13 @@ TypeRecord* CompileIndex(TypeRecord* type)
 TypeRecord* CompileMember(TypeRecord* type)
 {
     NextToken();
-    if (CurrentToken != TOKEN_IDENTIFIER || type->form != FormStruct) ReportSyntaxError(FW_INVALID_ELEMENT);
-    Symbol* member = LookUpIn(type->members, TokenText);
+    if (Lex().token != TOKEN_IDENTIFIER || type->form != FormStruct) ReportSyntaxError(FW_INVALID_ELEMENT);
+    Symbol* member = LookUpIn(type->members, Lex().tokenText);
     if (!member) ReportSyntaxError(FW_INVALID_ELEMENT);
     EmitSymbol(member);
     NextToken();
-    if (CurrentToken == TOKEN_LEFT_BRACKET) return CompileIndex(member->type);
-    if (CurrentToken == TOKEN_PERIOD) return CompileMember(member->type);
+    if (Lex().token == TOKEN_LEFT_BRACKET) return CompileIndex(member->type);
+    if (Lex().token == TOKEN_PERIOD) return CompileMember(member->type);
     TypeRecord* memberType = member->type;
     if (memberType->form != FormMethod) return memberType;
     if (memberType->compileHook) return memberType->compileHook(member);
@@ -345,7 +340,7 @@ void CompilePlainArguments(int firstFunctionName)
     do {
         NextToken();
         ++position;
-        Symbol* named = CurrentToken == TOKEN_IDENTIFIER ? LookUp(TokenText) : nullptr;
+        Symbol* named = Lex().token == TOKEN_IDENTIFIER ? LookUp(Lex().tokenText) : nullptr;
         bool functionName = firstFunctionName > 0 && position >= firstFunctionName && named &&
                             named->kind.form == Function && named->kind.functionId == BUILTIN_USER;
         if (functionName) {
@@ -354,13 +349,13 @@ void CompilePlainArguments(int firstFunctionName)
             // as a value runs with its parameters unbound.
             FunctionNamesAllowed names;
             CompileVariable(named, MODE_ARGUMENT);
-            if (CurrentToken != TOKEN_COMMA && CurrentToken != TOKEN_RIGHT_PAREN)
+            if (Lex().token != TOKEN_COMMA && Lex().token != TOKEN_RIGHT_PAREN)
                 ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
         } else {
             FunctionNamesRefused plain;
             CompileExpression();
         }
-    } while (CurrentToken == TOKEN_COMMA);
+    } while (Lex().token == TOKEN_COMMA);
     expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
     NextToken();
 }

@@ -1,5 +1,6 @@
 #include "frontend/Lexer.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -8,19 +9,6 @@
 #include "frontend/SyntaxError.h"
 #include "frontend/TokenCode.h"
 #include "frontend/Tokens.h"
-
-std::string LineBuffer;
-int32_t LineNumber = 0;
-int32_t Column = 0;
-char CurrentChar = ' ';
-FILE* CurrentFile = nullptr;
-int32_t CurrentToken = TOKEN_NONE;
-const char* TokenText = "";
-int32_t TokenInteger = 0;
-double TokenDouble = 0.0;
-const char* TokenChars = "";
-int32_t TokenCharsLength = 0;
-int32_t NumberKind = NUMBER_INTEGER;
 
 namespace {
 
@@ -32,84 +20,91 @@ enum CharClassValue : int32_t {
     CLASS_END = 4
 };
 
-int32_t CharClass[256];
+constexpr std::array<int32_t, 256> makeCharClasses()
+{
+    std::array<int32_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            classes[c] = CLASS_LETTER;
+        else if (c >= '0' && c <= '9')
+            classes[c] = CLASS_DIGIT;
+        else if (c == '"')
+            classes[c] = CLASS_QUOTE;
+        else if (c == 127)
+            classes[c] = CLASS_END;
+        else
+            classes[c] = CLASS_OTHER;
+    }
+    return classes;
+}
 
-// Token texts and literal values grow as needed, so a long literal is kept whole.
-std::string textBuffer;
-std::string charsBuffer;
-
-InputChannel* fileStack[FILE_STACK_CAPACITY + 1];  // cell 0 is never used
-int fileStackTop = 0;
+constexpr std::array<int32_t, 256> charClasses = makeCharClasses();
 
 inline int32_t classOf(char c)
 {
-    return CharClass[static_cast<unsigned char>(c)];
+    return charClasses[static_cast<unsigned char>(c)];
 }
 
-size_t readOffset = 0;  // the next character of LineBuffer to read
-
-// Reads the next line of the current file into LineBuffer. A NUL byte ends
+// Reads the next line of the current file into Lex().line. A NUL byte ends
 // the read where it stands: no text holds one, and a device that gives
 // nothing else (/dev/zero) must not be read without end.
 bool readLine()
 {
-    if (!CurrentFile) return false;
-    int c = getc(CurrentFile);
+    LexerRegisters& lx = Lex();
+    if (!lx.file) return false;
+    int c = getc(lx.file);
     if (c == EOF) return false;  // the last line stays in the buffer
-    LineBuffer.clear();
-    for (; c != EOF; c = getc(CurrentFile)) {
+    lx.line.clear();
+    for (; c != EOF; c = getc(lx.file)) {
         if (c == '\r') {
             // CR LF is one line end, and so is a CR alone (old Mac files).
-            int following = getc(CurrentFile);
-            if (following != '\n' && following != EOF) ungetc(following, CurrentFile);
+            int following = getc(lx.file);
+            if (following != '\n' && following != EOF) ungetc(following, lx.file);
             c = '\n';
         }
-        LineBuffer.push_back(static_cast<char>(c));
+        lx.line.push_back(static_cast<char>(c));
         if (c == '\n' || c == '\0') break;
     }
-    ++LineNumber;
-    readOffset = 0;
-    Column = 0;
+    ++lx.lineNumber;
+    lx.readOffset = 0;
+    lx.column = 0;
     return true;
 }
 
 // The NUL byte that ended the read of this line, wherever the lexer meets it.
 [[noreturn]] void invalidCharacter()
 {
-    ++Column;
+    ++Lex().column;
     ReportSyntaxErrorText(FW_SYNTAX_ERROR, "Invalid character");
-}
-
-void appendText(char c)
-{
-    textBuffer.push_back(c);
 }
 
 void finishText()
 {
-    TokenText = textBuffer.c_str();
+    Lex().tokenText = Lex().text.c_str();
 }
 
 void scanWord()
 {
-    while (classOf(CurrentChar) == CLASS_LETTER || classOf(CurrentChar) == CLASS_DIGIT ||
-           CurrentChar == '_') {
-        appendText(CurrentChar);
+    LexerRegisters& lx = Lex();
+    while (classOf(lx.currentChar) == CLASS_LETTER || classOf(lx.currentChar) == CLASS_DIGIT ||
+           lx.currentChar == '_') {
+        lx.text.push_back(lx.currentChar);
         NextChar();
     }
     finishText();
-    CurrentToken = LookUpKeyword(TokenText, static_cast<int>(textBuffer.size()));
+    lx.token = LookUpKeyword(lx.tokenText, static_cast<int>(lx.text.size()));
 }
 
 // Accumulates a digit run into value; past 20 digits in the whole literal only
 // the flag is raised, so an over-long literal is reported, not rounded away.
 void scanDigits(double* value, int* counter, bool* tooMany)
 {
-    while (classOf(CurrentChar) == CLASS_DIGIT) {
-        appendText(CurrentChar);
+    LexerRegisters& lx = Lex();
+    while (classOf(lx.currentChar) == CLASS_DIGIT) {
+        lx.text.push_back(lx.currentChar);
         ++*counter;
         if (*counter <= 20) {
-            *value = *value * 10.0 + (CurrentChar - '0');
+            *value = *value * 10.0 + (lx.currentChar - '0');
         } else {
             *tooMany = true;
         }
@@ -131,7 +126,8 @@ double powerOfTen(int n)
 
 void scanNumber()
 {
-    NumberKind = NUMBER_INTEGER;
+    LexerRegisters& lx = Lex();
+    lx.numberKind = NUMBER_INTEGER;
     int counter = 0;
     bool tooMany = false;
     double m = 0.0;
@@ -139,24 +135,24 @@ void scanNumber()
     scanDigits(&m, &counter, &tooMany);
     int integerDigits = counter;
     int fraction = 0;
-    if (CurrentChar == '.') {
+    if (lx.currentChar == '.') {
         NextChar();
-        NumberKind = NUMBER_FLOAT;
-        appendText('.');
-        if (classOf(CurrentChar) == CLASS_DIGIT) scanDigits(&m, &counter, &tooMany);
+        lx.numberKind = NUMBER_FLOAT;
+        lx.text.push_back('.');
+        if (classOf(lx.currentChar) == CLASS_DIGIT) scanDigits(&m, &counter, &tooMany);
         fraction = integerDigits - counter;
     }
-    if (CurrentChar == 'E' || CurrentChar == 'e') {
-        NumberKind = NUMBER_FLOAT;
-        appendText(CurrentChar);
+    if (lx.currentChar == 'E' || lx.currentChar == 'e') {
+        lx.numberKind = NUMBER_FLOAT;
+        lx.text.push_back(lx.currentChar);
         NextChar();
         bool negative = false;
-        if (CurrentChar == '+' || CurrentChar == '-') {
-            negative = CurrentChar == '-';
-            appendText(CurrentChar);
+        if (lx.currentChar == '+' || lx.currentChar == '-') {
+            negative = lx.currentChar == '-';
+            lx.text.push_back(lx.currentChar);
             NextChar();
         }
-        if (classOf(CurrentChar) != CLASS_DIGIT) {
+        if (classOf(lx.currentChar) != CLASS_DIGIT) {
             finishText();
             ReportSyntaxError(FW_INVALID_EXPONENT);
         }
@@ -174,36 +170,37 @@ void scanNumber()
         double p = powerOfTen(power < 0 ? -power : power);
         m = power > 0 ? m * p : m * (1.0 / p);
     }
-    if (NumberKind == NUMBER_INTEGER) {
+    if (lx.numberKind == NUMBER_INTEGER) {
         if (m < -1000000000.0 || m > 1000000000.0) ReportSyntaxError(FW_INTEGER_OUT_OF_RANGE);
-        TokenInteger = static_cast<int32_t>(m);
+        lx.tokenInteger = static_cast<int32_t>(m);
     } else {
-        TokenDouble = m;
+        lx.tokenDouble = m;
     }
-    CurrentToken = TOKEN_NUMBER;
+    lx.token = TOKEN_NUMBER;
 }
 
 // A doubled quote inside the literal stands for one quote character.
 void scanChars()
 {
-    charsBuffer.clear();
-    appendText('"');
+    LexerRegisters& lx = Lex();
+    lx.chars.clear();
+    lx.text.push_back('"');
     NextChar();
-    while (CurrentChar != END_OF_TEXT) {
-        if (CurrentChar == '"') {
-            appendText('"');
+    while (lx.currentChar != END_OF_TEXT) {
+        if (lx.currentChar == '"') {
+            lx.text.push_back('"');
             NextChar();
-            if (CurrentChar != '"') break;
+            if (lx.currentChar != '"') break;
         }
-        appendText(CurrentChar);
-        charsBuffer.push_back(CurrentChar);
+        lx.text.push_back(lx.currentChar);
+        lx.chars.push_back(lx.currentChar);
         NextChar();
     }
     finishText();
-    TokenChars = charsBuffer.c_str();
-    TokenCharsLength = static_cast<int32_t>(charsBuffer.size());
-    NumberKind = NUMBER_CHARS;
-    CurrentToken = TOKEN_CHARS;
+    lx.tokenChars = lx.chars.c_str();
+    lx.tokenCharsLength = static_cast<int32_t>(lx.chars.size());
+    lx.numberKind = NUMBER_CHARS;
+    lx.token = TOKEN_CHARS;
 }
 
 int operatorToken(char c)
@@ -256,12 +253,13 @@ int operatorToken(char c)
 
 void scanOperator()
 {
-    char first = CurrentChar;
-    appendText(first);
+    LexerRegisters& lx = Lex();
+    char first = lx.currentChar;
+    lx.text.push_back(first);
     NextChar();
     int token = operatorToken(first);
-    if (CurrentChar == '=' && (first == '=' || first == '!' || first == '<' || first == '>')) {
-        appendText('=');
+    if (lx.currentChar == '=' && (first == '=' || first == '!' || first == '<' || first == '>')) {
+        lx.text.push_back('=');
         NextChar();
         token = first == '='   ? TOKEN_EQUAL
                 : first == '!' ? TOKEN_NOT_EQUAL
@@ -269,119 +267,94 @@ void scanOperator()
                                : TOKEN_GREATER_EQUAL;
     }
     finishText();
-    CurrentToken = token;
+    lx.token = token;
 }
 
 }  // namespace
 
-void InitCharClasses()
-{
-    for (int c = 0; c < 256; ++c) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-            CharClass[c] = CLASS_LETTER;
-        else if (c >= '0' && c <= '9')
-            CharClass[c] = CLASS_DIGIT;
-        else if (c == '"')
-            CharClass[c] = CLASS_QUOTE;
-        else if (c == 127)
-            CharClass[c] = CLASS_END;
-        else
-            CharClass[c] = CLASS_OTHER;
-    }
-}
-
-void CreateFileStack()
-{
-    fileStackTop = 0;
-    for (InputChannel*& channel : fileStack) channel = nullptr;
-}
-
-void ReleaseFileStack()
-{
-    CreateFileStack();
-}
-
 bool PushSource(InputChannel* channel)
 {
-    if (fileStackTop >= FILE_STACK_CAPACITY) return false;
-    fileStack[++fileStackTop] = channel;
-    CurrentFile = channel->Stream();
-    LineBuffer.clear();
-    readOffset = 0;
-    LineNumber = 0;
-    Column = 0;
+    if (Lex().fileStackTop >= FILE_STACK_CAPACITY) return false;
+    Lex().fileStack[++Lex().fileStackTop] = channel;
+    Lex().file = channel->Stream();
+    Lex().line.clear();
+    Lex().readOffset = 0;
+    Lex().lineNumber = 0;
+    Lex().column = 0;
     // The first character is read by the first NextToken, which skips this
     // space: a file that fails at once (a NUL byte) fails inside the compile,
     // with the file on the stack, not while it is being pushed.
-    CurrentChar = ' ';
-    CurrentToken = TOKEN_NONE;
-    EmitPoint = 0;
+    Lex().currentChar = ' ';
+    Lex().token = TOKEN_NONE;
+    Code().emitPoint = 0;
     return true;
 }
 
 void PopSource()
 {
-    if (fileStackTop > 0) fileStack[fileStackTop--] = nullptr;
+    if (Lex().fileStackTop > 0) Lex().fileStack[Lex().fileStackTop--] = nullptr;
 }
 
 int FileStackDepth()
 {
-    return fileStackTop;
+    return Lex().fileStackTop;
 }
 
 InputChannel* TopSource()
 {
-    return fileStackTop > 0 ? fileStack[fileStackTop] : nullptr;
+    return Lex().fileStackTop > 0 ? Lex().fileStack[Lex().fileStackTop] : nullptr;
 }
 
 InputChannel* SourceAt(int depth)
 {
-    return depth >= 1 && depth <= fileStackTop ? fileStack[depth] : nullptr;
+    return depth >= 1 && depth <= Lex().fileStackTop ? Lex().fileStack[depth] : nullptr;
 }
 
 const char* LookaheadText()
 {
     // The lookahead character sits just before the read position.
-    return LineBuffer.c_str() + (readOffset > 0 ? readOffset - 1 : 0);
+    return Lex().line.c_str() + (Lex().readOffset > 0 ? Lex().readOffset - 1 : 0);
 }
 
 void NextChar()
 {
-    if (readOffset >= LineBuffer.size() && !readLine()) {
-        CurrentChar = END_OF_TEXT;
+    LexerRegisters& lx = Lex();
+    if (lx.readOffset >= lx.line.size() && !readLine()) {
+        lx.currentChar = END_OF_TEXT;
         return;
     }
-    char c = LineBuffer[readOffset++];
+    char c = lx.line[lx.readOffset++];
     if (c == '\t') {
-        CurrentChar = ' ';
-        Column += 8 - Column % 8;
+        lx.currentChar = ' ';
+        lx.column += 8 - lx.column % 8;
     } else if (c == '\n') {
-        CurrentChar = ' ';
-        ++Column;
+        lx.currentChar = ' ';
+        ++lx.column;
     } else if (c == '#') {
         // A comment runs to the end of the line and reads as one space.
-        ++Column;
-        while (readOffset < LineBuffer.size()) {
-            char skipped = LineBuffer[readOffset++];
-            ++Column;
+        ++lx.column;
+        while (lx.readOffset < lx.line.size()) {
+            char skipped = lx.line[lx.readOffset++];
+            ++lx.column;
             if (skipped == '\0') invalidCharacter();
             if (skipped == '\n') break;
         }
-        CurrentChar = ' ';
+        lx.currentChar = ' ';
     } else if (c == '\0') {
         invalidCharacter();
     } else {
-        CurrentChar = c;
-        ++Column;
+        lx.currentChar = c;
+        ++lx.column;
     }
 }
 
 void lexing::NextToken()
 {
-    while (CurrentChar == ' ') NextChar();
+    LexerRegisters& lx = Lex();
+    while (lx.currentChar == ' ') NextChar();
     // At the end of the text the token text stays as it was.
-    if (classOf(CurrentChar) != CLASS_END) textBuffer.clear();
-    switch (classOf(CurrentChar)) {
+    if (classOf(lx.currentChar) != CLASS_END) lx.text.clear();
+    switch (classOf(lx.currentChar)) {
         case CLASS_LETTER:
             scanWord();
             break;
@@ -392,37 +365,37 @@ void lexing::NextToken()
             scanChars();
             break;
         case CLASS_END:
-            CurrentToken = TOKEN_END_OF_FILE;
+            lx.token = TOKEN_END_OF_FILE;
             break;
         default:
             scanOperator();
             break;
     }
-    if (EmissionOn) EmitToken();
+    if (Code().emissionOn) EmitToken();
 }
 
 void ClearTokenText()
 {
-    textBuffer.clear();
-    TokenText = textBuffer.c_str();
+    Lex().text.clear();
+    Lex().tokenText = Lex().text.c_str();
 }
 
 void SaveState(LexerState* state)
 {
-    state->file = CurrentFile;
-    state->line = LineBuffer;
-    state->readOffset = readOffset;
-    state->lineNumber = LineNumber;
-    state->column = Column;
-    state->currentChar = CurrentChar;
+    state->file = Lex().file;
+    state->line = Lex().line;
+    state->readOffset = Lex().readOffset;
+    state->lineNumber = Lex().lineNumber;
+    state->column = Lex().column;
+    state->currentChar = Lex().currentChar;
 }
 
 void RestoreState(const LexerState* state)
 {
-    CurrentFile = state->file;
-    LineBuffer = state->line;
-    readOffset = state->readOffset;
-    LineNumber = state->lineNumber;
-    Column = state->column;
-    CurrentChar = state->currentChar;
+    Lex().file = state->file;
+    Lex().line = state->line;
+    Lex().readOffset = state->readOffset;
+    Lex().lineNumber = state->lineNumber;
+    Lex().column = state->column;
+    Lex().currentChar = state->currentChar;
 }

@@ -1,38 +1,22 @@
 // The source reader and lexer: reads the file on top of the file stack line
 // by line, turns it into tokens with one token of lookahead, and hands every
-// token to the code emitter while emission is on. Process-wide state that the
-// compilers, the syntax-error report and the emitter read directly.
+// token to the code emitter while emission is on. Its registers (Lex(): the
+// current token, its text and value, the line being read and where in it)
+// and the file stack belong to the bound compile state.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "frontend/CompileState.h"
+
 class InputChannel;
 
 constexpr char END_OF_TEXT = 127;
 
-// Number kinds of TokenValue.
-enum NumberKindValue : int32_t { NUMBER_INTEGER = 1, NUMBER_FLOAT = 2, NUMBER_CHARS = 3 };
-
-// The line last read, whole however long it is, with its line end (a line
-// ends at LF, CR LF or a lone CR, all read as LF).
-extern std::string LineBuffer;
-// The rest of the line from the lookahead character (CurrentChar) on.
+// The rest of the line from the lookahead character (Lex().currentChar) on.
 const char* LookaheadText();
-extern int32_t LineNumber;  // lines read from the current file
-extern int32_t Column;      // columns consumed on the current line
-extern char CurrentChar;
-extern FILE* CurrentFile;
-extern int32_t CurrentToken;
-// Text of CurrentToken; kept whole however long the token is.
-extern const char* TokenText;
-// The value of the last number or chars token.
-extern int32_t TokenInteger;
-extern double TokenDouble;
-extern const char* TokenChars;  // characters of a chars literal, NUL-terminated
-extern int32_t TokenCharsLength;
-extern int32_t NumberKind;
 
 // The lexer's state saved across an include.
 struct LexerState {
@@ -44,13 +28,6 @@ struct LexerState {
     char currentChar;
 };
 
-// Most source files open at once (the main file included).
-constexpr int FILE_STACK_CAPACITY = 499;
-
-void InitCharClasses();
-// Makes a new, empty file stack (the driver, once per invocation).
-void CreateFileStack();
-void ReleaseFileStack();
 // Pushes channel (its file open) and starts reading it; false when the stack is full.
 bool PushSource(InputChannel* channel);
 void PopSource();

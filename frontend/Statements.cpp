@@ -16,12 +16,12 @@ namespace {
 
 struct CaseLabel {
     int32_t value;
-    int target;  // an EmitPoint: the table entry designates the word before it
+    int target;  // an emit point: the table entry designates the word before it
 };
 
 void expect(int token, int code)
 {
-    if (CurrentToken != token) ReportSyntaxError(code);
+    if (Lex().token != token) ReportSyntaxError(code);
 }
 
 void requireBoolean(const TypeRecord* type)
@@ -45,7 +45,7 @@ void compileIf(Symbol* owner)
     requireBoolean(CompileExpression());
     CompileStatement(owner);
     PatchAddress(link);
-    if (CurrentToken == TOKEN_ELSE) {
+    if (Lex().token == TOKEN_ELSE) {
         NextToken();
         int elseLink = MarkAddress(0);
         CompileStatement(owner);
@@ -71,7 +71,7 @@ void compileFor(Symbol* owner)
     NextToken();
     int link = MarkAddress(0);
     expect(TOKEN_IDENTIFIER, FW_MISSING_IDENTIFIER);
-    Symbol* control = LookUp(TokenText);
+    Symbol* control = LookUp(Lex().tokenText);
     if (!control) ReportUndefinedName();
     EmitSymbol(control);
     // The executor counts in the body's own frame.
@@ -101,11 +101,11 @@ void compileFor(Symbol* owner)
 void compileDo(Symbol* owner)
 {
     NextToken();
-    while (CurrentToken != TOKEN_UNTIL) {
+    while (Lex().token != TOKEN_UNTIL) {
         // A "}" begins no statement and would never reach the "until".
-        if (CurrentToken == TOKEN_RIGHT_BRACE) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
+        if (Lex().token == TOKEN_RIGHT_BRACE) ReportSyntaxError(FW_UNEXPECTED_TOKEN);
         CompileStatement(owner);
-        if (CurrentToken == TOKEN_SEMICOLON) NextToken();
+        if (Lex().token == TOKEN_SEMICOLON) NextToken();
     }
     NextToken();
     requireBoolean(CompileExpression());
@@ -116,22 +116,22 @@ TypeRecord* compileCaseLabel(std::vector<CaseLabel>* labels)
 {
     bool signed_ = false;
     bool negative = false;
-    if (CurrentToken == TOKEN_PLUS || CurrentToken == TOKEN_MINUS) {
+    if (Lex().token == TOKEN_PLUS || Lex().token == TOKEN_MINUS) {
         signed_ = true;
-        negative = CurrentToken == TOKEN_MINUS;
+        negative = Lex().token == TOKEN_MINUS;
         NextToken();
     }
     CaseLabel label{0, 0};
     TypeRecord* type = TypeVoid;
-    if (CurrentToken == TOKEN_NUMBER) {
+    if (Lex().token == TOKEN_NUMBER) {
         EmitSymbol(LiteralConstant());
-        if (NumberKind != NUMBER_INTEGER) ReportSyntaxError(FW_INVALID_CONSTANT);
-        label.value = negative ? -TokenInteger : TokenInteger;
+        if (Lex().numberKind != NUMBER_INTEGER) ReportSyntaxError(FW_INVALID_CONSTANT);
+        label.value = negative ? -Lex().tokenInteger : Lex().tokenInteger;
         type = TypeInt;
-    } else if (CurrentToken == TOKEN_CHARS) {
+    } else if (Lex().token == TOKEN_CHARS) {
         EmitSymbol(LiteralConstant());
-        if (signed_ || TokenCharsLength != 1) ReportSyntaxError(FW_INVALID_CONSTANT);
-        label.value = static_cast<signed char>(TokenChars[0]);
+        if (signed_ || Lex().tokenCharsLength != 1) ReportSyntaxError(FW_INVALID_CONSTANT);
+        label.value = static_cast<signed char>(Lex().tokenChars[0]);
         type = TypeChar;
     } else {
         // Only literals have a value known while compiling; a name, even of a
@@ -149,13 +149,13 @@ void compileCaseArm(Symbol* owner, const TypeRecord* selector, std::vector<CaseL
     for (;;) {
         if (compileCaseLabel(labels) != selector) ReportSyntaxError(FW_INCOMPATIBLE_TYPES);
         NextToken();
-        if (CurrentToken != TOKEN_COMMA) break;
+        if (Lex().token != TOKEN_COMMA) break;
         NextToken();
-        if (!InTokenSet(CaseLabelStart, CurrentToken)) ReportSyntaxError(FW_MISSING_CONSTANT);
+        if (!InTokenSet(CaseLabelStart, Lex().token)) ReportSyntaxError(FW_MISSING_CONSTANT);
     }
     expect(TOKEN_COLON, FW_MISSING_COLON);
     NextToken();
-    for (size_t i = first; i < labels->size(); ++i) (*labels)[i].target = EmitPoint;
+    for (size_t i = first; i < labels->size(); ++i) (*labels)[i].target = Code().emitPoint;
     CompileStatement(owner);
 }
 
@@ -172,15 +172,15 @@ void compileCase(Symbol* owner)
     expect(TOKEN_LEFT_BRACE, FW_MISSING_LEFT_BRACE);
     NextToken();
     int armChain = 0;
-    if (InTokenSet(CaseLabelStart, CurrentToken)) {
+    if (InTokenSet(CaseLabelStart, Lex().token)) {
         for (;;) {
-            if (InTokenSet(CaseLabelStart, CurrentToken)) compileCaseArm(owner, selector, &labels);
+            if (InTokenSet(CaseLabelStart, Lex().token)) compileCaseArm(owner, selector, &labels);
             armChain = MarkAddress(armChain);
-            if (CurrentToken == TOKEN_SEMICOLON) {
+            if (Lex().token == TOKEN_SEMICOLON) {
                 NextToken();
                 continue;
             }
-            if (InTokenSet(CaseLabelStart, CurrentToken)) ReportSyntaxError(FW_MISSING_SEMICOLON);
+            if (InTokenSet(CaseLabelStart, Lex().token)) ReportSyntaxError(FW_MISSING_SEMICOLON);
             break;
         }
     }
@@ -198,15 +198,15 @@ void compileCase(Symbol* owner)
 // "export" name { "," name } ";"
 void compileExport()
 {
-    EmitSymbol(GlobalDataSymbol);
+    EmitSymbol(Compiling().builtins.globalData);
     do {
         NextToken();
         expect(TOKEN_IDENTIFIER, FW_MISSING_IDENTIFIER);
-        Symbol* placeholder = LookUpCurrent(TokenText);
-        Symbol* record = placeholder ? LookUpIn(TypeDataContainer->members, TokenText) : nullptr;
+        Symbol* placeholder = LookUpCurrent(Lex().tokenText);
+        Symbol* record = placeholder ? LookUpIn(TypeDataContainer->members, Lex().tokenText) : nullptr;
         if (!record) {
             // The word 0 stands for the unknown group, so the code stays readable.
-            TheConsole.PrintLine("Error: export unknown data <%s>.", TokenText);
+            TheConsole.PrintLine("Error: export unknown data <%s>.", Lex().tokenText);
             EmitWord(0);
             NextToken();
             continue;
@@ -219,25 +219,25 @@ void compileExport()
             Symbol* v = LookUpCurrent(field->name);
             EmitWord(v ? v->handle : 0);
         }
-    } while (CurrentToken == TOKEN_COMMA);
+    } while (Lex().token == TOKEN_COMMA);
     expect(TOKEN_SEMICOLON, FW_MISSING_SEMICOLON);
 }
 
 // assignment or call: variable ["=" expression]; or type-name declarators ";"
 void compileNamed(Symbol* owner)
 {
-    Symbol* s = LookUp(TokenText);
+    Symbol* s = LookUp(Lex().tokenText);
     if (!s) ReportUndefinedName();
     if (s->kind.form == TypeName) {
         EmitSymbol(s);
-        EmissionOn = false;
+        Code().emissionOn = false;
         CompileDeclarators(owner, ParseType(s));
-        EmissionOn = true;
+        Code().emissionOn = true;
         requireDeclarationEnd();
         return;
     }
     TypeRecord* target = CompileVariable(s, MODE_TARGET);
-    if (CurrentToken != TOKEN_ASSIGN) return;
+    if (Lex().token != TOKEN_ASSIGN) return;
     // The executor runs a statement that names a function as a call.
     if (s->kind.form == Function) ReportSyntaxError(FW_INVALID_IDENTIFIER_USAGE);
     NextToken();
@@ -255,12 +255,12 @@ void CompileStatementList(Symbol* owner)
 {
     for (;;) {
         CompileStatement(owner);
-        if (CurrentToken == TOKEN_SEMICOLON) NextToken();
-        if (CurrentToken == TOKEN_RIGHT_BRACE) {
+        if (Lex().token == TOKEN_SEMICOLON) NextToken();
+        if (Lex().token == TOKEN_RIGHT_BRACE) {
             NextToken();
             return;
         }
-        if (!InTokenSet(StatementStart, CurrentToken) && !InTokenSet(DeclarationStart, CurrentToken))
+        if (!InTokenSet(StatementStart, Lex().token) && !InTokenSet(DeclarationStart, Lex().token))
             ReportSyntaxError(FW_MISSING_RIGHT_BRACE);
     }
 }
@@ -272,15 +272,15 @@ static void compileStatement(Symbol* owner);
 // Each statement's extent is recorded for the executor's translator.
 void CompileStatement(Symbol* owner)
 {
-    int start = EmitPoint - 1;
+    int start = Code().emitPoint - 1;
     compileStatement(owner);
     RecordExtent(start);
 }
 
 static void compileStatement(Symbol* owner)
 {
-    if (CurrentToken != TOKEN_LEFT_BRACE) MarkStatement();
-    switch (CurrentToken) {
+    if (Lex().token != TOKEN_LEFT_BRACE) MarkStatement();
+    switch (Lex().token) {
         case TOKEN_IDENTIFIER:
             compileNamed(owner);
             break;

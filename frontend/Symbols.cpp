@@ -10,8 +10,8 @@
 
 #include "base/Console.h"
 #include "base/Errors.h"
+#include "frontend/CompileState.h"
 
-Scope* ScopeStack[SCOPE_LEVELS] = {};
 int ScopeLevel = 0;
 Symbol** SymbolTable = nullptr;
 TypeRecord* TypeVoid = nullptr;
@@ -121,7 +121,7 @@ void InsertSymbol(Scope* scope, Symbol* symbol)
 Symbol* Declare(const char* name)
 {
     Symbol* s = MakeSymbol(name);
-    InsertSymbol(ScopeStack[ScopeLevel], s);
+    InsertSymbol(Compiling().scopeStack[ScopeLevel], s);
     return s;
 }
 
@@ -139,11 +139,11 @@ Symbol* LookUpIn(const Scope* scope, const char* name)
 Symbol* LookUp(const char* name)
 {
     for (int level = ScopeLevel; level >= 0; --level)
-        if (Symbol* s = LookUpIn(ScopeStack[level], name)) return s;
+        if (Symbol* s = LookUpIn(Compiling().scopeStack[level], name)) return s;
     return nullptr;
 }
 
-Symbol* LookUpCurrent(const char* name) { return LookUpIn(ScopeStack[ScopeLevel], name); }
+Symbol* LookUpCurrent(const char* name) { return LookUpIn(Compiling().scopeStack[ScopeLevel], name); }
 
 void EnterScope(Scope* scope)
 {
@@ -154,13 +154,13 @@ void EnterScope(Scope* scope)
         throw InterpreterError(ErrorKind::NestingLimit, 0, CurrentLine, message);
     }
     ScopeLevel = level;
-    ScopeStack[level] = scope;
+    Compiling().scopeStack[level] = scope;
 }
 
 Scope* LeaveScope()
 {
-    Scope* left = ScopeStack[ScopeLevel];
-    ScopeStack[ScopeLevel] = nullptr;
+    Scope* left = Compiling().scopeStack[ScopeLevel];
+    Compiling().scopeStack[ScopeLevel] = nullptr;
     --ScopeLevel;
     return left;
 }
@@ -294,6 +294,4 @@ void ReleaseProgramModel()
     bound->clear();
     SymbolTable = model().symbolTable.data();
     TypeVoid = nullptr;
-    for (Scope*& s : ScopeStack) s = nullptr;
-    ScopeLevel = 0;
 }

@@ -52,6 +52,7 @@ struct TypeRecord {
     TypeRecord* element = nullptr;
     int32_t line = 0;  // the source line of the declaration that gave the shape, 0 if none
     // FormStruct
+    bool fillable = false;  // a Container variable's own type that may grow by fill
     Scope* members = nullptr;
     SymbolList* memberList = nullptr;
     ReleaseHook releaseHook = nullptr;
@@ -121,7 +122,9 @@ struct Scope {
 };
 
 constexpr int SCOPE_LEVELS = 16;
-extern Scope* ScopeStack[SCOPE_LEVELS];
+// The level of the innermost scope; the scopes on the stack are the bound
+// compile state's. The executor keeps the level of the running body here,
+// read on every frame lookup, so it stays at a fixed address.
 extern int ScopeLevel;
 
 // Token code holds a symbol as its handle, an index into this table.
@@ -186,5 +189,5 @@ private:
 // when that was the process's). SymbolTable and TypeVoid follow the binding.
 ProgramModel* BindProgramModel(ProgramModel* model);
 
-// Frees every record of the bound model and empties the scope stack.
+// Frees every record of the bound model.
 void ReleaseProgramModel();

@@ -5,24 +5,14 @@
 #include "base/Console.h"
 #include "frontend/Lexer.h"
 
-int32_t SyntaxErrorCount = 0;
-
-namespace {
-struct Forewarning {
-    const InputChannel* source = nullptr;
-    int32_t line = 0;
-    std::string explanation;
-} forewarning;
-}  // namespace
-
 void ExpectErrorBecause(const std::string& explanation)
 {
-    forewarning = {TopSource(), LineNumber, explanation};
+    Flags().forewarning = {TopSource(), Lex().lineNumber, explanation};
 }
 
 void ForgetExpectedError()
 {
-    forewarning = {};
+    Flags().forewarning = {};
 }
 
 // The line being read, as the columns count it: tabs move to the next
@@ -30,7 +20,7 @@ void ForgetExpectedError()
 static std::string echoedLine()
 {
     std::string line;
-    for (const char* p = LineBuffer.c_str(); *p != '\0' && *p != '\n'; ++p) {
+    for (const char* p = Lex().line.c_str(); *p != '\0' && *p != '\n'; ++p) {
         if (*p == '\t')
             line.append(8 - line.size() % 8, ' ');
         else
@@ -43,7 +33,7 @@ static std::string echoedLine()
 // lookahead, so it goes below the last character before the lookahead.
 static int caretOffset(int code)
 {
-    int w = Column - 2;
+    int w = Lex().column - 2;
     if (code == FW_INVALID_FUNCTION_ARGUMENT || code == FW_INVALID_FUNCTION_FOR_WRAP) --w;
     return w;
 }
@@ -52,26 +42,26 @@ static int caretOffset(int code)
 static int characterColumn(int offset)
 {
     int width = 0, k = 0;
-    for (; LineBuffer[k] != '\0' && LineBuffer[k] != '\n' && width < offset; ++k)
-        width += LineBuffer[k] == '\t' ? 8 - width % 8 : 1;
+    for (; Lex().line[k] != '\0' && Lex().line[k] != '\n' && width < offset; ++k)
+        width += Lex().line[k] == '\t' ? 8 - width % 8 : 1;
     return k + 1;
 }
 
 void ReportSyntaxErrorText(int code, const char* message, const std::string& explanation)
 {
     InputChannel* source = TopSource();
-    InterpreterError error(ErrorKind::Syntax, code, LineNumber, message);
+    InterpreterError error(ErrorKind::Syntax, code, Lex().lineNumber, message);
     error.where = source ? source->FileName() : "";
     error.excerpt = echoedLine();
     error.column = caretOffset(code);
     error.characterColumn = characterColumn(error.column);
     error.explanation = explanation;
-    if (explanation.empty() && !forewarning.explanation.empty() && forewarning.source == source &&
-        forewarning.line == LineNumber)
-        error.explanation = forewarning.explanation;
-    forewarning = {};
+    if (explanation.empty() && !Flags().forewarning.explanation.empty() &&
+        Flags().forewarning.source == source && Flags().forewarning.line == Lex().lineNumber)
+        error.explanation = Flags().forewarning.explanation;
+    Flags().forewarning = {};
     ClearTokenText();
-    ++SyntaxErrorCount;
+    ++Flags().syntaxErrors;
     throw error;
 }
 

@@ -9,9 +9,6 @@
 
 #include "base/Errors.h"
 
-// Syntax errors reported in this invocation; the driver sets it to 0.
-extern int32_t SyntaxErrorCount;
-
 // Throws code (0 to 52) with its message from SyntaxErrorTable.
 [[noreturn]] void ReportSyntaxError(int code);
 // The same, with a line that says what was found and what was expected.

@@ -7,18 +7,14 @@
 
 #include <vector>
 
+// The segment, the emit point and the extents are the bound compile state's (Code()).
+#include "frontend/CompileState.h"
 #include "frontend/Symbols.h"
 
-constexpr int CODE_SEGMENT_WORDS = 2048;
-
-extern Word* CodeSegment;
-extern int EmitPoint;     // index of the next free word
-extern bool EmissionOn;   // while on, NextToken appends every token it scans
-
+// Makes the bound state's code segment, empty, with emission off.
 void CreateCodeSegment();
-void ReleaseCodeSegment();
 
-// Each append is refused with "Code segment overflow" when EmitPoint is 2047 or more.
+// Each append is refused with "Code segment overflow" when the emit point is 2047 or more.
 void EmitToken();
 void EmitWord(Word word);
 inline void EmitSymbol(const Symbol* symbol) { EmitWord(symbol->handle); }
@@ -30,7 +26,7 @@ int MarkAddress(Word link);
 Word PatchAddress(int position);
 // Appends target - (position of the new word).
 void EmitRelative(int target);
-// Moves words 0 .. EmitPoint - 1 into a block of their own; EmitPoint := 0.
+// Moves words 0 .. emit point - 1 into a block of their own; the emit point := 0.
 // The extents recorded since the last body go with it.
 Word* FinishBody(int32_t* length);
 
@@ -39,7 +35,7 @@ Word* FinishBody(int32_t* length);
 // translator does not cover runs as token code, and the translation goes on
 // after it. start is the position of the construct's first word (its
 // statement marker, its "{" or its first token); the end is the position of
-// the first word after it, EmitPoint - 1 when it is recorded. Nothing is
+// the first word after it, the emit point - 1 when it is recorded. Nothing is
 // recorded while emission is off.
 void RecordExtent(int start);
 // The pairs (start, end) recorded for code, a block FinishBody returned;

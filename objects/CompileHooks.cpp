@@ -14,7 +14,7 @@ namespace {
 
 void expect(int token, int code)
 {
-    if (CurrentToken != token) ReportSyntaxError(code);
+    if (Lex().token != token) ReportSyntaxError(code);
 }
 
 void closeCall()
@@ -48,7 +48,7 @@ bool wrappable(const Symbol* f)
 // One wrapped function's name at a position of wrap's list.
 void wrappedFunction()
 {
-    Symbol* f = LookUp(TokenText);
+    Symbol* f = LookUp(Lex().tokenText);
     if (!f) ReportUndefinedName();
     if (f->kind.form != Function) {
         CompileVariable(f, MODE_ARGUMENT);
@@ -57,7 +57,7 @@ void wrappedFunction()
     EmitSymbol(f);
     NextToken();
     // The wrapper calls the function itself; a call here would be run once and lost.
-    if (CurrentToken == TOKEN_LEFT_PAREN) ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
+    if (Lex().token == TOKEN_LEFT_PAREN) ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
     if (f->kind.functionId == BUILTIN_USER && !wrappable(f)) ReportSyntaxError(FW_INVALID_FUNCTION_FOR_WRAP);
 }
 
@@ -72,16 +72,16 @@ TypeRecord* CompileContainerFill(Symbol* member)
     do {
         NextToken();
         expect(TOKEN_IDENTIFIER, FW_MISSING_IDENTIFIER);
-        if (Symbol* v = LookUpCurrent(TokenText)) {
+        if (Symbol* v = LookUpCurrent(Lex().tokenText)) {
             AddMember(container, v->name, Variable, v->type);
             EmitSymbol(v);
         } else {
             // The word 0 in place of the variable lets the run skip the name.
-            TheConsole.PrintLine("Error: undefined data <%s>.", TokenText);
+            TheConsole.PrintLine("Error: undefined data <%s>.", Lex().tokenText);
             EmitWord(0);
         }
         NextToken();
-    } while (CurrentToken == TOKEN_COMMA);
+    } while (Lex().token == TOKEN_COMMA);
     closeCall();
     return TypeInt;
 }
@@ -132,11 +132,11 @@ TypeRecord* CompileFncWrapperWrap(Symbol*)
     NextToken();
     TypeRecord* par = CompileExpression();
     if (par != TypeVoid && !isFloatArrayValue(par)) ReportSyntaxError(FW_EXPECT_DOUBLE_ARRAY);
-    for (int position = 0; position < 4 && CurrentToken == TOKEN_COMMA; ++position) {
+    for (int position = 0; position < 4 && Lex().token == TOKEN_COMMA; ++position) {
         NextToken();
-        if (CurrentToken == TOKEN_IDENTIFIER)
+        if (Lex().token == TOKEN_IDENTIFIER)
             wrappedFunction();
-        else if (CurrentToken != TOKEN_COMMA)
+        else if (Lex().token != TOKEN_COMMA)
             ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
     }
     closeCall();
@@ -160,12 +160,12 @@ TypeRecord* CompileVjarFill(Symbol*)
     do {
         NextToken();
         expect(TOKEN_IDENTIFIER, FW_MISSING_IDENTIFIER);
-        Symbol* s = LookUp(TokenText);
+        Symbol* s = LookUp(Lex().tokenText);
         if (!s) ReportUndefinedName();
         TypeRecord* type = CompileVariable(s, MODE_ARGUMENT);
         if (type->form == FormArray && type->element) type = type->element;
         if (type != TypeVar && type != TypeVars) ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
-    } while (CurrentToken == TOKEN_COMMA);
+    } while (Lex().token == TOKEN_COMMA);
     closeCall();
     return TypeInt;
 }

@@ -19,9 +19,8 @@ constexpr std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> makeRunTable()
 constexpr std::array<BuiltinRoutine, BUILTIN_NUMBER_LIMIT> runTable = makeRunTable();
 
 constexpr ObjectTypeRegistry objectTypes = {
-    RegisterFileMembers,        RegisterVarMembers,    RegisterVarsMembers,
-    RegisterFncWrapperMembers,  RegisterVjarMembers,   RegisterContainerMembers,
-    RegisterRNGeneratorMembers, RegisterContainerType, ResetContainerTypes,
+    RegisterFileMembers, RegisterVarMembers,       RegisterVarsMembers,        RegisterFncWrapperMembers,
+    RegisterVjarMembers, RegisterContainerMembers, RegisterRNGeneratorMembers, RegisterContainerType,
 };
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "objects/ObjectTypes.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "frontend/Builtins.h"
 #include "objects/CompileHooks.h"
 #include "objects/LibraryObjects.h"
@@ -10,8 +7,6 @@
 #include "objects/RunHooks.h"
 
 namespace {
-
-std::vector<const TypeRecord*> fillableContainers;
 
 void data(Symbol* typeName, const char* name, TypeRecord* type)
 {
@@ -128,15 +123,10 @@ void RegisterContainerType(Symbol* typeName, bool fillable)
     type->members = NewScope();
     type->memberList = NewSymbolList();
     RegisterContainerMembers(typeName);
-    if (fillable) fillableContainers.push_back(type);
+    type->fillable = fillable;
 }
 
 bool IsFillableContainer(const TypeRecord* type)
 {
-    return std::find(fillableContainers.begin(), fillableContainers.end(), type) != fillableContainers.end();
-}
-
-void ResetContainerTypes()
-{
-    fillableContainers.clear();
+    return type->fillable;
 }

@@ -19,5 +19,3 @@ void RegisterRNGeneratorMembers(Symbol* typeName);
 // a container inside a structure or an array has its room fixed before it.
 void RegisterContainerType(Symbol* typeName, bool fillable);
 bool IsFillableContainer(const TypeRecord* type);
-// Forgets the containers of the previous invocation.
-void ResetContainerTypes();

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "driver/Invocation.h"
 #include "engine/OperandStack.h"
 #include "engine/RunHeap.h"
+#include "frontend/Builtins.h"
 #include "frontend/FrontEndFixture.h"
+#include "frontend/Lexer.h"
 #include "support/RecordingHosts.h"
 
 namespace {
@@ -186,6 +189,51 @@ TEST(Invocations, EachEndLeavesNothingBehind)
     }
 }
 
+// A compilation that fails two includes deep, in the right side of a
+// comparison inside a worksheet's statements, stops with its file stack full,
+// emission on and its flags set. The next compilations start from nothing:
+// they define functions, report errors in their own file, and explain them
+// without the failed one's comparison.
+TEST(Invocations, AFailedCompilationLeavesNoCompileState)
+{
+    ScratchFolder folder;
+    folder.write("a.tvl", "int n;\ninclude \"b.tvl\"\n");
+    folder.write("b.tvl",
+                 "float f(const float x)\n{\n    return x\n}\n"
+                 "worksheet inner\n{\n    writeln(f(1.0) < 2.0 | 3.0 & \"t\"\n}\n");
+    const struct {
+        const char* name;
+        const char* source;
+        int status;
+        std::vector<std::string> lines;  // consecutive lines of the transcript
+    } cases[] = {
+        {"error two includes deep",
+         "include \"a.tvl\"\nworksheet w\n{\n    writeln(\"main\")\n}\n",
+         INVOCATION_SYNTAX_ERROR,
+         {"Syntax error in file <b.tvl> line 8:", "}", "^", "Error message: Incompatible types.",
+          "\"&\" binds tighter than \"<\": put each comparison in parentheses, as in (a < 0) & (b < 1)."}},
+        {"clean, with a function",
+         "float twice(const float x)\n{\n    return 2 * x\n}\nworksheet w\n{\n    writeln(twice(1.5) : "
+         "6.2)\n}\n",
+         INVOCATION_OK,
+         {"process worksheet <w>:", "", "  3.00"}},
+        {"an error of its own",
+         "worksheet w\n{\n    boolean b;\n    b = 1.0 | 2.0\n}\n",
+         INVOCATION_SYNTAX_ERROR,
+         {"Syntax error in file <case.tvl> line 5:", "}", "^", "Error message: Incompatible types.",
+          "\"|\" cannot combine a float and a float; it takes two booleans."}},
+    };
+    for (const auto& c : cases) {
+        Outcome r = runScript(folder, c.source);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        auto at = std::search(r.lines.begin(), r.lines.end(), c.lines.begin(), c.lines.end());
+        EXPECT_NE(at, r.lines.end()) << c.name;
+        // No pointer into the freed records is left for the run phase to meet.
+        EXPECT_EQ(TypeFloat, nullptr) << c.name;
+        EXPECT_EQ(FileStackDepth(), 0) << c.name;
+    }
+}
+
 TEST(Invocations, FatalLibraryErrorGoesToTheErrorStreamAfterTheOutput)
 {
     ScratchFolder folder;
@@ -211,6 +259,12 @@ TEST(Invocations, LibraryErrorReportGivesStatusFourAndStrictStopsAtIt)
 
 TEST(Invocations, AnInvocationBindsItsOwnTablesAndGivesThemBack)
 {
+    // An outer compile state with its built-ins registered and a token read.
+    ScopedCompileState outerState;
+    InstallObjectLayer();
+    RegisterBuiltins();
+    TypeRecord* outerFloat = TypeFloat;
+    Lex().token = TOKEN_WORKSHEET;
     int outerHandles = HandlesInUse();
     size_t outerBlocks = RunBlocksInUse();
     Handle outer = NewHandle(&outerHandles);
@@ -219,6 +273,10 @@ TEST(Invocations, AnInvocationBindsItsOwnTablesAndGivesThemBack)
         Invocation invocation;
         EXPECT_EQ(CurrentInvocation(), &invocation);
         EXPECT_EQ(MakeSymbol("inner")->handle, 1);
+        EXPECT_EQ(TypeFloat, nullptr);
+        EXPECT_EQ(Lex().token, TOKEN_NONE);
+        RegisterBuiltins();
+        EXPECT_NE(TypeFloat, outerFloat);
         EXPECT_EQ(HandlesInUse(), 0);
         void* block = RunAllocate(32);
         NewHandle(block);
@@ -230,6 +288,7 @@ TEST(Invocations, AnInvocationBindsItsOwnTablesAndGivesThemBack)
     EXPECT_EQ(RunBlocksInUse(), outerBlocks);
     EXPECT_EQ(HandleTarget(outer), &outerHandles);
     EXPECT_EQ(SymbolAt(outerSymbol->handle), outerSymbol);
+    EXPECT_EQ(TypeFloat, outerFloat);
+    EXPECT_EQ(Lex().token, TOKEN_WORKSHEET);
     FreeHandle(outer);
-    ReleaseProgramModel();
 }

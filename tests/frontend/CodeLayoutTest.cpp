@@ -52,7 +52,7 @@ TEST(CodeLayout, WorkedExampleCompilesTo39Words)
     // clang-format on
     EXPECT_EQ(FrontEnd::code(w), expected);
     EXPECT_EQ(FrontEnd::local(w, "i")->address, 4);
-    EXPECT_EQ(EmitPoint, 0);  // the body was moved out of the segment
+    EXPECT_EQ(Code().emitPoint, 0);  // the body was moved out of the segment
 }
 
 TEST(CodeLayout, WhileLinksToTheWordAfterItsBody)
@@ -202,7 +202,7 @@ TEST(CodeLayout, ExportNamesTheRecordAndItsFieldVariables)
                       M,
                       5,
                       53,
-                      GlobalDataSymbol->handle,
+                      Compiling().builtins.globalData->handle,
                       ID,
                       record->handle,
                       16,

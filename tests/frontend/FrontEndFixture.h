@@ -1,6 +1,6 @@
 // Runs the compile phase on source texts written to a scratch folder, the way
-// the driver does, and keeps the program model for inspection until it is
-// destroyed. Console output is recorded line by line.
+// the driver does, and keeps the compile state with its program model for
+// inspection until it is destroyed. Console output is recorded line by line.
 #pragma once
 
 #include <filesystem>
@@ -64,9 +64,6 @@ public:
     FrontEnd() { TheConsole.SetHost(&host); }
     ~FrontEnd()
     {
-        ReleaseCodeSegment();
-        ReleaseFileStack();
-        ReleaseProgramModel();
         ReleaseAllHandles();
         TheConsole.SetHost(nullptr);
     }
@@ -84,19 +81,16 @@ public:
 
     int compileFile(const std::string& name)
     {
-        SyntaxErrorCount = 0;
         InstallObjectLayer();
         main = RegisterBuiltins();
         CreateCodeSegment();
-        InitCharClasses();
-        CreateFileStack();
         InputChannel channel;
         if (!channel.Open(name.c_str())) return -2;
         PushSource(&channel);
         int result = COMPILED;
         try {
             NextToken();
-            if (CurrentToken == TOKEN_START) NextToken();
+            if (Lex().token == TOKEN_START) NextToken();
             CompileProgram(main);
         } catch (const InterpreterError& error) {
             ShowError(error);
@@ -116,6 +110,7 @@ public:
     std::vector<std::string> output() const { return host.finished(); }
 
     RecordingHost host;
+    ScopedCompileState compiling;  // the compile state of every compile of this object
     Symbol* main = nullptr;
 
 private:

@@ -11,26 +11,28 @@ using frontend_test::ScratchFolder;
 
 namespace {
 
+using FreshLexer = ScopedCompileState;
+
 // Every token of text up to the end of the file, each written as
 // "id:text", numbers and chars with "=value" (i for int, f for float).
 struct Lexed {
     std::vector<std::string> tokens;
     int error = -1;
-    std::vector<int> lines;  // LineNumber after each token
+    std::vector<int> lines;  // Lex().lineNumber after each token
 };
 
 std::string describe()
 {
-    std::string s = std::to_string(CurrentToken) + ":" + TokenText;
-    if (CurrentToken == TOKEN_NUMBER) {
+    std::string s = std::to_string(Lex().token) + ":" + Lex().tokenText;
+    if (Lex().token == TOKEN_NUMBER) {
         char value[64];
-        if (NumberKind == NUMBER_INTEGER)
-            snprintf(value, sizeof value, "=i%d", TokenInteger);
+        if (Lex().numberKind == NUMBER_INTEGER)
+            snprintf(value, sizeof value, "=i%d", Lex().tokenInteger);
         else
-            snprintf(value, sizeof value, "=f%.17g", TokenDouble);
+            snprintf(value, sizeof value, "=f%.17g", Lex().tokenDouble);
         s += value;
-    } else if (CurrentToken == TOKEN_CHARS) {
-        s += "=" + std::string(TokenChars, static_cast<size_t>(TokenCharsLength));
+    } else if (Lex().token == TOKEN_CHARS) {
+        s += "=" + std::string(Lex().tokenChars, static_cast<size_t>(Lex().tokenCharsLength));
     }
     return s;
 }
@@ -39,23 +41,21 @@ Lexed lex(const std::string& text)
 {
     ScratchFolder folder;
     folder.write("lex.tvl", text);
-    InitCharClasses();
-    CreateFileStack();
+    FreshLexer lexer;
     InputChannel channel;
     channel.Open("lex.tvl");
     PushSource(&channel);
     Lexed result;
     try {
-        for (NextToken(); CurrentToken != TOKEN_END_OF_FILE; NextToken()) {
+        for (NextToken(); Lex().token != TOKEN_END_OF_FILE; NextToken()) {
             result.tokens.push_back(describe());
-            result.lines.push_back(LineNumber);
+            result.lines.push_back(Lex().lineNumber);
         }
     } catch (const InterpreterError& error) {
         result.error = error.code;
     }
     PopSource();
     channel.Close();
-    ReleaseFileStack();
     return result;
 }
 
@@ -173,16 +173,15 @@ TEST(Lexer, EndOfFileRepeatsAndKeepsTheText)
 {
     ScratchFolder folder;
     folder.write("end.tvl", "last");
-    InitCharClasses();
-    CreateFileStack();
+    FreshLexer lexer;
     InputChannel channel;
     channel.Open("end.tvl");
     PushSource(&channel);
     NextToken();
     for (int i = 0; i < 3; ++i) {
         NextToken();
-        EXPECT_EQ(CurrentToken, TOKEN_END_OF_FILE);
-        EXPECT_STREQ(TokenText, "last");
+        EXPECT_EQ(Lex().token, TOKEN_END_OF_FILE);
+        EXPECT_STREQ(Lex().tokenText, "last");
     }
     PopSource();
     channel.Close();
@@ -199,13 +198,12 @@ TEST(Lexer, ColumnsCountTabsToMultiplesOfEight)
     for (const auto& c : cases) {
         ScratchFolder folder;
         folder.write("col.tvl", c.source);
-        InitCharClasses();
-        CreateFileStack();
+        FreshLexer lexer;
         InputChannel channel;
         channel.Open("col.tvl");
         PushSource(&channel);
         NextToken();
-        EXPECT_EQ(Column, c.column) << c.source;
+        EXPECT_EQ(Lex().column, c.column) << c.source;
         PopSource();
         channel.Close();
     }
@@ -216,8 +214,7 @@ TEST(Lexer, StateSurvivesAnIncludedFile)
     ScratchFolder folder;
     folder.write("outer.tvl", "a b\nc");
     folder.write("inner.tvl", "x");
-    InitCharClasses();
-    CreateFileStack();
+    FreshLexer lexer;
     InputChannel outer;
     outer.Open("outer.tvl");
     PushSource(&outer);
@@ -229,15 +226,15 @@ TEST(Lexer, StateSurvivesAnIncludedFile)
     ASSERT_TRUE(PushSource(&inner));
     EXPECT_EQ(FileStackDepth(), 2);
     NextToken();
-    EXPECT_STREQ(TokenText, "x");
+    EXPECT_STREQ(Lex().tokenText, "x");
     PopSource();
     RestoreState(&saved);
     NextToken();
-    EXPECT_STREQ(TokenText, "b");
-    EXPECT_EQ(LineNumber, 1);
+    EXPECT_STREQ(Lex().tokenText, "b");
+    EXPECT_EQ(Lex().lineNumber, 1);
     NextToken();
-    EXPECT_STREQ(TokenText, "c");
-    EXPECT_EQ(LineNumber, 2);
+    EXPECT_STREQ(Lex().tokenText, "c");
+    EXPECT_EQ(Lex().lineNumber, 2);
     PopSource();
     inner.Close();
     outer.Close();
@@ -247,13 +244,16 @@ TEST(Lexer, FileStackHoldsAtMost499Files)
 {
     ScratchFolder folder;
     folder.write("f.tvl", "x");
-    CreateFileStack();
     InputChannel channel;
     channel.Open("f.tvl");
-    for (int i = 0; i < FILE_STACK_CAPACITY; ++i) ASSERT_TRUE(PushSource(&channel)) << i;
-    EXPECT_FALSE(PushSource(&channel));
-    EXPECT_EQ(FileStackDepth(), FILE_STACK_CAPACITY);
-    ReleaseFileStack();
+    {
+        FreshLexer lexer;
+        for (int i = 0; i < FILE_STACK_CAPACITY; ++i) ASSERT_TRUE(PushSource(&channel)) << i;
+        EXPECT_FALSE(PushSource(&channel));
+        EXPECT_EQ(FileStackDepth(), FILE_STACK_CAPACITY);
+    }
+    // The next compile state starts with an empty stack.
+    FreshLexer next;
     EXPECT_EQ(FileStackDepth(), 0);
     channel.Close();
 }

@@ -34,7 +34,7 @@ public:
         } catch (const InterpreterError&) {
             return;
         }
-        main = invocation_.compile.main;
+        main = invocation_.compile.builtins.main;
         compiled = true;
         invocation_.StartRun();
     }
