@@ -118,54 +118,49 @@ constexpr std::array<ArgRule, BUILTIN_NUMBER_LIMIT> makeRuleTable()
 }
 constexpr std::array<ArgRule, BUILTIN_NUMBER_LIMIT> ruleOf = makeRuleTable();
 
-// The predefined structures that results are made of.
-TypeRecord* makeFORMsol()
+// The predefined structures that results are made of, member by member.
+enum MemberType : int8_t { MemberInt, MemberFloat, MemberFloatArray };
+struct RecordMember {
+    const char* name;
+    MemberType type;
+};
+
+const RecordMember formSolMembers[] = {
+    {"size", MemberInt},     {"beta", MemberFloat},   {"iterations", MemberInt},
+    {"x", MemberFloatArray}, {"y", MemberFloatArray},
+};
+const RecordMember simulationSolMembers[] = {
+    {"simulations", MemberInt},
+    {"mean", MemberFloat},
+    {"stdv", MemberFloat},
+    {"cov", MemberFloat},
+};
+const RecordMember sormSolMembers[] = {
+    {"size", MemberInt},          {"beta", MemberFloat},
+    {"pf_breitung", MemberFloat}, {"pf_hohenbichler", MemberFloat},
+    {"pf_tvedt", MemberFloat},    {"curvatures", MemberFloatArray},
+    {"evaluations", MemberInt},
+};
+const RecordMember systemSolMembers[] = {
+    {"size", MemberInt},    {"pf", MemberFloat},         {"lower", MemberFloat},
+    {"upper", MemberFloat}, {"betas", MemberFloatArray}, {"rho", MemberFloatArray},
+};
+
+// The record called name, made the first time a row returns it.
+template <size_t N>
+TypeRecord* record(TypeRecord*& made, const char* name, const RecordMember (&members)[N])
 {
-    TypeRecord* t = structName("FORMsol")->type;
-    AddMember(t, "size", Variable, TypeInt);
-    AddMember(t, "beta", Variable, TypeFloat);
-    AddMember(t, "iterations", Variable, TypeInt);
-    AddMember(t, "x", Variable, MakeArrayType(TypeFloat, 0, 0));
-    AddMember(t, "y", Variable, MakeArrayType(TypeFloat, 0, 0));
-    return t;
+    if (made) return made;
+    made = structName(name)->type;
+    for (const RecordMember& m : members) {
+        TypeRecord* type = m.type == MemberInt     ? TypeInt
+                           : m.type == MemberFloat ? TypeFloat
+                                                   : MakeArrayType(TypeFloat, 0, 0);
+        AddMember(made, m.name, Variable, type);
+    }
+    return made;
 }
 
-TypeRecord* makeSimulationSol()
-{
-    TypeRecord* t = structName("SimulationSol")->type;
-    AddMember(t, "simulations", Variable, TypeInt);
-    AddMember(t, "mean", Variable, TypeFloat);
-    AddMember(t, "stdv", Variable, TypeFloat);
-    AddMember(t, "cov", Variable, TypeFloat);
-    return t;
-}
-
-TypeRecord* makeSORMsol()
-{
-    TypeRecord* t = structName("SORMsol")->type;
-    AddMember(t, "size", Variable, TypeInt);
-    AddMember(t, "beta", Variable, TypeFloat);
-    AddMember(t, "pf_breitung", Variable, TypeFloat);
-    AddMember(t, "pf_hohenbichler", Variable, TypeFloat);
-    AddMember(t, "pf_tvedt", Variable, TypeFloat);
-    AddMember(t, "curvatures", Variable, MakeArrayType(TypeFloat, 0, 0));
-    AddMember(t, "evaluations", Variable, TypeInt);
-    return t;
-}
-
-TypeRecord* makeSystemSol()
-{
-    TypeRecord* t = structName("SystemSol")->type;
-    AddMember(t, "size", Variable, TypeInt);
-    AddMember(t, "pf", Variable, TypeFloat);
-    AddMember(t, "lower", Variable, TypeFloat);
-    AddMember(t, "upper", Variable, TypeFloat);
-    AddMember(t, "betas", Variable, MakeArrayType(TypeFloat, 0, 0));
-    AddMember(t, "rho", Variable, MakeArrayType(TypeFloat, 0, 0));
-    return t;
-}
-
-// A result's type; a predefined structure is made the first time a row asks for it.
 TypeRecord* resultType(ResultKind kind)
 {
     switch (kind) {
@@ -178,13 +173,13 @@ TypeRecord* resultType(ResultKind kind)
         case Array:
             return TypeArray;
         case FORMsol:
-            return TypeFORMsol ? TypeFORMsol : (TypeFORMsol = makeFORMsol());
+            return record(TypeFORMsol, "FORMsol", formSolMembers);
         case SimulationSol:
-            return TypeSimulationSol ? TypeSimulationSol : (TypeSimulationSol = makeSimulationSol());
+            return record(TypeSimulationSol, "SimulationSol", simulationSolMembers);
         case SORMsol:
-            return TypeSORMsol ? TypeSORMsol : (TypeSORMsol = makeSORMsol());
+            return record(TypeSORMsol, "SORMsol", sormSolMembers);
         case SystemSol:
-            return TypeSystemSol ? TypeSystemSol : (TypeSystemSol = makeSystemSol());
+            return record(TypeSystemSol, "SystemSol", systemSolMembers);
     }
     return TypeVoid;
 }
