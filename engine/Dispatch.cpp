@@ -206,6 +206,7 @@ void RunInstructions(CompiledBody* body)
             CurrentLine = in->a;
             // Stop requests are taken between statements, as on the token path.
             if (int requests = StopRequests(); requests > 0 && requests >= (InSimulation() ? 2 : 1))
+                [[unlikely]]
                 RuntimeErrorText(RUN_INTERRUPTED, "Run interrupted");
             NEXT();
         L_OP_PUSH:
