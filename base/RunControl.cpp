@@ -2,8 +2,13 @@
 
 #include <cstdlib>
 
-namespace {
+namespace run_control {
 std::atomic<int> stopRequests{0};
+}  // namespace run_control
+
+using run_control::stopRequests;
+
+namespace {
 std::atomic<int> simulationDepth{0};
 int job = 0;
 bool quietReplica = false;
@@ -11,8 +16,6 @@ CommandRunner commandRunner = nullptr;
 long long commandsRun = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "RequestStop runs in a signal handler");
 }  // namespace
-
-int StopRequests() { return stopRequests.load(std::memory_order_relaxed); }
 
 void RequestStop() { stopRequests.fetch_add(1, std::memory_order_relaxed); }
 

@@ -6,9 +6,18 @@
 
 #include <atomic>
 
+namespace run_control {
+// The counter behind StopRequests, visible so that the executor's check
+// between statements is an inline relaxed load and not a call.
+extern std::atomic<int> stopRequests;
+}  // namespace run_control
+
 // How many stops were asked for since the run began: the first one ends the
 // current simulation with its estimate so far, the second the run itself.
-int StopRequests();
+inline int StopRequests()
+{
+    return run_control::stopRequests.load(std::memory_order_relaxed);
+}
 // Async-signal-safe and thread-safe.
 void RequestStop();
 // At the start of each run.

@@ -91,7 +91,8 @@ inline double floatOf(const Slot& s, int kind)
 }
 
 // "x op y" for two simple operands, as the token path's fused form computes it.
-inline Slot binary(const Instruction& in)
+// sp is the dispatch loop's stack top, written back before an error is reported.
+inline Slot binary(const Instruction& in, Slot* sp)
 {
     Slot a = valueOf(in.x), b = valueOf(in.y);
     Slot r = a;
@@ -124,7 +125,10 @@ inline Slot binary(const Instruction& in)
                 r.d = x * y;
                 break;
             case TOKEN_SLASH:
-                if (y == 0.0) divisionByZero(x);
+                if (y == 0.0) [[unlikely]] {
+                    StackTop = sp;
+                    divisionByZero(x);
+                }
                 r.d = x / y;
                 break;
             default:
@@ -136,10 +140,13 @@ inline Slot binary(const Instruction& in)
 }
 
 // The storage address of an element, from the cell and the indices.
-inline char* elementAt(Handle* cell, int32_t i, int32_t j, bool two)
+inline char* elementAt(Handle* cell, int32_t i, int32_t j, bool two, Slot* sp)
 {
     ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
-    if (!block || i < 1 || i > block->rows || j < 1 || j > block->cols) outOfRange(i, j, two, block);
+    if (!block || i < 1 || i > block->rows || j < 1 || j > block->cols) [[unlikely]] {
+        StackTop = sp;
+        outOfRange(i, j, two, block);
+    }
     return ArrayData(block) + (static_cast<int64_t>(i - 1) * block->cols + (j - 1)) * block->elementSize;
 }
 
@@ -150,6 +157,19 @@ inline void load(Slot* s, int kind)
         s->d = LoadFloat(p);
     else
         s->i = LoadInt(p);
+}
+
+// A push onto the dispatch loop's stack top, with PushSlot's check.
+inline Slot* push(Slot*& sp)
+{
+    Slot* s = sp + 1;
+    if (s >= StackLimit) [[unlikely]] {
+        StackTop = sp;
+        RuntimeError(RUNTIME_STACK_OVERFLOW);
+    }
+    sp = s;
+    OwnedFlag(s) = 0;
+    return s;
 }
 
 }  // namespace
@@ -186,6 +206,12 @@ void RunInstructions(CompiledBody* body)
     void* target = nullptr;
     double held = 0.0;  // pow's first argument
     int64_t loops[3 * 16];
+    // The stack top lives here while the loop runs: StackTop is written back
+    // (SYNC) before anything outside the loop may read it, and read again
+    // (RELOAD) after anything that may move it.
+    Slot* sp = StackTop;
+#define SYNC() (StackTop = sp)
+#define RELOAD() (sp = StackTop)
     // Threaded dispatch: each instruction jumps to the next one's handler
     // itself, so that the branch predictor sees one jump per handler.
     static void* const handlers[OP_COUNT] = {
@@ -202,27 +228,36 @@ void RunInstructions(CompiledBody* body)
     NEXT();
     {
         {
-        L_OP_LINE:
+        L_OP_LINE : {
             CurrentLine = in->a;
             // Stop requests are taken between statements, as on the token path.
-            if (int requests = StopRequests(); requests > 0 && requests >= (InSimulation() ? 2 : 1))
+            int requests = StopRequests();
+            if (requests > 0 && requests >= (InSimulation() ? 2 : 1)) [[unlikely]] {
+                SYNC();
                 RuntimeErrorText(RUN_INTERRUPTED, "Run interrupted");
+            }
             NEXT();
+        }
         L_OP_PUSH:
-            *PushSlot() = valueOf(in->x);
+            *push(sp) = valueOf(in->x);
             NEXT();
-        L_OP_PUSH_BINARY:
-            *PushSlot() = binary(*in);
+        L_OP_PUSH_BINARY : {
+            Slot v = binary(*in, sp);
+            *push(sp) = v;
             NEXT();
+        }
         L_OP_PUSH_ELEMENT : {
             Slot k = valueOf(in->y);
             int32_t i = intOf(k, in->y.kind);
             Handle* cell = slotOf(in->x)->cell;
             ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
-            if (!block || i < 1 || i > block->rows || block->cols < 1) outOfRange(i, 1, false, block);
+            if (!block || i < 1 || i > block->rows || block->cols < 1) [[unlikely]] {
+                SYNC();
+                outOfRange(i, 1, false, block);
+            }
             const char* at =
                 ArrayData(block) + static_cast<int64_t>(i - 1) * block->cols * block->elementSize;
-            Slot* v = PushSlot();
+            Slot* v = push(sp);
             if (in->b == KIND_FLOAT)
                 v->d = LoadFloat(at);
             else
@@ -230,102 +265,110 @@ void RunInstructions(CompiledBody* body)
             NEXT();
         }
         L_OP_PUSH_CELL:
-            PushPointer(slotOf(in->x)->p);
+            push(sp)->p = slotOf(in->x)->p;
             NEXT();
         L_OP_PUSH_ADDRESS : {
             Slot* s = slotOf(in->x);
-            PushPointer(in->b ? s->p : s);
+            push(sp)->p = in->b ? s->p : s;
             NEXT();
         }
         L_OP_INDEX_VALUE:
+            SYNC();
             index[in->a] = TopAsInt(in->t ? in->t : dynamic);
-            Pop();
+            --sp;
             NEXT();
         L_OP_INDEX : {
             int32_t i = in->a ? intOf(valueOf(in->x), in->x.kind) : index[0];
             int32_t j = in->b ? index[1] : 1;
-            StackTop->p = elementAt(StackTop->cell, i, j, in->b != 0);
+            sp->p = elementAt(sp->cell, i, j, in->b != 0, sp);
             NEXT();
         }
         L_OP_LOAD:
-            load(StackTop, in->b);
+            load(sp, in->b);
             NEXT();
         L_OP_TO_FLOAT : {
-            Slot* s = StackTop - in->a;
+            Slot* s = sp - in->a;
             s->d = s->i;
             NEXT();
         }
         L_OP_TRUNCATE:
-            StackTop->i = TruncateToInt(StackTop->d);
+            sp->i = TruncateToInt(sp->d);
             NEXT();
         L_OP_ADD_I:
-            StackTop[-1].i = WrapAdd(StackTop[-1].i, StackTop->i);
-            Pop();
+            sp[-1].i = WrapAdd(sp[-1].i, sp->i);
+            --sp;
             NEXT();
         L_OP_SUB_I:
-            StackTop[-1].i = WrapSubtract(StackTop[-1].i, StackTop->i);
-            Pop();
+            sp[-1].i = WrapSubtract(sp[-1].i, sp->i);
+            --sp;
             NEXT();
         L_OP_MUL_I:
-            StackTop[-1].i = WrapMultiply(StackTop[-1].i, StackTop->i);
-            Pop();
+            sp[-1].i = WrapMultiply(sp[-1].i, sp->i);
+            --sp;
             NEXT();
         L_OP_ADD_F:
-            StackTop[-1].d += StackTop->d;
-            Pop();
+            sp[-1].d += sp->d;
+            --sp;
             NEXT();
         L_OP_SUB_F:
-            StackTop[-1].d -= StackTop->d;
-            Pop();
+            sp[-1].d -= sp->d;
+            --sp;
             NEXT();
         L_OP_MUL_F:
-            StackTop[-1].d *= StackTop->d;
-            Pop();
+            sp[-1].d *= sp->d;
+            --sp;
             NEXT();
         L_OP_DIV_F:
-            if (StackTop->d == 0.0) divisionByZero(StackTop[-1].d);
-            StackTop[-1].d /= StackTop->d;
-            Pop();
+            if (sp->d == 0.0) [[unlikely]] {
+                SYNC();
+                divisionByZero(sp[-1].d);
+            }
+            sp[-1].d /= sp->d;
+            --sp;
             NEXT();
         L_OP_COMPARE_I : {
-            bool r = compare(in->a, StackTop[-1].i, StackTop->i);
-            Pop();
-            StackTop->i = r ? 1 : 0;
+            bool r = compare(in->a, sp[-1].i, sp->i);
+            --sp;
+            sp->i = r ? 1 : 0;
             NEXT();
         }
         L_OP_COMPARE_F : {
-            bool r = compare(in->a, StackTop[-1].d, StackTop->d);
-            Pop();
-            StackTop->i = r ? 1 : 0;
+            bool r = compare(in->a, sp[-1].d, sp->d);
+            --sp;
+            sp->i = r ? 1 : 0;
             NEXT();
         }
         L_OP_AND:
-            StackTop[-1].i = (StackTop[-1].i != 0 && StackTop->i != 0) ? 1 : 0;
-            Pop();
+            sp[-1].i = (sp[-1].i != 0 && sp->i != 0) ? 1 : 0;
+            --sp;
             NEXT();
         L_OP_OR:
-            StackTop[-1].i = (StackTop[-1].i != 0 || StackTop->i != 0) ? 1 : 0;
-            Pop();
+            sp[-1].i = (sp[-1].i != 0 || sp->i != 0) ? 1 : 0;
+            --sp;
             NEXT();
         L_OP_NEGATE_I:
-            StackTop->i = WrapSubtract(0, StackTop->i);
+            sp->i = WrapSubtract(0, sp->i);
             NEXT();
         L_OP_NEGATE_F:
-            StackTop->d = -StackTop->d;
+            sp->d = -sp->d;
             NEXT();
         L_OP_NOT_I:
-            StackTop->i = WrapSubtract(1, StackTop->i);
+            sp->i = WrapSubtract(1, sp->i);
             NEXT();
         L_OP_NOT_F:
-            StackTop->d = 1.0 - StackTop->d;
+            sp->d = 1.0 - sp->d;
             NEXT();
         L_OP_TOKEN_EXPRESSION:
+            SYNC();
             JumpTo(in->code);
             dynamic = EvaluateRelation();
+            RELOAD();
             NEXT();
         L_OP_TOKEN_STATEMENT:
+            SYNC();
             JumpTo(in->code);
             ExecuteStatement();
+            RELOAD();
             if (RunToken == TOKEN_RETURN) {
                 if (CodePosition < owner->kind.code + owner->kind.codeLength) ExecuteReturn(owner);
                 return;
@@ -333,53 +376,63 @@ void RunInstructions(CompiledBody* body)
             if (RunToken == TOKEN_BREAK) pc = code + in->a;
             NEXT();
         L_OP_STORE:
-            *slotOf(in->x) = *StackTop;
-            Pop();
+            *slotOf(in->x) = *sp;
+            --sp;
             NEXT();
         L_OP_STORE_CONVERT : {
             Slot* s = slotOf(in->x);
             if (in->x.kind == KIND_FLOAT)
-                StoreFloat(s, floatOf(*StackTop, in->b));
+                StoreFloat(s, floatOf(*sp, in->b));
             else
-                StoreInt(s, intOf(*StackTop, in->b));
-            Pop();
+                StoreInt(s, intOf(*sp, in->b));
+            --sp;
             NEXT();
         }
         L_OP_STORE_GENERIC : {
             TypeRecord* v = in->t ? in->t : dynamic;
             Slot* s = slotOf(in->x);
+            SYNC();
             if (v == in->u)
                 *s = *StackTop;
             else
                 StoreValue(s, in->u, v);
             PopValue(v);
+            RELOAD();
             NEXT();
         }
         L_OP_TARGET:
-            target = StackTop->p;
-            Pop();
+            target = sp->p;
+            --sp;
             NEXT();
         L_OP_STORE_TARGET : {
             TypeRecord* v = in->t ? in->t : dynamic;
+            SYNC();
             StoreValue(target, in->u, v);
             PopValue(v);
+            RELOAD();
             NEXT();
         }
         L_OP_DEFER_BEGIN:
+            SYNC();
             BeginDeferredFrees();
+            RELOAD();
             NEXT();
         L_OP_DEFER_END:
+            SYNC();
             EndDeferredFrees();
+            RELOAD();
             NEXT();
         L_OP_POP_VALUE:
+            SYNC();
             PopValue(in->t ? in->t : dynamic);
+            RELOAD();
             NEXT();
         L_OP_JUMP:
             pc = code + in->a;
             NEXT();
         L_OP_JUMP_FALSE : {
-            bool c = StackTop->i != 0;
-            Pop();
+            bool c = sp->i != 0;
+            --sp;
             if (!c) pc = code + in->a;
             NEXT();
         }
@@ -388,6 +441,7 @@ void RunInstructions(CompiledBody* body)
             NEXT();
         L_OP_RETURN : {
             TypeRecord* v = in->t ? in->t : dynamic;
+            SYNC();
             if (v == in->u)
                 *FrameBase = *StackTop;
             else
@@ -396,36 +450,46 @@ void RunInstructions(CompiledBody* body)
             return;
         }
         L_OP_CALL_BEGIN:
+            SYNC();
             MakeLinkage(ScopeLevel, in->f->level + 1);
+            RELOAD();
             NEXT();
         L_OP_BIND:
+            SYNC();
             BindValueParameter(in->u, in->t ? in->t : dynamic);
+            RELOAD();
             NEXT();
         L_OP_CALL : {
             int callerLevel = ScopeLevel;
             Symbol* f = in->f;
-            Slot* frame = StackTop - in->a - 3;
+            Slot* frame = sp - in->a - 3;
+            SYNC();
             ScopeLevel = f->level + 1;
             FrameBase = frame;
             frame[FRAME_RETURN_ADDRESS].code = CodePosition;
             ExecuteBody(f);
+            RELOAD();
             ScopeLevel = callerLevel;
             NEXT();
         }
         L_OP_STORE_REFERENCE : {
             TypeRecord* v = in->t ? in->t : dynamic;
+            SYNC();
             StoreValue(slotOf(in->x)->p, in->u, v);
             PopValue(v);
+            RELOAD();
             NEXT();
         }
         L_OP_STACK_CHECK:
-            PushSlot();
-            Pop();
+            push(sp);
+            --sp;
             NEXT();
         L_OP_FOR_BOUND : {
             TypeRecord* t = in->t ? in->t : dynamic;
+            SYNC();
             loops[in->a] = TopAsInt(t);
             PopValue(t);
+            RELOAD();
             NEXT();
         }
         L_OP_FOR_TEST : {
@@ -451,65 +515,75 @@ void RunInstructions(CompiledBody* body)
         }
         L_OP_STORE_BINARY : {
             // The token path pushes the value and pops it into the variable.
-            Slot v = binary(*in);
-            if (StackTop + 1 >= StackLimit) RuntimeError(RUNTIME_STACK_OVERFLOW);
+            Slot v = binary(*in, sp);
+            if (sp + 1 >= StackLimit) [[unlikely]] {
+                SYNC();
+                RuntimeError(RUNTIME_STACK_OVERFLOW);
+            }
             *slotOf(in->z) = v;
             NEXT();
         }
         L_OP_HOLD_FLOAT : {
             TypeRecord* t = in->t ? in->t : dynamic;
+            SYNC();
             held = TopAsFloat(t);
             PopValue(t);
+            RELOAD();
             NEXT();
         }
         L_OP_ELEMENTARY : {
             // The token path pops the argument and pushes the result into the same slot.
+            SYNC();
             double x = TopAsFloat(in->t ? in->t : dynamic);
             StackTop->d =
                 in->a == BUILTIN_POW ? ElementaryFunction(in->a, held, x) : ElementaryFunction(in->a, x, 0.0);
             ClearTopOwned();
+            RELOAD();
             NEXT();
         }
         L_OP_PUSH_MEMBER : {
             const char* p = slotOf(in->x)->block + in->a;
-            Slot* v = PushSlot();
+            Slot* v = push(sp);
             v->p = const_cast<char*>(p);
             load(v, in->b);
             NEXT();
         }
         L_OP_MEMBER_TARGET:
-            target = PushSlot()->block = slotOf(in->x)->block + in->a;
-            Pop();
+            target = push(sp)->block = slotOf(in->x)->block + in->a;
+            --sp;
             NEXT();
         L_OP_STORE_ARITHMETIC : {
-            Slot r = StackTop[-1];
+            Slot r = sp[-1];
             switch (in->a) {
                 case OP_ADD_F:
-                    r.d += StackTop->d;
+                    r.d += sp->d;
                     break;
                 case OP_SUB_F:
-                    r.d -= StackTop->d;
+                    r.d -= sp->d;
                     break;
                 case OP_MUL_F:
-                    r.d *= StackTop->d;
+                    r.d *= sp->d;
                     break;
                 case OP_ADD_I:
-                    r.i = WrapAdd(r.i, StackTop->i);
+                    r.i = WrapAdd(r.i, sp->i);
                     break;
                 case OP_SUB_I:
-                    r.i = WrapSubtract(r.i, StackTop->i);
+                    r.i = WrapSubtract(r.i, sp->i);
                     break;
                 default:
-                    r.i = WrapMultiply(r.i, StackTop->i);
+                    r.i = WrapMultiply(r.i, sp->i);
                     break;
             }
-            StackTop -= 2;
+            sp -= 2;
             *slotOf(in->x) = r;
             NEXT();
         }
         L_OP_END:
+            SYNC();
             return;
         }
     }
 }
 #undef NEXT
+#undef SYNC
+#undef RELOAD

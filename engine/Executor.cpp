@@ -254,7 +254,8 @@ void ExecuteStatement()
         // a simulation the first one is the simulation's (it ends at its
         // block with the estimate so far, and takes the request), so there
         // it takes a second one.
-        if (StopRequests() >= (InSimulation() ? 2 : 1)) RuntimeErrorText(RUN_INTERRUPTED, "Run interrupted");
+        if (int requests = StopRequests(); requests > 0 && requests >= (InSimulation() ? 2 : 1))
+            RuntimeErrorText(RUN_INTERRUPTED, "Run interrupted");
     }
     switch (RunToken) {
     case TOKEN_IDENTIFIER: {
@@ -411,13 +412,19 @@ void ExecuteBody(Symbol* f)
 {
     Slot* frame = FrameBase;
     bool isFunction = f->kind.form == Function;
+    CompiledBody* instructions = nullptr;
     if (f->kind.code) {
         CodePosition = f->kind.code;
-        for (Symbol* l = f->kind.locals.first; l; l = l->next) AllocateSlot(l->type);
-        if (CompiledBody* instructions = InstructionsOf(f))
+        // The translation (on the first call) reads only the token code, so
+        // it may come before the locals, which its frame layout allocates.
+        instructions = InstructionsOf(f);
+        if (instructions) {
+            AllocateLocals(instructions);
             RunInstructions(instructions);
-        else
+        } else {
+            for (Symbol* l = f->kind.locals.first; l; l = l->next) AllocateSlot(l->type);
             runTokenBody(f);
+        }
     } else if (isFunction) {
         RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);  // declared, never given a body
     }
@@ -426,11 +433,15 @@ void ExecuteBody(Symbol* f)
     // an empty array or a zero structure, never a null reference.
     if (isFunction && t->form == FormArray && !frame->cell) frame->cell = NewCell();
     if (isFunction && t->form == FormStruct && !frame->block) frame->block = NewStruct(t);
-    // Only arrays, strings and structures own anything to release.
-    for (Symbol* p = f->kind.params.first; p; p = p->next)
-        if (p->type->form == FormArray || p->type->form == FormStruct) ReleaseValue(p, frame);
-    for (Symbol* l = f->kind.locals.first; l; l = l->next)
-        if (l->type->form == FormArray || l->type->form == FormStruct) ReleaseValue(l, frame);
+    if (instructions) {
+        ReleaseFrame(instructions, frame);
+    } else {
+        // Only arrays, strings and structures own anything to release.
+        for (Symbol* p = f->kind.params.first; p; p = p->next)
+            if (p->type->form == FormArray || p->type->form == FormStruct) ReleaseValue(p, frame);
+        for (Symbol* l = f->kind.locals.first; l; l = l->next)
+            if (l->type->form == FormArray || l->type->form == FormStruct) ReleaseValue(l, frame);
+    }
     CodePosition = frame[FRAME_RETURN_ADDRESS].code;
     StackTop = frame;
     FrameBase = static_cast<Slot*>(frame[FRAME_DYNAMIC_LINK].p);

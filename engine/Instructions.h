@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/OperandStack.h"
 #include "frontend/Symbols.h"
 
 // Every instruction: X(name, disassembly name), in opcode order.
@@ -111,10 +112,19 @@ struct Instruction {
     const Word* code = nullptr;
 };
 
+// What a call does around the body, worked out once from the parameter and
+// local lists, so that a call walks no list.
+struct FrameLayout {
+    int scalarLocals = 0;                 // locals that are all scalars: this many zero slots
+    std::vector<TypeRecord*> locals;      // otherwise every local's type, in order
+    std::vector<const Symbol*> released;  // the parameters and locals that own a value, in order
+};
+
 struct CompiledBody {
     Symbol* owner = nullptr;
     std::vector<Instruction> code;
     int loops = 0;  // the for loops' registers needed
+    FrameLayout frame;
 };
 
 // The body of f translated (once per invocation), or null on the reference
@@ -123,6 +133,21 @@ CompiledBody* InstructionsOf(Symbol* f);
 CompiledBody* TranslateBody(Symbol* f);
 // Runs the body in the frame ExecuteBody made; locals are allocated.
 void RunInstructions(CompiledBody* body);
+// Pushes the initial values of the body's locals (as AllocateSlot does for each).
+inline void AllocateLocals(const CompiledBody* body)
+{
+    const FrameLayout& layout = body->frame;
+    // A scalar's initial value is zero in all eight bytes, as AllocateSlot makes it.
+    for (int k = 0; k < layout.scalarLocals; ++k) PushSlot()->d = 0.0;
+    if (!layout.locals.empty())
+        for (TypeRecord* t : layout.locals) AllocateSlot(t);
+}
+// Releases what the frame's parameters and locals own (as ReleaseValue does for each).
+inline void ReleaseFrame(const CompiledBody* body, Slot* frame)
+{
+    if (!body->frame.released.empty())
+        for (const Symbol* s : body->frame.released) ReleaseSlotValue(s->type, frame + s->address);
+}
 // Whether bodies run as instructions; read from the environment at the start of a run.
 void ChooseExecutionPath();
 // Forgets every translation (the program model they point into is going).

@@ -764,11 +764,38 @@ private:
 
 }  // namespace
 
+// Only arrays, strings and structures own anything to release; a reference
+// parameter's value is its caller's.
+static bool ownsValue(const Symbol* s)
+{
+    return s->kind.form != ReferenceParameter && (s->type->form == FormArray || s->type->form == FormStruct);
+}
+
+static FrameLayout layoutOf(const Symbol* f)
+{
+    FrameLayout layout;
+    bool scalars = true;
+    for (const Symbol* l = f->kind.locals.first; l; l = l->next) {
+        layout.locals.push_back(l->type);
+        if (l->type->form != FormBasic && l->type->form != FormVoid) scalars = false;
+    }
+    if (scalars) {
+        layout.scalarLocals = static_cast<int>(layout.locals.size());
+        layout.locals.clear();
+    }
+    for (const Symbol* p = f->kind.params.first; p; p = p->next)
+        if (ownsValue(p)) layout.released.push_back(p);
+    for (const Symbol* l = f->kind.locals.first; l; l = l->next)
+        if (ownsValue(l)) layout.released.push_back(l);
+    return layout;
+}
+
 CompiledBody* TranslateBody(Symbol* f)
 {
     auto* body = new CompiledBody;
     body->owner = f;
     if (!f->kind.code) return body;
+    body->frame = layoutOf(f);
     try {
         Translator(f, body).translate();
     } catch (const Untranslated&) {
