@@ -42,7 +42,12 @@ int RunCommand(const char* command)
 
 bool InSimulation()
 {
-    return simulationDepth.load(std::memory_order_relaxed) > 0;
+    return SimulationDepth() > 0;
+}
+
+int SimulationDepth()
+{
+    return simulationDepth.load(std::memory_order_relaxed);
 }
 
 SamplingScope::SamplingScope()

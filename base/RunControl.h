@@ -25,8 +25,10 @@ void ClearStopRequests();
 
 // While a simulation runs, a first stop request is the simulation's; outside
 // one, it is the run's. The sampling loop holds a SamplingScope for its
-// length; the executor asks InSimulation between statements.
+// length; the executor asks InSimulation between statements, and the
+// simulation's evaluator SimulationDepth to tell the outermost simulation.
 bool InSimulation();
+int SimulationDepth();
 class SamplingScope {
 public:
     SamplingScope();

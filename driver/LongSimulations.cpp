@@ -19,7 +19,6 @@ namespace {
 
 int jobsAsked = 1;
 RankGroup* rankGroup = nullptr;
-std::atomic<int> simulationDepth{0};
 
 using Clock = std::chrono::steady_clock;
 
@@ -108,13 +107,13 @@ public:
     }
     void begin(Fnc& G, int dim) override
     {
-        if (simulationDepth.fetch_add(1) == 0) clock.start();
+        if (SimulationDepth() == 1) clock.start();
         inner().begin(G, dim);
     }
     void end() override
     {
         inner().end();
-        if (simulationDepth.fetch_sub(1) == 1) {
+        if (SimulationDepth() == 1) {
             clock.finish();
             // A stop asked for as the simulation came to its end anyway is
             // not carried over to the next one.
@@ -126,7 +125,7 @@ public:
     double take(int k) override { return inner().take(k); }
     void progress(const SampleProgress& p) override
     {
-        if (simulationDepth.load(std::memory_order_relaxed) == 1) clock.report(p);
+        if (SimulationDepth() == 1) clock.report(p);
         inner().progress(p);
     }
 
@@ -168,10 +167,6 @@ int SimulationJobs()
     return jobsInForce();
 }
 
-bool SimulationRunning()
-{
-    return simulationDepth.load(std::memory_order_relaxed) > 0;
-}
 
 void EndSimulationWorkers()
 {

@@ -20,9 +20,6 @@ int SimulationJobs();
 // (1 second unless set).
 void SetProgressDelay(double seconds);
 
-// Whether this process is inside a simulation now; readable from a signal handler.
-bool SimulationRunning();
-
 // Ends every worker process at once (the run is ending from a signal).
 void EndSimulationWorkers();
 

@@ -68,8 +68,10 @@ SampleRun SampleInOrder(Fnc& G, int dim, int largest, RNGenerator& R, SampleDraw
     SampleRun run;
     if (largest < 1) return run;
     PointEvaluator& evaluator = CurrentPointEvaluator();
-    EvaluationScope scope(evaluator, G, dim);
+    // The sampling scope opens first, so that the evaluator's begin and end
+    // see the depth of the simulation they belong to.
     SamplingScope simulating;
+    EvaluationScope scope(evaluator, G, dim);
     std::vector<dVector> rows;
     SampleProgress progress;
     progress.largest = largest;

@@ -23,7 +23,7 @@ TerminalHost* flushedHost = nullptr;
 void onSignal(int signal)
 {
     int saved = errno;
-    if (signal == SIGINT && SimulationRunning() && StopRequests() == 0) {
+    if (signal == SIGINT && InSimulation() && StopRequests() == 0) {
         RequestStop();
     } else {
         char c = static_cast<char>(signal);
