@@ -143,13 +143,20 @@ void RunThreadTest::statusLineFollowsTheRun()
 }
 
 // Progress reaches the bar at the next refresh, from whatever thread reports it.
+// The script runs until the test has looked, and is then stopped: a script of
+// fixed length could end before the last look on a fast build.
 void RunThreadTest::progressDrivesTheBar()
 {
-    QVERIFY(folder_->Write("busy.tvl", busyScript));
+    QVERIFY(folder_->Write("forever.tvl", "worksheet forever {\n"
+                                          "    float x;\n"
+                                          "    x = 0;\n"
+                                          "    while (x >= 0)\n"
+                                          "        x = x + 1\n"
+                                          "}\n"));
     MainFrame frame;
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    frame.Document()->SetSourceFileName("busy.tvl");
+    frame.Document()->SetSourceFileName("forever.tvl");
     bool shown = false, hiddenAtFinish = false;
     int value = -1;
     QString text;
@@ -169,8 +176,10 @@ void RunThreadTest::progressDrivesTheBar()
             ProgressInfo done;
             done.finished = true;
             frame.Document()->Progress(done);
-            QTimer::singleShot(3 * TvlWMainDoc::REFRESH_INTERVAL_MS,
-                               [&] { hiddenAtFinish = !frame.ProgressBar()->isVisible(); });
+            QTimer::singleShot(3 * TvlWMainDoc::REFRESH_INTERVAL_MS, [&] {
+                hiddenAtFinish = !frame.ProgressBar()->isVisible();
+                QTest::keyClick(&frame, Qt::Key_Escape);
+            });
         });
     });
     frame.runAction->trigger();
