@@ -172,7 +172,44 @@ inline Slot* push(Slot*& sp)
     return s;
 }
 
+// The translated body of f, or null when it has none yet.
+inline CompiledBody* translatedBody(const Symbol* f)
+{
+    size_t handle = static_cast<size_t>(f->handle);
+    CompiledBody* b = handle < bodies.size() ? bodies[handle] : nullptr;
+    return b && !b->code.empty() ? b : nullptr;
+}
+
+// ExecuteBody for translated body of f, whose result needs no fix-up, in the
+// frame made at frame (FrameBase and ScopeLevel already set, the return
+// address stored): locals made, the body run, the frame released and left.
+inline void runTranslated(CompiledBody* body, const Symbol* f, Slot* frame)
+{
+    CodePosition = f->kind.code;
+    AllocateLocals(body);
+    RunInstructions(body);
+    ReleaseFrame(body, frame);
+    CodePosition = frame[FRAME_RETURN_ADDRESS].code;
+    StackTop = frame;
+    FrameBase = static_cast<Slot*>(frame[FRAME_DYNAMIC_LINK].p);
+    OwnedFlag(frame) = 0;
+}
+
+// Whether a call of f needs none of ExecuteBody's fix-ups of an array or structure result.
+inline bool plainResult(const Symbol* f)
+{
+    return f->type->form == FormBasic || f->type->form == FormVoid;
+}
+
 }  // namespace
+
+bool EnterTranslated(Symbol* f)
+{
+    CompiledBody* body = translatedBody(f);
+    if (!body || !plainResult(f)) return false;
+    runTranslated(body, f, FrameBase);
+    return true;
+}
 
 void ChooseExecutionPath()
 {
