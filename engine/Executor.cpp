@@ -156,8 +156,7 @@ static void executeDo()
     const Word* start = CodePosition;
     for (;;) {
         NextToken();
-        while (RunToken != TOKEN_UNTIL && RunToken != TOKEN_BREAK && RunToken != TOKEN_RETURN)
-            ExecuteStatement();
+        while (RunToken != TOKEN_UNTIL && RunToken != TOKEN_BREAK && RunToken != TOKEN_RETURN) ExecuteStatement();
         // A break has no loop end recorded here: it is handed on to the enclosing loop.
         if (RunToken != TOKEN_UNTIL) return;
         NextToken();
@@ -259,48 +258,33 @@ void ExecuteStatement()
             RuntimeErrorText(RUN_INTERRUPTED, "Run interrupted");
     }
     switch (RunToken) {
-        case TOKEN_IDENTIFIER: {
-            Symbol* s = ReadSymbol();
-            if (s->kind.form == TypeName) {
-                NextToken();
-            } else if (s->kind.form == Function) {
-                NextToken();
-                PopValue(CallAnyFunction(s));
-            } else {
-                executeAssignment(s);
-            }
-            break;
-        }
-        case TOKEN_LEFT_BRACE:
-            ExecuteBlock();
-            break;
-        case TOKEN_RIGHT_BRACE:
-        case TOKEN_SEMICOLON:
-        case TOKEN_RETURN:
-        case TOKEN_BREAK:
-            break;
-        case TOKEN_FOR:
-            executeFor();
-            break;
-        case TOKEN_IF:
-            executeIf();
-            break;
-        case TOKEN_WHILE:
-            executeWhile();
-            break;
-        case TOKEN_CASE:
-            executeCase();
-            break;
-        case TOKEN_DO:
-            executeDo();
-            break;
-        case TOKEN_EXPORT:
-            executeExport();
-            break;
-        default:
-            if (!InTokenSet(DeclarationStart, RunToken)) RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
+    case TOKEN_IDENTIFIER: {
+        Symbol* s = ReadSymbol();
+        if (s->kind.form == TypeName) {
             NextToken();
-            break;
+        } else if (s->kind.form == Function) {
+            NextToken();
+            PopValue(CallAnyFunction(s));
+        } else {
+            executeAssignment(s);
+        }
+        break;
+    }
+    case TOKEN_LEFT_BRACE: ExecuteBlock(); break;
+    case TOKEN_RIGHT_BRACE:
+    case TOKEN_SEMICOLON:
+    case TOKEN_RETURN:
+    case TOKEN_BREAK: break;
+    case TOKEN_FOR: executeFor(); break;
+    case TOKEN_IF: executeIf(); break;
+    case TOKEN_WHILE: executeWhile(); break;
+    case TOKEN_CASE: executeCase(); break;
+    case TOKEN_DO: executeDo(); break;
+    case TOKEN_EXPORT: executeExport(); break;
+    default:
+        if (!InTokenSet(DeclarationStart, RunToken)) RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
+        NextToken();
+        break;
     }
     while (RunToken == TOKEN_SEMICOLON) NextToken();
 }
