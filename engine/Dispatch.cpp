@@ -210,7 +210,7 @@ void RunInstructions(CompiledBody* body)
     const Instruction* code = body->code.data();
     const Instruction* pc = code;
     TypeRecord* dynamic = TypeVoid;  // the type of the last token expression
-    int32_t index[INDEX_REGISTERS] = {};
+    int32_t index[INDEX_REGISTERS];  // each written before it is read
     void* target = nullptr;
     double held = 0.0;  // pow's first argument
     TypeRecord* types[MAX_TYPE_REGISTERS];  // the types of whole-array results

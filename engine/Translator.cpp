@@ -87,6 +87,9 @@ private:
     std::vector<size_t> bodyBreaks_;
     int typeRegisters_ = 0;  // in use by the current statement
     int indexDepth_ = 0;     // index expressions open around the current one
+    // The statement just translated found its end itself: an export's
+    // recorded extent ends among its fields' words, which follow its ";".
+    bool ownEnd_ = false;
 
     Instruction& emit(int op)
     {
@@ -781,7 +784,9 @@ private:
         int end = endOf(start);
         try {
             typedStatement();
-            if (end >= 0 && skipSemicolons(at_) != skipSemicolons(code_ + end)) throw Untranslated();
+            bool ownEnd = ownEnd_;
+            ownEnd_ = false;
+            if (end >= 0 && !ownEnd && skipSemicolons(at_) != skipSemicolons(code_ + end)) throw Untranslated();
         } catch (const Untranslated&) {
             if (end < 0) throw;
             out_.resize(mark);
@@ -1149,6 +1154,7 @@ private:
         // The token after the names was read before the fields' words.
         if (next != TOKEN_SEMICOLON) throw Untranslated();
         at_ = p;
+        ownEnd_ = true;
     }
 };
 
