@@ -508,6 +508,16 @@ private:
                 continue;
             }
             Word t = *p;
+            if (t == TOKEN_IDENTIFIER && p + 5 < limit && SymbolAt(p[1]) &&
+                SymbolAt(p[1])->kind.functionId == BUILTIN_NEW && SymbolAt(p[1])->kind.form == Function) {
+                // new named as a variable argument: its type's token has no
+                // word after it, its bracket the type's word.
+                p += 3;
+                if (*p == TOKEN_ARRAY) ++p;
+                if (*p == opening) ++depth;
+                p += 2;
+                continue;
+            }
             if (t == opening) ++depth;
             if (t == close && --depth == 0) return p + 1;
             if (t == TOKEN_IDENTIFIER || t == TOKEN_NUMBER || t == TOKEN_CHARS)
@@ -573,7 +583,8 @@ private:
         i.f = s;
         i.code = open;
         // A number result is known before the run (random's is an array when counted).
-        bool numberResult = (s->type == TypeFloat || s->type == TypeInt) && number != BUILTIN_RANDOM;
+        bool numberResult = (s->type == TypeFloat || s->type == TypeInt) &&
+                            (number != BUILTIN_RANDOM || open[1] == TOKEN_RIGHT_PAREN);
         i.u = numberResult ? s->type : nullptr;
         TypeRecord* result = i.u;
         argumentRanges(call, starts);
