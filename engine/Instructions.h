@@ -97,6 +97,12 @@
     X(RETURN_PREPARE, "return.prepare") /* the result slot gets an empty value of array or structure type u */ \
     X(RETURN_VALUE, "return.value")  /* the top (type t, null: dynamic) stored into the result of type u; the body ends */ \
     X(EXPORT_FIELD, "export.field")  /* field offset a of structure variable x := variable f (field type u) */ \
+    X(CALL_BUILTIN, "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */ \
+    X(CALL_METHOD,                                                                                           \
+      "call.method") /* method f of the object whose address (+ b) is on the top, code reader on code */      \
+    X(ARGUMENT_END, "argument.end") /* the end of the argument range b .. here of the call (type t) */        \
+    X(HOLD_ARGUMENT, "hold.argument") /* the top (type t) popped as a float into argument register a */      \
+    X(SPECIAL, "special") /* the top replaced by special function a of registers and it, b arguments */      \
     X(END, "end")    /* the body ends */
 
 enum Opcode : int32_t {
@@ -157,14 +163,19 @@ struct CompiledBody {
     std::vector<Instruction> code;
     int loops = 0;  // the for loops' registers needed
     FrameLayout frame;
+    // By token-code position: the argument.end instruction of the translated
+    // argument expression that starts there, or -1 (empty when the body has none).
+    std::vector<int32_t> argumentAt;
 };
 
 // The body of f translated (once per invocation), or null on the reference
 // path (TOLVANE_REFERENCE=1 in the environment).
 CompiledBody* InstructionsOf(Symbol* f);
 CompiledBody* TranslateBody(Symbol* f);
-// Runs the body in the frame ExecuteBody made; locals are allocated.
-void RunInstructions(CompiledBody* body);
+// Runs the body in the frame ExecuteBody made; locals are allocated. From
+// start (an argument range), the run ends at its argument.end, with the
+// value's type in *result.
+void RunInstructions(CompiledBody* body, const Instruction* start = nullptr, TypeRecord** result = nullptr);
 // Pushes the initial values of the body's locals (as AllocateSlot does for each).
 inline void AllocateLocals(const CompiledBody* body)
 {
@@ -180,6 +191,20 @@ inline void ReleaseFrame(const CompiledBody* body, Slot* frame)
     if (!body->frame.released.empty())
         for (const Symbol* s : body->frame.released) ReleaseSlotValue(s->type, frame + s->address);
 }
+// The routines of built-ins and methods read their own arguments from the
+// token code. While one that instructions called runs, the body it was called
+// from is here, and an argument expression of that call that has a translated
+// range runs as instructions: EvaluateTranslatedArgument, entered as the
+// evaluator is (RunToken on the expression's first token), runs the range,
+// leaves the reader after the expression and returns the value's type; null
+// when no range starts there.
+extern const CompiledBody* ArgumentBody;
+TypeRecord* EvaluateTranslatedArgument();
+// Reports a fault of the instruction path itself on standard error
+// ("internal error: ...") and ends the process with INTERNAL_ERROR_STATUS.
+constexpr int INTERNAL_ERROR_STATUS = 70;
+[[noreturn, gnu::cold]] void InstructionsInternalError(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
 // Whether bodies run as instructions; read from the environment at the start of a run.
 void ChooseExecutionPath();
 // Forgets every translation (the program model they point into is going).
