@@ -375,7 +375,8 @@ TEST(DiscreteCatalogue, GeometricForSmallProbabilities)
         EXPECT_NEAR(v->cdf(c.k), static_cast<double>(F), 1e-15) << c.p << " " << c.k;
         // Position error: the rounding of F over the slope p (1 - p)^k.
         double slope = v->pdf(c.k + 1);
-        EXPECT_NEAR(v->quantile(static_cast<double>(F)), c.k, 4e-16 / slope + 1e-12 * c.k) << c.p << " " << c.k;
+        EXPECT_NEAR(v->quantile(static_cast<double>(F)), c.k, 4e-16 / slope + 1e-12 * c.k)
+            << c.p << " " << c.k;
         EXPECT_EQ(v->quantile(1.0), INFINITY) << c.p;
         EXPECT_EQ(v->quantile(c.p), 1.0) << c.p;
     }
