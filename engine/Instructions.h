@@ -77,6 +77,26 @@
     X(MEMBER_TARGET, "member.target") /* the target register := member offset a of structure variable x */   \
     X(STORE_ARITHMETIC,                                                                                      \
       "store.arith") /* variable x := the two top slots combined by arithmetic a, both popped */             \
+    X(PUSH_CHARS, "push.chars")      /* push chars literal f: a char's code, or a string's cell */           \
+    X(MEMBER, "member")              /* the top structure address moved to its member at offset a */         \
+    X(INDEX_HOLD, "index.hold")      /* index register a := int of operand x (read where the token path reads it) */ \
+    X(INDEX_ANY,                                                                                             \
+      "index.any") /* element of the top (array or string t): index x (a & 1) or register c, second register c + 1 (a & 2), more (a & 4) */ \
+    X(LOAD_VALUE, "load.value")      /* the top address loaded as type u (char with the slot cleared; void: 0) */ \
+    X(CHAR_TO_FLOAT, "char.to.float") /* slot top - a converted from char to float */                        \
+    X(COMPARE_ANY, "compare.any")    /* relation a of the two top values of types t, u (null: type registers b, c) */ \
+    X(ARRAY_SUM, "array.sum")        /* a (+ or -) of the two top values, an array among them (types as compare.any); the result's type into register x.slot */ \
+    X(ARRAY_NEGATE, "array.negate")  /* the array on the top negated (type as compare.any's left) */          \
+    X(ARRAY_MULTIPLY, "array.multiply")                                                                      \
+    X(ARRAY_DIVIDE, "array.divide")                                                                          \
+    X(LITERAL_ELEMENT, "literal.element") /* an array literal's element of type t (null: register b) that is no scalar: 0.0 */ \
+    X(ARRAY_LITERAL, "array.literal") /* the a top floats made an array literal with b ";"; flags x.slot */     \
+    X(DYNAMIC_TYPE, "dynamic.type")  /* the dynamic type := type register a */                               \
+    X(CASE, "case")                  /* pop the selector (type t, null: dynamic) into the case register */   \
+    X(CASE_ARM, "case.arm")          /* to c when the case register holds a */                               \
+    X(RETURN_PREPARE, "return.prepare") /* the result slot gets an empty value of array or structure type u */ \
+    X(RETURN_VALUE, "return.value")  /* the top (type t, null: dynamic) stored into the result of type u; the body ends */ \
+    X(EXPORT_FIELD, "export.field")  /* field offset a of structure variable x := variable f (field type u) */ \
     X(END, "end")    /* the body ends */
 
 enum Opcode : int32_t {
@@ -85,6 +105,18 @@ enum Opcode : int32_t {
 #undef TOLVANE_OPCODE
         OP_COUNT,
 };
+
+// Registers of a running body: index registers for index expressions nested
+// this deep (two each, after the two of index.value's r0 and r1, and one
+// scratch register last), and type registers for the results of whole-array
+// operations within one statement.
+constexpr int MAX_INDEX_NESTING = 8;
+constexpr int INDEX_REGISTERS = 2 + 2 * MAX_INDEX_NESTING + 1;
+constexpr int MAX_TYPE_REGISTERS = 32;
+// Loops nested deeper than this take their registers from the heap.
+constexpr int LOCAL_LOOP_REGISTERS = 16;
+// Flags of array.literal.
+enum LiteralFlags : int32_t { LITERAL_FLOAT = 1, LITERAL_INVALID = 2, LITERAL_RAGGED = 4, LITERAL_EMPTY = 8 };
 
 // Scalar kinds of typed instructions.
 enum ValueKind : int32_t { KIND_INT = 0, KIND_FLOAT = 1, KIND_BOOLEAN = 2 };
