@@ -273,7 +273,10 @@ CompiledBody* InstructionsOf(Symbol* f)
     size_t k = static_cast<size_t>(f->handle);
     if (k >= bodies.size()) bodies.resize(k + 1, nullptr);
     CompiledBody*& b = bodies[k];
-    if (!b) b = TranslateBody(f);
+    if (!b) {
+        b = TranslateBody(f);
+        SpecialiseBody(b);
+    }
     return b->code.empty() ? nullptr : b;
 }
 
@@ -300,6 +303,8 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
     // (SYNC) before anything outside the loop may read it, and read again
     // (RELOAD) after anything that may move it.
     Slot* sp = StackTop;
+    // The body's own frame: calls and token code put FrameBase back before they return.
+    Slot* const fp = FrameBase;
 #define SYNC() (StackTop = sp)
 #define RELOAD() (sp = StackTop)
     // Threaded dispatch: each instruction jumps to the next one's handler
@@ -846,6 +851,7 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
         L_OP_END:
             SYNC();
             return;
+#include "engine/RunForms.inc"
         }
     }
 }
