@@ -3,6 +3,7 @@
 #include "engine/BuiltinCalls.h"
 #include "engine/CodeReader.h"
 #include "engine/Executor.h"
+#include "engine/Instructions.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
 
@@ -135,6 +136,9 @@ static __attribute__((noinline)) TypeRecord* relation();
 // sum [relational-operator sum]
 TypeRecord* EvaluateRelation()
 {
+    // An argument that a built-in or method called from instructions reads.
+    if (ArgumentBody) [[unlikely]]
+        if (TypeRecord* t = EvaluateTranslatedArgument()) return t;
     // The commonest expressions are one int or float variable or number (an
     // index, an argument) or two joined by one operator (n - 1, i < n, s + x):
     // those are taken without the descent, with the same arithmetic.
@@ -175,6 +179,11 @@ static TypeRecord* relation()
     if (op < TOKEN_NOT_EQUAL || op > TOKEN_EQUAL) return left;
     NextToken();
     TypeRecord* right = sum();
+    return CompareTopValues(op, left, right);
+}
+
+TypeRecord* CompareTopValues(int op, TypeRecord* left, TypeRecord* right)
+{
     bool result;
     if (left->form == FormArray) {
         int c = CompareCharArrays(left, right);
@@ -276,7 +285,6 @@ static EVALUATOR_INLINE TypeRecord* product()
 // "[" expression {("," | ";") expression} "]": rows separated by ";".
 static TypeRecord* evaluateArrayLiteral()
 {
-    Slot* first = StackTop + 1;
     int n = 0, rowLength = 0, firstRowLength = -1, separators = 0;
     bool anyFloat = false, ragged = false, invalid = false, empty = false;
     do {
@@ -306,6 +314,12 @@ static TypeRecord* evaluateArrayLiteral()
         }
     } while (RunToken == TOKEN_COMMA || RunToken == TOKEN_SEMICOLON);
     if (separators > 0 && rowLength != firstRowLength) ragged = true;
+    return FinishArrayLiteral(n, separators, anyFloat, invalid, ragged, empty);
+}
+
+TypeRecord* FinishArrayLiteral(int n, int separators, bool anyFloat, bool invalid, bool ragged, bool empty)
+{
+    Slot* first = StackTop - n + 1;
     if (invalid) RuntimeErrorWithMessage(FW_INCOMPATIBLE_TYPES);
     if (ragged) RuntimeError(INCONSISTENT_ARRAY_SIZES);
     TypeRecord* element = anyFloat ? TypeFloat : TypeInt;
@@ -350,6 +364,9 @@ static TypeRecord* evaluateArrayLiteral()
 {
     RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: an array has at most two indices");
 }
+
+void ReportStringIndexOutOfRange(int32_t i, int32_t length) { stringIndexOutOfRange(i, length); }
+void ReportTooManyIndices() { tooManyIndices(); }
 
 // An int or float element by one simple index, a[k] with nothing after the
 // bracket that goes on selecting: pushed at once, with the same index check.
@@ -508,6 +525,8 @@ static TypeRecord* evaluateIndex(TypeRecord* t)
 
 bool AddressThroughIndex = false;
 
+static TypeRecord* loadSelected(TypeRecord* t);
+
 TypeRecord* EvaluateVariable(Symbol* s, int mode)
 {
     NextToken();
@@ -528,21 +547,31 @@ TypeRecord* EvaluateVariable(Symbol* s, int mode)
             StackTop->block += m->address;
             NextToken();
             t = m->type;
-            if (t->form == FormMethod) {
-                // The hook runs argument code with the object's address in hand.
-                if (indexed) BeginDeferredFrees();
-                t = t->runHook(m);
-                if (indexed) EndDeferredFrees();
-                AddressThroughIndex = false;
-                if (mode != MODE_VALUE || t->form == FormArray || t->form == FormStruct) return t;
-                break;
-            }
+            if (t->form == FormMethod) return RunMethod(m, indexed, mode);
         } else {
             break;
         }
     }
     AddressThroughIndex = indexed;
     if (mode != MODE_VALUE) return t;
+    return loadSelected(t);
+}
+
+TypeRecord* RunMethod(Symbol* m, bool indexed, int mode)
+{
+    // The hook runs argument code with the object's address in hand.
+    if (indexed) BeginDeferredFrees();
+    TypeRecord* t = m->type->runHook(m);
+    if (indexed) EndDeferredFrees();
+    AddressThroughIndex = false;
+    if (mode != MODE_VALUE || t->form == FormArray || t->form == FormStruct) return t;
+    AddressThroughIndex = indexed;
+    return loadSelected(t);
+}
+
+// The value of type t at the address on the top, in its place.
+static TypeRecord* loadSelected(TypeRecord* t)
+{
     void* p = StackTop->p;
     if (t == TypeFloat) {
         StackTop->d = LoadFloat(p);

@@ -25,6 +25,10 @@ TypeRecord* EvaluateVariable(Symbol* s, int mode);
 // Set by EvaluateVariable when the address it left was reached through an
 // index: it points into an array's block, which script code may reallocate.
 extern bool AddressThroughIndex;
+// Method member m called, the address of its storage on the top and RunToken
+// on the "(" after its name (indexed: the object is an array element); the
+// result as EvaluateVariable leaves it in mode.
+TypeRecord* RunMethod(Symbol* m, bool indexed, int mode);
 
 // The store rule: the value of type valueType on the top slot goes into the
 // storage at target (address mode) of type targetType. The value stays on the
@@ -98,5 +102,15 @@ TypeRecord* ArrayDivide(TypeRecord* left, TypeRecord* right);
 // every path that indexes or divides.
 [[noreturn, gnu::cold]] void ReportIndexOutOfRange(int32_t i, int32_t j, bool twoIndices, int32_t rows, int32_t cols);
 [[noreturn, gnu::cold]] void ReportDivisionByZero(double x);
+[[noreturn, gnu::cold]] void ReportStringIndexOutOfRange(int32_t i, int32_t length);
+[[noreturn, gnu::cold]] void ReportTooManyIndices();
+// The end of an array literal: its n elements, already floats, on the top
+// slots (separators ";" among them) replaced by the new array; the errors of
+// an element that is no scalar and of rows of different lengths first.
+TypeRecord* FinishArrayLiteral(int n, int separators, bool anyFloat, bool invalid, bool ragged, bool empty);
 // Lexicographic comparison of two char arrays or strings (top two slots).
 int CompareCharArrays(TypeRecord* left, TypeRecord* right);
+// The relation op between the two top slots (left below right), either of
+// them a char array, string or scalar: both are replaced by the boolean
+// result, temporaries released.
+TypeRecord* CompareTopValues(int op, TypeRecord* left, TypeRecord* right);

@@ -135,6 +135,32 @@
     X(MEMBER_TARGET, "member.target") /* the target register := member offset a of structure variable x */   \
     X(STORE_ARITHMETIC,                                                                                      \
       "store.arith") /* variable x := the two top slots combined by arithmetic a, both popped */             \
+    X(PUSH_CHARS, "push.chars")      /* push chars literal f: a char's code, or a string's cell */           \
+    X(MEMBER, "member")              /* the top structure address moved to its member at offset a */         \
+    X(INDEX_HOLD, "index.hold")      /* index register a := int of operand x (read where the token path reads it) */ \
+    X(INDEX_ANY,                                                                                             \
+      "index.any") /* element of the top (array or string t): index x (a & 1) or register c, second register c + 1 (a & 2), more (a & 4) */ \
+    X(LOAD_VALUE, "load.value")      /* the top address loaded as type u (char with the slot cleared; void: 0) */ \
+    X(CHAR_TO_FLOAT, "char.to.float") /* slot top - a converted from char to float */                        \
+    X(COMPARE_ANY, "compare.any")    /* relation a of the two top values of types t, u (null: type registers b, c) */ \
+    X(ARRAY_SUM, "array.sum")        /* a (+ or -) of the two top values, an array among them (types as compare.any); the result's type into register x.slot */ \
+    X(ARRAY_NEGATE, "array.negate")  /* the array on the top negated (type as compare.any's left) */          \
+    X(ARRAY_MULTIPLY, "array.multiply")                                                                      \
+    X(ARRAY_DIVIDE, "array.divide")                                                                          \
+    X(LITERAL_ELEMENT, "literal.element") /* an array literal's element of type t (null: register b) that is no scalar: 0.0 */ \
+    X(ARRAY_LITERAL, "array.literal") /* the a top floats made an array literal with b ";"; flags x.slot */     \
+    X(DYNAMIC_TYPE, "dynamic.type")  /* the dynamic type := type register a */                               \
+    X(CASE, "case")                  /* pop the selector (type t, null: dynamic) into the case register */   \
+    X(CASE_ARM, "case.arm")          /* to c when the case register holds a */                               \
+    X(RETURN_PREPARE, "return.prepare") /* the result slot gets an empty value of array or structure type u */ \
+    X(RETURN_VALUE, "return.value")  /* the top (type t, null: dynamic) stored into the result of type u; the body ends */ \
+    X(EXPORT_FIELD, "export.field")  /* field offset a of structure variable x := variable f (field type u) */ \
+    X(CALL_BUILTIN, "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */ \
+    X(CALL_METHOD,                                                                                           \
+      "call.method") /* method f of the object whose address (+ b) is on the top, code reader on code */      \
+    X(ARGUMENT_END, "argument.end") /* the end of the argument range b .. here of the call (type t) */        \
+    X(HOLD_ARGUMENT, "hold.argument") /* the top (type t) popped as a float into argument register a */      \
+    X(SPECIAL, "special") /* the top replaced by special function a of registers and it, b arguments */      \
     X(END, "end")    /* the body ends */                                                                     \
     TOLVANE_RUN_FORMS(X)
 
@@ -144,6 +170,18 @@ enum Opcode : int32_t {
 #undef TOLVANE_OPCODE
         OP_COUNT,
 };
+
+// Registers of a running body: index registers for index expressions nested
+// this deep (two each, after the two of index.value's r0 and r1, and one
+// scratch register last), and type registers for the results of whole-array
+// operations within one statement.
+constexpr int MAX_INDEX_NESTING = 8;
+constexpr int INDEX_REGISTERS = 2 + 2 * MAX_INDEX_NESTING + 1;
+constexpr int MAX_TYPE_REGISTERS = 32;
+// Loops nested deeper than this take their registers from the heap.
+constexpr int LOCAL_LOOP_REGISTERS = 16;
+// Flags of array.literal.
+enum LiteralFlags : int32_t { LITERAL_FLOAT = 1, LITERAL_INVALID = 2, LITERAL_RAGGED = 4, LITERAL_EMPTY = 8 };
 
 // Scalar kinds of typed instructions.
 enum ValueKind : int32_t { KIND_INT = 0, KIND_FLOAT = 1, KIND_BOOLEAN = 2 };
@@ -184,6 +222,9 @@ struct CompiledBody {
     std::vector<Instruction> code;
     int loops = 0;  // the for loops' registers needed
     FrameLayout frame;
+    // By token-code position: the argument.end instruction of the translated
+    // argument expression that starts there, or -1 (empty when the body has none).
+    std::vector<int32_t> argumentAt;
 };
 
 // The body of f translated (once per invocation), or null on the reference
@@ -195,8 +236,10 @@ CompiledBody* TranslateBody(Symbol* f);
 void SpecialiseBody(CompiledBody* body);
 // The general instruction a run form stands for (op itself for a general one).
 int GeneralOpcode(int op);
-// Runs the body in the frame ExecuteBody made; locals are allocated.
-void RunInstructions(CompiledBody* body);
+// Runs the body in the frame ExecuteBody made; locals are allocated. From
+// start (an argument range), the run ends at its argument.end, with the
+// value's type in *result.
+void RunInstructions(CompiledBody* body, const Instruction* start = nullptr, TypeRecord** result = nullptr);
 // The direct entry of a call: f's translated body run in the frame just made
 // (linkage and parameters pushed, FrameBase and ScopeLevel set), as
 // ExecuteBody runs it. False, with nothing done, when f has no translated
@@ -217,6 +260,20 @@ inline void ReleaseFrame(const CompiledBody* body, Slot* frame)
     if (!body->frame.released.empty())
         for (const Symbol* s : body->frame.released) ReleaseSlotValue(s->type, frame + s->address);
 }
+// The routines of built-ins and methods read their own arguments from the
+// token code. While one that instructions called runs, the body it was called
+// from is here, and an argument expression of that call that has a translated
+// range runs as instructions: EvaluateTranslatedArgument, entered as the
+// evaluator is (RunToken on the expression's first token), runs the range,
+// leaves the reader after the expression and returns the value's type; null
+// when no range starts there.
+extern const CompiledBody* ArgumentBody;
+TypeRecord* EvaluateTranslatedArgument();
+// Reports a fault of the instruction path itself on standard error
+// ("internal error: ...") and ends the process with INTERNAL_ERROR_STATUS.
+constexpr int INTERNAL_ERROR_STATUS = 70;
+[[noreturn, gnu::cold]] void InstructionsInternalError(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
 // Whether bodies run as instructions; read from the environment at the start of a run.
 void ChooseExecutionPath();
 // Forgets every translation (the program model they point into is going).

@@ -114,7 +114,13 @@ std::vector<bool> jumpTargets(const std::vector<Instruction>& code)
                 mark(in.a);
                 break;
             case OP_FOR_TEST:
+            case OP_CASE_ARM:
+            case OP_CALL_BUILTIN:
+            case OP_CALL_METHOD:
                 mark(in.c);
+                break;
+            case OP_ARGUMENT_END:  // its argument range starts at b
+                mark(in.b);
                 break;
             case OP_FOR_STEP:
                 mark(in.b);

@@ -5,6 +5,7 @@
 // stack. Anything it does not cover throws Untranslated: the innermost
 // statement or expression around it whose extent the compiler recorded then
 // runs as token code, and the translation goes on after that extent.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/CodeReader.h"
@@ -17,8 +18,6 @@
 namespace {
 
 struct Untranslated {};
-
-constexpr int MAX_FOR_NESTING = 16;
 
 static constexpr uint64_t continuesOperand =
     1ull << TOKEN_LEFT_PAREN | 1ull << TOKEN_LEFT_BRACKET | 1ull << TOKEN_MINUS | 1ull << TOKEN_PLUS |
@@ -72,6 +71,7 @@ public:
         for (size_t k : bodyBreaks_) out_[k].a = static_cast<int32_t>(end);
         for (Instruction& i : out_)
             if ((i.op == OP_TOKEN_STATEMENT || i.op == OP_BREAK) && i.a < 0) i.a = static_cast<int32_t>(end);
+        indexArguments();
     }
 
 private:
@@ -86,6 +86,11 @@ private:
     // Open loops' break jumps, innermost last; breaks outside any loop end the body.
     std::vector<std::vector<size_t>> loopBreaks_;
     std::vector<size_t> bodyBreaks_;
+    int typeRegisters_ = 0;  // in use by the current statement
+    int indexDepth_ = 0;     // index expressions open around the current one
+    // The statement just translated found its end itself: an export's
+    // recorded extent ends among its fields' words, which follow its ";".
+    bool ownEnd_ = false;
 
     Instruction& emit(int op)
     {
@@ -94,6 +99,15 @@ private:
         return out_.back();
     }
     int here() const { return static_cast<int>(out_.size()); }
+    // The argument ranges by the position of their expressions.
+    void indexArguments()
+    {
+        for (size_t k = 0; k < out_.size(); ++k) {
+            if (out_[k].op != OP_ARGUMENT_END) continue;
+            if (body_->argumentAt.empty()) body_->argumentAt.assign(static_cast<size_t>(f_->kind.codeLength), -1);
+            body_->argumentAt[static_cast<size_t>(out_[k].code - code_)] = static_cast<int32_t>(k);
+        }
+    }
     Word token() const { return *at_; }
     Symbol* symbol() const { return SymbolAt(at_[1]); }
     int endOf(const Word* p) const { return endOf_[static_cast<size_t>(p - code_)]; }
@@ -146,7 +160,10 @@ private:
         const Word* start = at_;
         size_t mark = out_.size();
         try {
-            return relation();
+            TypeRecord* t = relation();
+            if (!isDynamic(t)) return t;
+            emit(OP_DYNAMIC_TYPE).a = registerOf(t);
+            return nullptr;
         } catch (const Untranslated&) {
             int end = endOf(start);
             if (end < 0) throw;
@@ -193,7 +210,7 @@ private:
         if (!isRelation(op)) return left;
         ++at_;
         TypeRecord* right = sum();
-        if (!isScalar(left) || !isScalar(right)) throw Untranslated();
+        if (!isScalar(left) || !isScalar(right)) return compareAny(op, left, right);
         if (left == TypeFloat || right == TypeFloat) {
             if (left != TypeFloat) emit(OP_TO_FLOAT).a = 1;
             if (right != TypeFloat) emit(OP_TO_FLOAT).a = 0;
@@ -223,14 +240,19 @@ private:
         }
         TypeRecord* left = product();
         if (sign == TOKEN_MINUS) {
-            if (!isScalar(left)) throw Untranslated();
-            emit(left == TypeFloat ? OP_NEGATE_F : OP_NEGATE_I);
+            if (!isScalar(left))
+                left = negateAny(left);
+            else
+                emit(left == TypeFloat ? OP_NEGATE_F : OP_NEGATE_I);
         }
         while (token() == TOKEN_PLUS || token() == TOKEN_MINUS || token() == TOKEN_OR) {
             Word op = token();
             ++at_;
             TypeRecord* right = product();
-            if (!isScalar(left) || !isScalar(right)) throw Untranslated();
+            if (!isScalar(left) || !isScalar(right)) {
+                left = combineAny(op, left, right);
+                continue;
+            }
             if (op == TOKEN_OR) {
                 emit(OP_OR);
                 left = TypeBoolean;
@@ -252,7 +274,10 @@ private:
             Word op = token();
             ++at_;
             TypeRecord* right = operand();
-            if (!isScalar(left) || !isScalar(right)) throw Untranslated();
+            if (!isScalar(left) || !isScalar(right)) {
+                left = combineAny(op, left, right);
+                continue;
+            }
             if (op == TOKEN_AND) {
                 emit(OP_AND);
                 left = TypeBoolean;
@@ -276,9 +301,11 @@ private:
                 Symbol* s = symbol();
                 if (s->kind.form == Function) {
                     if (s->kind.functionId >= BUILTIN_SIN && s->kind.functionId <= BUILTIN_POW)
-                        return elementary(s);
+                        return elementaryOrBuiltin(s);
+                    if (s->kind.functionId >= BUILTIN_NEW) return builtinCall(s);
                     return call(s);
                 }
+                if (isMethodCall(s)) return methodCall(s, true);
                 TypeRecord* t = s->type;
                 Word after = at_[2];
                 if (isScalar(t) && after != TOKEN_LEFT_BRACKET && after != TOKEN_PERIOD) {
@@ -288,7 +315,9 @@ private:
                     at_ += 2;
                     return t;
                 }
-                if (t->form == FormArray && t->element && after == TOKEN_LEFT_BRACKET) return element(s);
+                if (t->form == FormArray && (t->element == TypeFloat || t->element == TypeInt) &&
+                    after == TOKEN_LEFT_BRACKET)
+                    return element(s);
                 if (Symbol* m = scalarMember(s)) {
                     Instruction& i = emit(OP_PUSH_MEMBER);
                     i.x = variable(s);
@@ -298,7 +327,8 @@ private:
                     at_ += 5;
                     return m->type;
                 }
-                throw Untranslated();
+                bool indexed;
+                return access(s, MODE_VALUE, &indexed);
             }
             case TOKEN_NUMBER: {
                 Operand o;
@@ -309,11 +339,19 @@ private:
             }
             case TOKEN_LEFT_PAREN: {
                 ++at_;
-                TypeRecord* t = typedExpression();
+                TypeRecord* t = relation();  // a whole-array value keeps its type register
                 if (token() != TOKEN_RIGHT_PAREN) throw Untranslated();
                 ++at_;
                 return t;
             }
+            case TOKEN_CHARS: {
+                Symbol* literal = symbol();
+                emit(OP_PUSH_CHARS).f = literal;
+                at_ += 2;
+                return literal->type;
+            }
+            case TOKEN_LEFT_BRACKET:
+                return arrayLiteral();
             case TOKEN_NOT: {
                 ++at_;
                 TypeRecord* t = operand();
@@ -413,7 +451,7 @@ private:
             TypeRecord* t = expression();
             // The first index waits in a register that a nested index would overwrite.
             for (size_t k = from; k < out_.size(); ++k)
-                if (out_[k].op == OP_INDEX_VALUE || out_[k].op == OP_INDEX) throw Untranslated();
+                if (out_[k].op == OP_INDEX_VALUE && out_[k].a == 0) throw Untranslated();
             Instruction& i = emit(OP_INDEX_VALUE);
             i.t = t;
             i.a = 1;
@@ -435,6 +473,7 @@ private:
         Symbol* p = s->kind.params.first;
         if (!p) ++at_;
         int count = 0;
+        bool held = false;
         for (; p; p = p->next, ++count) {
             ++at_;
             if (p->kind.form == ValueParameter) {
@@ -443,8 +482,11 @@ private:
             }
             if (token() != TOKEN_IDENTIFIER) throw Untranslated();
             Symbol* v = symbol();
-            if (at_[2] == TOKEN_LEFT_BRACKET || at_[2] == TOKEN_PERIOD) throw Untranslated();
             if (v->kind.form == Function) throw Untranslated();
+            if (at_[2] == TOKEN_LEFT_BRACKET || at_[2] == TOKEN_PERIOD) {
+                referenceThroughSelection(v, &held);
+                continue;
+            }
             Instruction& i = emit(OP_PUSH_ADDRESS);
             i.x = variable(v);
             i.b = v->type->form == FormArray || v->type->form == FormStruct ||
@@ -455,7 +497,249 @@ private:
         Instruction& i = emit(OP_CALL);
         i.f = s;
         i.a = count;
+        if (held) emit(OP_DEFER_END);
         return s->type;
+    }
+
+    // ---- calls of built-ins and methods. Their routines read their own
+    // arguments from the token code; each argument expression of the call is
+    // translated into a range of its own (run when the routine evaluates the
+    // expression), followed by its argument.end. The call instruction goes on
+    // after the last range.
+
+    // sin .. pow as one instruction where elementary() covers the form, else as a call.
+    TypeRecord* elementaryOrBuiltin(Symbol* s)
+    {
+        const Word* start = at_;
+        size_t mark = out_.size();
+        try {
+            return elementary(s);
+        } catch (const Untranslated&) {
+            out_.resize(mark);
+            at_ = start;
+            return builtinCall(s);
+        }
+    }
+
+    // The arguments that open at open (a "(", or new's "[" before its type's
+    // word), up to the matching closing token: the starts of the argument
+    // expressions (recorded extents outside any other) in starts; returns the
+    // position after the closing token. Names and punctuation in between are
+    // the routine's to read.
+    const Word* argumentsOf(const Word* open, Word close, std::vector<const Word*>* starts) const
+    {
+        const Word* limit = code_ + f_->kind.codeLength;
+        Word opening = *open;
+        int depth = 1;
+        const Word* p = open + (opening == TOKEN_LEFT_BRACKET ? 2 : 1);
+        while (p < limit) {
+            if (int end = endOf(p); end >= 0) {
+                starts->push_back(p);
+                p = code_ + end;
+                continue;
+            }
+            Word t = *p;
+            if (t == TOKEN_IDENTIFIER && p + 5 < limit && SymbolAt(p[1]) &&
+                SymbolAt(p[1])->kind.functionId == BUILTIN_NEW && SymbolAt(p[1])->kind.form == Function) {
+                // new named as a variable argument: its type's token has no
+                // word after it, its bracket the type's word.
+                p += 3;
+                if (*p == TOKEN_ARRAY) ++p;
+                if (*p == opening) ++depth;
+                p += 2;
+                continue;
+            }
+            if (t == opening) ++depth;
+            if (t == close && --depth == 0) return p + 1;
+            if (t == TOKEN_IDENTIFIER || t == TOKEN_NUMBER || t == TOKEN_CHARS)
+                p += 2;  // the symbol word
+            else if (t < 0 || t >= STATEMENT_MARKER)
+                throw Untranslated();
+            else
+                ++p;
+        }
+        throw Untranslated();
+    }
+
+    // An argument expression's range: its instructions and argument.end. An
+    // expression that would be one token expression gets none: the routine's
+    // own evaluation is the same.
+    void argumentRange(const Word* start)
+    {
+        size_t from = out_.size();
+        at_ = start;
+        TypeRecord* t = expression();
+        int end = endOf(start);
+        if (at_ != code_ + end) throw Untranslated();
+        if (out_.size() == from + 1 && out_[from].op == OP_TOKEN_EXPRESSION) {
+            out_.resize(from);
+            return;
+        }
+        Instruction& e = emit(OP_ARGUMENT_END);
+        e.code = start;
+        e.t = t;
+        e.b = static_cast<int32_t>(from);
+        e.c = end;
+    }
+
+    void argumentRanges(size_t call, const std::vector<const Word*>& starts)
+    {
+        for (const Word* start : starts) argumentRange(start);
+        out_[call].c = here();
+    }
+
+    // A call of built-in s, at[0] its name.
+    TypeRecord* builtinCall(Symbol* s)
+    {
+        int number = s->kind.functionId;
+        const Word* open = at_ + 2;
+        const Word* arguments = open;
+        if (number == BUILTIN_NEW) {
+            // new type ["array"] "[" type's word, dimensions "]"
+            arguments = open + 1;
+            if (*arguments == TOKEN_ARRAY) ++arguments;
+            if (*arguments != TOKEN_LEFT_BRACKET) throw Untranslated();
+        } else if (*open != TOKEN_LEFT_PAREN) {
+            throw Untranslated();
+        }
+        std::vector<const Word*> starts;
+        const Word* end =
+            argumentsOf(arguments, number == BUILTIN_NEW ? TOKEN_RIGHT_BRACKET : TOKEN_RIGHT_PAREN, &starts);
+        if (TypeRecord* t = specialCall(s, open, end, starts)) {
+            at_ = end;
+            return t;
+        }
+        size_t call = out_.size();
+        Instruction& i = emit(OP_CALL_BUILTIN);
+        i.f = s;
+        i.code = open;
+        // A number result is known before the run (random's is an array when counted).
+        bool numberResult = (s->type == TypeFloat || s->type == TypeInt) &&
+                            (number != BUILTIN_RANDOM || open[1] == TOKEN_RIGHT_PAREN);
+        i.u = numberResult ? s->type : nullptr;
+        TypeRecord* result = i.u;
+        argumentRanges(call, starts);
+        at_ = end;
+        return result;
+    }
+
+    // binomial_coeff .. qnormal of int or float arguments, "(" or "," before
+    // each: all but the last argument popped into registers, one instruction
+    // computing from them and the top. Null when the call has another form.
+    TypeRecord* specialCall(Symbol* s, const Word* open, const Word* end, const std::vector<const Word*>& starts)
+    {
+        int number = s->kind.functionId;
+        if (number < BUILTIN_BINOMIAL_COEFF || number > BUILTIN_QNORMAL || starts.empty()) return nullptr;
+        const Word* p = open;
+        for (const Word* start : starts) {
+            if (start != p + 1 || (p != open && *p != TOKEN_COMMA)) return nullptr;
+            p = code_ + endOf(start);
+        }
+        if (*p != TOKEN_RIGHT_PAREN || p + 1 != end) return nullptr;
+        size_t mark = out_.size();
+        int n = static_cast<int>(starts.size());
+        for (int k = 0; k < n; ++k) {
+            size_t from = out_.size();
+            at_ = starts[k];
+            TypeRecord* t = expression();
+            // The registers hold the earlier arguments: a later one may not use them.
+            bool clash = false;
+            for (size_t j = from; j < out_.size(); ++j) clash |= k > 0 && out_[j].op == OP_HOLD_ARGUMENT;
+            if (!isScalar(t) || clash || at_ != code_ + endOf(starts[k])) {
+                out_.resize(mark);
+                return nullptr;
+            }
+            if (k < n - 1) {
+                Instruction& h = emit(k < 3 ? OP_HOLD_ARGUMENT : OP_POP_VALUE);
+                h.a = k;
+                h.t = t;
+            } else if (t != TypeFloat) {
+                emit(OP_TO_FLOAT).a = 0;
+            }
+        }
+        Instruction& i = emit(OP_SPECIAL);
+        i.a = number;
+        i.b = n;
+        i.f = s;
+        return TypeFloat;
+    }
+
+    // The method member selected by "s [indices] {.member} .method (" with
+    // at[0] s's identifier, or null: whether the object is an array element,
+    // the members' addresses (the method's included) summed, and its "(".
+    Symbol* selectedMethod(Symbol* s, bool* indexed, int* offset, const Word** open) const
+    {
+        const Word* limit = code_ + f_->kind.codeLength;
+        const Word* p = at_ + 2;
+        const TypeRecord* t = s->type;
+        *indexed = false;
+        *offset = 0;
+        if (s->kind.form != Variable && s->kind.form != ValueParameter && s->kind.form != ReferenceParameter)
+            return nullptr;
+        if (t->form == FormArray && t->element && *p == TOKEN_LEFT_BRACKET) {
+            ++p;
+            for (;;) {
+                if (p >= limit || endOf(p) < 0) return nullptr;
+                p = code_ + endOf(p);
+                if (*p == TOKEN_RIGHT_BRACKET) break;
+                if (*p != TOKEN_COMMA) return nullptr;
+                ++p;
+            }
+            ++p;
+            t = t->element;
+            *indexed = true;
+        }
+        while (t->form == FormStruct && p + 3 < limit && p[0] == TOKEN_PERIOD && p[1] == TOKEN_IDENTIFIER) {
+            Symbol* m = SymbolAt(p[2]);
+            if (!m) return nullptr;
+            p += 3;
+            *offset += m->address;
+            if (m->type->form == FormMethod) {
+                if (*p != TOKEN_LEFT_PAREN || !m->type->runHook) return nullptr;
+                *open = p;
+                return m;
+            }
+            t = m->type;
+        }
+        return nullptr;
+    }
+
+    bool isMethodCall(Symbol* s) const
+    {
+        bool indexed;
+        int offset;
+        const Word* open;
+        return selectedMethod(s, &indexed, &offset, &open) != nullptr;
+    }
+
+    // A method call, at[0] the object's variable: the member's address pushed
+    // as the evaluator leaves it, the call; in value mode its result loaded.
+    TypeRecord* methodCall(Symbol* s, bool value)
+    {
+        bool indexed;
+        int offset;
+        const Word* open;
+        Symbol* m = selectedMethod(s, &indexed, &offset, &open);
+        if (!m) throw Untranslated();
+        if (indexed)
+            indexedAddress(s);
+        else
+            emit(OP_PUSH_CELL).x = variable(s);
+        std::vector<const Word*> starts;
+        const Word* end = argumentsOf(open, TOKEN_RIGHT_PAREN, &starts);
+        size_t call = out_.size();
+        Instruction& i = emit(OP_CALL_METHOD);
+        i.f = m;
+        i.b = offset;
+        i.a = (indexed ? 1 : 0) | (value ? 2 : 0);
+        i.code = open;
+        // A plain method's number result is its declared one; a compile hook may give another.
+        TypeRecord* r = m->type->result;
+        i.u = value && !m->type->compileHook && (r == TypeFloat || r == TypeInt) ? r : nullptr;
+        TypeRecord* result = i.u;
+        argumentRanges(call, starts);
+        at_ = end;
+        return result;
     }
 
     void bind(TypeRecord* parameter, TypeRecord* argument)
@@ -473,6 +757,284 @@ private:
         i.t = argument;
     }
 
+    // ---- values of any type: arrays, strings, structures, chars
+
+    // The type of a whole-array operation's result is known only when it
+    // runs (an empty float array negated is an int array), so it goes into a
+    // type register; while translating, the value's type is a stand-in
+    // record for that register, an array type without elements to read.
+    static TypeRecord* registerType(int k)
+    {
+        static TypeRecord stand[MAX_TYPE_REGISTERS];
+        TypeRecord* t = &stand[k];
+        t->form = FormArray;
+        t->element = t;  // not a string
+        return t;
+    }
+    static bool isDynamic(const TypeRecord* t)
+    {
+        return t && t >= registerType(0) && t <= registerType(MAX_TYPE_REGISTERS - 1);
+    }
+    static int registerOf(const TypeRecord* t) { return static_cast<int>(t - registerType(0)); }
+    // A value whose type is known only when it runs (a call's result) has no
+    // instruction form of its own as an operand: the expression stays token code.
+    static const TypeRecord* known(const TypeRecord* t)
+    {
+        if (!t) throw Untranslated();
+        return t;
+    }
+    static bool isArray(const TypeRecord* t) { return known(t)->form == FormArray; }
+    // The operand types of a generic instruction: static, or the type registers b and c.
+    static void operandTypes(Instruction* i, TypeRecord* left, TypeRecord* right)
+    {
+        known(left);
+        known(right);
+        i->t = isDynamic(left) ? nullptr : left;
+        i->b = isDynamic(left) ? registerOf(left) : 0;
+        i->u = isDynamic(right) ? nullptr : right;
+        i->c = isDynamic(right) ? registerOf(right) : 0;
+    }
+    // A whole-array operation: its result's type register.
+    TypeRecord* arrayOperation(int op, int token, TypeRecord* left, TypeRecord* right)
+    {
+        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
+        int k = typeRegisters_++;
+        Instruction& i = emit(op);
+        i.a = token;
+        operandTypes(&i, left, right ? right : left);
+        i.x.slot = k;
+        return registerType(k);
+    }
+
+    // A scalar of any kind converted to float in slot top - depth, as the token path converts it.
+    void toFloatAt(const TypeRecord* t, int depth)
+    {
+        if (t == TypeFloat) return;
+        emit(t == TypeChar ? OP_CHAR_TO_FLOAT : OP_TO_FLOAT).a = depth;
+    }
+    static bool scalarLike(const TypeRecord* t)
+    {
+        return !isDynamic(known(t)) && (t->form == FormBasic || t->form == FormVoid);
+    }
+
+    TypeRecord* compareAny(Word op, TypeRecord* left, TypeRecord* right)
+    {
+        Instruction& i = emit(OP_COMPARE_ANY);
+        i.a = op;
+        operandTypes(&i, left, right);
+        return TypeBoolean;
+    }
+
+    // -x where x is no int, float or boolean.
+    TypeRecord* negateAny(TypeRecord* t)
+    {
+        if (isArray(t)) return arrayOperation(OP_ARRAY_NEGATE, TOKEN_MINUS, t, nullptr);
+        if (!scalarLike(t)) throw Untranslated();
+        emit(OP_NEGATE_I);  // a char or void negated as an int, its type kept
+        return t;
+    }
+
+    // x op y (+, -, |, *, /, &) where x or y is no int, float or boolean.
+    TypeRecord* combineAny(Word op, TypeRecord* left, TypeRecord* right)
+    {
+        if (op == TOKEN_OR || op == TOKEN_AND) {
+            emit(op == TOKEN_OR ? OP_OR : OP_AND);
+            return TypeBoolean;
+        }
+        if (op == TOKEN_PLUS || op == TOKEN_MINUS) {
+            if (isArray(left) || isArray(right)) return arrayOperation(OP_ARRAY_SUM, op, left, right);
+        } else if (op == TOKEN_TIMES) {
+            if (isArray(left) || isArray(right)) return arrayOperation(OP_ARRAY_MULTIPLY, op, left, right);
+        } else if (isArray(left)) {
+            return arrayOperation(OP_ARRAY_DIVIDE, op, left, right);
+        }
+        if (!scalarLike(left) || !scalarLike(right)) throw Untranslated();
+        if (op != TOKEN_SLASH && left != TypeFloat && right != TypeFloat) {
+            emit(op == TOKEN_PLUS ? OP_ADD_I : op == TOKEN_MINUS ? OP_SUB_I : OP_MUL_I);
+            return TypeInt;
+        }
+        toFloatAt(left, 1);
+        toFloatAt(right, 0);
+        emit(op == TOKEN_PLUS ? OP_ADD_F : op == TOKEN_MINUS ? OP_SUB_F : op == TOKEN_TIMES ? OP_MUL_F : OP_DIV_F);
+        return TypeFloat;
+    }
+
+    // "[" element {("," | ";") element} "]": the elements pushed as floats, then the array made.
+    TypeRecord* arrayLiteral()
+    {
+        int n = 0, rowLength = 0, firstRowLength = -1, separators = 0, flags = 0;
+        if (at_[1] == TOKEN_RIGHT_BRACKET) {
+            // "[]": the empty operand's 0 is pushed and popped.
+            emit(OP_STACK_CHECK);
+            flags = LITERAL_EMPTY;
+            ++at_;
+        } else {
+            do {
+                ++at_;
+                TypeRecord* t = relation();
+                if (t == TypeVoid && n == 0 && token() == TOKEN_RIGHT_BRACKET) {
+                    emit(OP_POP_VALUE).t = t;
+                    flags |= LITERAL_EMPTY;
+                    break;
+                }
+                if (t == TypeFloat) {
+                    flags |= LITERAL_FLOAT;
+                } else if (scalarLike(t)) {
+                    toFloatAt(t, 0);
+                } else {
+                    Instruction& i = emit(OP_LITERAL_ELEMENT);
+                    operandTypes(&i, t, t);
+                    flags |= LITERAL_INVALID;
+                }
+                ++n;
+                ++rowLength;
+                if (token() == TOKEN_SEMICOLON) {
+                    ++separators;
+                    if (firstRowLength < 0) firstRowLength = rowLength;
+                    if (rowLength != firstRowLength) flags |= LITERAL_RAGGED;
+                    rowLength = 0;
+                }
+            } while (token() == TOKEN_COMMA || token() == TOKEN_SEMICOLON);
+            if (separators > 0 && rowLength != firstRowLength) flags |= LITERAL_RAGGED;
+        }
+        if (token() != TOKEN_RIGHT_BRACKET) throw Untranslated();
+        ++at_;
+        Instruction& i = emit(OP_ARRAY_LITERAL);
+        i.a = n;
+        i.b = separators;
+        i.x.slot = flags;
+        return ArrayTypeOf(flags & LITERAL_FLOAT ? TypeFloat : TypeInt);
+    }
+
+    // Variable s with its selections (indices, members), at[0] its
+    // identifier, as the token path evaluates it in mode: the storage address
+    // left on the top, and in value mode a scalar loaded from it. Whether an
+    // index was among the selections goes to indexed.
+    TypeRecord* access(Symbol* s, int mode, bool* indexed)
+    {
+        if (s->kind.form == Function || s->kind.form == TypeName) throw Untranslated();
+        TypeRecord* t = s->type;
+        Instruction& push = emit(OP_PUSH_ADDRESS);
+        push.x = variable(s);
+        push.b = t->form == FormArray || t->form == FormStruct || s->kind.form == ReferenceParameter;
+        at_ += 2;
+        *indexed = false;
+        for (;;) {
+            if (token() == TOKEN_LEFT_BRACKET) {
+                t = indexSelection(t);
+                *indexed = true;
+            } else if (token() == TOKEN_PERIOD) {
+                Symbol* m = at_[1] == TOKEN_IDENTIFIER ? SymbolAt(at_[2]) : nullptr;
+                // A method call is made by its hook, with the object's address in hand.
+                if (!m || t->form != FormStruct || m->type->form == FormMethod) throw Untranslated();
+                Instruction& i = emit(OP_MEMBER);
+                i.a = m->address;
+                i.f = m;
+                t = m->type;
+                at_ += 3;
+            } else {
+                break;
+            }
+        }
+        if (mode != MODE_VALUE || t->form == FormArray || t->form == FormStruct) return t;
+        emit(OP_LOAD_VALUE).u = t;
+        return t->form == FormBasic ? t : TypeVoid;
+    }
+
+    // "[" index ["," index {"," index}] "]" on the array or string of type t
+    // whose cell is on the top: the element's address replaces it.
+    TypeRecord* indexSelection(TypeRecord* t)
+    {
+        if (t->form != FormArray || indexDepth_ >= MAX_INDEX_NESTING) throw Untranslated();
+        ++at_;
+        Instruction index;
+        index.op = OP_INDEX_ANY;
+        index.t = t;
+        index.c = 2 + 2 * indexDepth_;
+        ++indexDepth_;
+        Operand first;
+        if (simple(at_, &first) && !continues(at_[2])) {
+            // Read without a push, where the token path reads it.
+            at_ += 2;
+            if (token() == TOKEN_COMMA) {
+                Instruction& hold = emit(OP_INDEX_HOLD);
+                hold.a = index.c;
+                hold.x = first;
+            } else {
+                index.a |= 1;
+                index.x = first;
+            }
+        } else {
+            indexValue(index.c);
+        }
+        if (token() == TOKEN_COMMA) {
+            ++at_;
+            indexValue(index.c + 1);
+            index.a |= 2;
+            while (token() == TOKEN_COMMA) {  // more indices are evaluated, then reported
+                ++at_;
+                indexValue(INDEX_REGISTERS - 1);
+                index.a |= 4;
+            }
+        }
+        --indexDepth_;
+        if (token() != TOKEN_RIGHT_BRACKET) throw Untranslated();
+        ++at_;
+        out_.push_back(index);
+        if (!t->element) return TypeChar;  // a string's character
+        return t->element;
+    }
+    void indexValue(int target)
+    {
+        TypeRecord* v = expression();
+        Instruction& i = emit(OP_INDEX_VALUE);
+        i.t = v;
+        i.a = target;
+    }
+
+    // variable [selections] ["=" expression], the general form: the store
+    // rule into the address, with frees deferred while the address points
+    // into an array's block.
+    void assignment(Symbol* s)
+    {
+        bool indexed;
+        TypeRecord* t = access(s, MODE_ADDRESS, &indexed);
+        if (token() != TOKEN_ASSIGN) {
+            emit(OP_POP_VALUE).t = t;  // a bare variable
+            return;
+        }
+        ++at_;
+        emit(OP_TARGET);
+        if (indexed) emit(OP_DEFER_BEGIN);
+        TypeRecord* v = expression();
+        Instruction& i = emit(OP_STORE_TARGET);
+        i.t = v;
+        i.u = t;
+        if (indexed) emit(OP_DEFER_END);
+    }
+
+    // A reference argument through indices or members (f(a[i]), f(s.x)): its
+    // address; the first one through an index holds frees until the call ends.
+    void referenceThroughSelection(Symbol* v, bool* held)
+    {
+        bool indexed;
+        access(v, MODE_REFERENCE, &indexed);
+        if (indexed && !*held) {
+            *held = true;
+            emit(OP_DEFER_BEGIN);
+        }
+    }
+
+    // The return of a function whose type is no int or float.
+    void returnValue(TypeRecord* t)
+    {
+        if (t->form == FormArray || t->form == FormStruct) emit(OP_RETURN_PREPARE).u = t;
+        TypeRecord* v = expression();
+        Instruction& i = emit(OP_RETURN_VALUE);
+        i.t = v;
+        i.u = t;
+    }
+
     // ---- statements
 
     void statement()
@@ -484,7 +1046,9 @@ private:
         int end = endOf(start);
         try {
             typedStatement();
-            if (end >= 0 && skipSemicolons(at_) != skipSemicolons(code_ + end)) throw Untranslated();
+            bool ownEnd = ownEnd_;
+            ownEnd_ = false;
+            if (end >= 0 && !ownEnd && skipSemicolons(at_) != skipSemicolons(code_ + end)) throw Untranslated();
         } catch (const Untranslated&) {
             if (end < 0) throw;
             out_.resize(mark);
@@ -519,6 +1083,8 @@ private:
 
     void typedStatement()
     {
+        // No whole-array value outlives its statement.
+        typeRegisters_ = 0;
         if (token() == STATEMENT_MARKER) {
             emit(OP_LINE).a = at_[1];
             at_ += 2;
@@ -555,9 +1121,14 @@ private:
                 forStatement();
                 break;
             case TOKEN_CASE:
+                caseStatement();
+                break;
             case TOKEN_DO:
+                doStatement();
+                break;
             case TOKEN_EXPORT:
-                throw Untranslated();
+                exportStatement();
+                break;
             default:
                 if (!InTokenSet(DeclarationStart, token())) throw Untranslated();
                 ++at_;  // a local declaration: its slot is made on entry
@@ -573,8 +1144,14 @@ private:
             return;
         }
         if (s->kind.form == Function) {
-            TypeRecord* result = call(s);
+            TypeRecord* result = s->kind.functionId >= BUILTIN_NEW ? builtinCall(s) : call(s);
             emit(OP_POP_VALUE).t = result;
+            return;
+        }
+        if (isMethodCall(s)) {
+            methodCall(s, false);
+            if (token() == TOKEN_ASSIGN) throw Untranslated();
+            emit(OP_POP_VALUE).t = nullptr;  // the type the hook returned
             return;
         }
         TypeRecord* t = s->type;
@@ -644,7 +1221,7 @@ private:
             emit(OP_DEFER_END);
             return;
         }
-        throw Untranslated();
+        assignment(s);
     }
 
     void returnStatement()
@@ -652,7 +1229,10 @@ private:
         ++at_;
         bool function = f_->kind.form == Function;
         TypeRecord* t = function ? f_->type : TypeVoid;
-        if (function && t != TypeInt && t != TypeFloat) throw Untranslated();
+        if (function && t != TypeInt && t != TypeFloat) {
+            returnValue(t);
+            return;
+        }
         TypeRecord* v = expression();
         if (!function) {
             // A worksheet's result is discarded: the value goes, the body ends.
@@ -731,7 +1311,6 @@ private:
         if (control->type != TypeInt || (form != Variable && form != ValueParameter) ||
             at_[2] != TOKEN_ASSIGN)
             throw Untranslated();
-        if (forDepth_ >= MAX_FOR_NESTING) throw Untranslated();
         int loop = forDepth_++;
         if (forDepth_ > body_->loops) body_->loops = forDepth_;
         emit(OP_STACK_CHECK);
@@ -759,6 +1338,91 @@ private:
         endLoop(here());
         --forDepth_;
         at_ = loopExit;
+    }
+
+    // "do" statements "until" condition. A break inside is not the do's:
+    // it goes on to the loop around it, as on the token path.
+    void doStatement()
+    {
+        ++at_;
+        int start = here();
+        const Word* limit = code_ + f_->kind.codeLength;
+        while (token() != TOKEN_UNTIL) {
+            statement();
+            if (at_ >= limit) throw Untranslated();
+        }
+        ++at_;
+        expression();
+        emit(OP_JUMP_FALSE).a = start;
+    }
+
+    // "case" "(" selector ")" "{" arms "}": the selector compared with the
+    // table's values in order, the first match's arm run, then the end.
+    void caseStatement()
+    {
+        if (at_[1] != ADDRESS_MARKER || at_[3] != TOKEN_LEFT_PAREN) throw Untranslated();
+        const Word* table = target(at_ + 2);
+        at_ += 4;  // "case", the marker, its link and the "(" that is not looked at
+        TypeRecord* t = expression();
+        emit(OP_CASE).t = t;
+        int32_t count = table[1];
+        const Word* after = table + 2 + 2 * count;
+        if (count < 0 || after > code_ + f_->kind.codeLength) throw Untranslated();
+        std::vector<size_t> armJumps;
+        std::vector<const Word*> arms;
+        for (int32_t k = 0; k < count; ++k) {
+            Instruction& i = emit(OP_CASE_ARM);
+            i.a = table[2 + 2 * k];
+            armJumps.push_back(out_.size() - 1);
+            arms.push_back(target(table + 3 + 2 * k));
+        }
+        std::vector<size_t> exits = {out_.size()};
+        emit(OP_JUMP);
+        // Each arm's statement once, in the order of the code.
+        std::vector<const Word*> order = arms;
+        std::sort(order.begin(), order.end());
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        for (const Word* arm : order) {
+            if (arm < code_ || arm >= table) throw Untranslated();
+            int entry = here();
+            for (size_t k = 0; k < arms.size(); ++k)
+                if (arms[k] == arm) out_[armJumps[k]].c = entry;
+            at_ = arm;
+            statement();
+            if (token() != ADDRESS_MARKER || target(at_ + 1) != after) throw Untranslated();
+            exits.push_back(out_.size());
+            emit(OP_JUMP);
+        }
+        for (size_t k : exits) out_[k].a = here();
+        at_ = after;
+    }
+
+    // "export" names ";": each known record's fields copied from the variables of their names.
+    void exportStatement()
+    {
+        const Word* p = at_ + 1;
+        Symbol* globalData = SymbolAt(*p++);
+        if (!globalData) throw Untranslated();
+        Word next;
+        do {
+            ++p;  // the name's token
+            Symbol* record = SymbolAt(*p++);
+            next = *p++;
+            if (!record || !record->type->memberList) continue;
+            for (Symbol* field = record->type->memberList->first; field; field = field->next) {
+                Symbol* v = SymbolAt(*p++);
+                if (!v) continue;
+                Instruction& i = emit(OP_EXPORT_FIELD);
+                i.x = variable(globalData);
+                i.a = record->address + field->address;
+                i.u = field->type;
+                i.f = v;
+            }
+        } while (next == TOKEN_COMMA);
+        // The token after the names was read before the fields' words.
+        if (next != TOKEN_SEMICOLON) throw Untranslated();
+        at_ = p;
+        ownEnd_ = true;
     }
 };
 
@@ -801,6 +1465,7 @@ CompiledBody* TranslateBody(Symbol* f)
     } catch (const Untranslated&) {
         // The body has a construct without a recorded extent: it runs as token code.
         body->code.clear();
+        body->argumentAt.clear();
     }
     return body;
 }
