@@ -440,6 +440,7 @@ private:
             // The first index waits in a register that a nested index would overwrite.
             for (size_t k = from; k < out_.size(); ++k)
                 if (out_[k].op == OP_INDEX_VALUE && out_[k].a == 0) throw Untranslated();
+            if (index.a == 1 && holdFirstIndex(from, 0, index.x)) index.a = 0;
             Instruction& i = emit(OP_INDEX_VALUE);
             i.t = t;
             i.a = 1;
@@ -512,11 +513,15 @@ private:
     // record for that register, an array type without elements to read.
     static TypeRecord* registerType(int k)
     {
-        static TypeRecord stand[MAX_TYPE_REGISTERS];
-        TypeRecord* t = &stand[k];
-        t->form = FormArray;
-        t->element = t;  // not a string
-        return t;
+        static TypeRecord* const stand = [] {
+            static TypeRecord records[MAX_TYPE_REGISTERS];
+            for (TypeRecord& t : records) {
+                t.form = FormArray;
+                t.element = &t;  // not a string
+            }
+            return records;
+        }();
+        return stand + k;
     }
     static bool isDynamic(const TypeRecord* t)
     {
@@ -694,20 +699,16 @@ private:
         if (simple(at_, &first) && !continues(at_[2])) {
             // Read without a push, where the token path reads it.
             at_ += 2;
-            if (token() == TOKEN_COMMA) {
-                Instruction& hold = emit(OP_INDEX_HOLD);
-                hold.a = index.c;
-                hold.x = first;
-            } else {
-                index.a |= 1;
-                index.x = first;
-            }
+            index.a |= 1;
+            index.x = first;
         } else {
             indexValue(index.c);
         }
         if (token() == TOKEN_COMMA) {
             ++at_;
+            size_t from = out_.size();
             indexValue(index.c + 1);
+            if (index.a & 1 && holdFirstIndex(from, index.c, index.x)) index.a &= ~1;
             index.a |= 2;
             while (token() == TOKEN_COMMA) {  // more indices are evaluated, then reported
                 ++at_;
@@ -722,6 +723,38 @@ private:
         if (!t->element) return TypeChar;  // a string's character
         return t->element;
     }
+    // A simple first index is read where the token path reads it, before the
+    // second index: when the second's instructions (from on) might change it
+    // (a call, token code), it is held in register r ahead of them.
+    bool holdFirstIndex(size_t from, int r, const Operand& first)
+    {
+        bool pure = true;
+        for (size_t k = from; k < out_.size() && pure; ++k)
+            pure = sideEffectFree(out_[k].op);
+        if (pure) return false;
+        Instruction hold;
+        hold.op = OP_INDEX_HOLD;
+        hold.a = r;
+        hold.x = first;
+        out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(from), hold);
+        return true;
+    }
+    static bool sideEffectFree(int op)
+    {
+        switch (op) {
+            case OP_PUSH: case OP_PUSH_BINARY: case OP_PUSH_ELEMENT: case OP_PUSH_CELL: case OP_PUSH_ADDRESS:
+            case OP_INDEX_VALUE: case OP_INDEX: case OP_LOAD: case OP_TO_FLOAT: case OP_TRUNCATE:
+            case OP_ADD_I: case OP_SUB_I: case OP_MUL_I: case OP_ADD_F: case OP_SUB_F: case OP_MUL_F:
+            case OP_DIV_F: case OP_COMPARE_I: case OP_COMPARE_F: case OP_AND: case OP_OR: case OP_NEGATE_I:
+            case OP_NEGATE_F: case OP_NOT_I: case OP_NOT_F: case OP_HOLD_FLOAT: case OP_ELEMENTARY:
+            case OP_PUSH_MEMBER: case OP_PUSH_CHARS: case OP_MEMBER: case OP_INDEX_HOLD: case OP_INDEX_ANY:
+            case OP_LOAD_VALUE: case OP_CHAR_TO_FLOAT:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     void indexValue(int target)
     {
         TypeRecord* v = expression();
