@@ -736,6 +736,9 @@ void RunInstructions(CompiledBody* body)
             }
             NEXT();
         }
+        L_OP_UNIMPLEMENTED:
+            SYNC();
+            RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
         L_OP_END:
             SYNC();
             return;

@@ -97,6 +97,7 @@
     X(RETURN_PREPARE, "return.prepare") /* the result slot gets an empty value of array or structure type u */ \
     X(RETURN_VALUE, "return.value")  /* the top (type t, null: dynamic) stored into the result of type u; the body ends */ \
     X(EXPORT_FIELD, "export.field")  /* field offset a of structure variable x := variable f (field type u) */ \
+    X(UNIMPLEMENTED, "unimplemented") /* reports code that cannot run (a body that was never given) */    \
     X(END, "end")    /* the body ends */
 
 enum Opcode : int32_t {

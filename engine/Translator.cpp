@@ -901,7 +901,9 @@ private:
                 exportStatement();
                 break;
             default:
-                if (!InTokenSet(DeclarationStart, token())) throw Untranslated();
+                // A token that begins no statement (a function declared
+                // without a body runs into one) is reported when reached.
+                if (!InTokenSet(DeclarationStart, token())) emit(OP_UNIMPLEMENTED);
                 ++at_;  // a local declaration: its slot is made on entry
                 break;
         }
