@@ -1,6 +1,8 @@
 // The dispatch loop of the instruction form, and the per-invocation cache of
 // translated bodies. Each instruction does what the token path does at the
 // same step, with the same checks, messages and stack use.
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -180,7 +182,78 @@ inline Slot* push(Slot*& sp)
     return s;
 }
 
+// ---- calls of built-ins and methods from instructions
+
+[[noreturn, gnu::cold]] void resultMismatch(const Symbol* f)
+{
+    InstructionsInternalError("the result of %s is not of the type its call was translated for", f->name);
+}
+
+// The body whose call's arguments are being read, for the length of the call.
+class ArgumentScope {
+public:
+    explicit ArgumentScope(const CompiledBody* body) : saved_(ArgumentBody) { ArgumentBody = body; }
+    ~ArgumentScope() { ArgumentBody = saved_; }
+    ArgumentScope(const ArgumentScope&) = delete;
+    ArgumentScope& operator=(const ArgumentScope&) = delete;
+
+private:
+    const CompiledBody* saved_;
+};
+
+// call.builtin: the routine entered as the token path enters it, on the "(".
+__attribute__((noinline)) TypeRecord* callBuiltin(const CompiledBody* body, const Instruction& in)
+{
+    ArgumentScope scope(body);
+    JumpTo(in.code);
+    TypeRecord* t = CallBuiltin(in.f);
+    if (in.u && t != in.u) [[unlikely]]
+        resultMismatch(in.f);
+    return t;
+}
+
+// call.method: the member's address is on the top.
+__attribute__((noinline)) TypeRecord* callMethod(const CompiledBody* body, const Instruction& in)
+{
+    ArgumentScope scope(body);
+    JumpTo(in.code);
+    TypeRecord* t = RunMethod(in.f, (in.a & 1) != 0, (in.a & 2) ? MODE_VALUE : MODE_ADDRESS);
+    if (in.u && t != in.u) [[unlikely]]
+        resultMismatch(in.f);
+    return t;
+}
+
 }  // namespace
+
+const CompiledBody* ArgumentBody = nullptr;
+
+TypeRecord* EvaluateTranslatedArgument()
+{
+    const CompiledBody* body = ArgumentBody;
+    const Word* code = body->owner->kind.code;
+    uintptr_t at = reinterpret_cast<uintptr_t>(CodePosition - 1) - reinterpret_cast<uintptr_t>(code);
+    if (at / sizeof(Word) >= body->argumentAt.size()) return nullptr;
+    int32_t k = body->argumentAt[at / sizeof(Word)];
+    if (k < 0) return nullptr;
+    const Instruction& end = body->code[static_cast<size_t>(k)];
+    TypeRecord* t = nullptr;
+    RunInstructions(const_cast<CompiledBody*>(body), body->code.data() + end.b, &t);
+    JumpTo(code + end.c);
+    return t;
+}
+
+void InstructionsInternalError(const char* format, ...)
+{
+    fflush(stdout);
+    fputs("internal error: ", stderr);
+    va_list arguments;
+    va_start(arguments, format);
+    vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    fputc('\n', stderr);
+    fflush(stderr);
+    _Exit(INTERNAL_ERROR_STATUS);
+}
 
 void ChooseExecutionPath()
 {
@@ -200,15 +273,19 @@ CompiledBody* InstructionsOf(Symbol* f)
     size_t k = static_cast<size_t>(f->handle);
     if (k >= bodies.size()) bodies.resize(k + 1, nullptr);
     CompiledBody*& b = bodies[k];
-    if (!b) b = TranslateBody(f);
+    if (!b) {
+        b = TranslateBody(f);
+        SpecialiseBody(b);
+    }
     return b->code.empty() ? nullptr : b;
 }
 
-void RunInstructions(CompiledBody* body)
+void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** result)
 {
     Symbol* owner = body->owner;
     const Instruction* code = body->code.data();
-    const Instruction* pc = code;
+    const Instruction* pc = start ? start : code;
+    double arguments[3] = {0.0, 0.0, 0.0};  // the special functions' held arguments
     TypeRecord* dynamic = TypeVoid;  // the type of the last token expression
     int32_t index[INDEX_REGISTERS];  // each written before it is read
     void* target = nullptr;
@@ -226,6 +303,8 @@ void RunInstructions(CompiledBody* body)
     // (SYNC) before anything outside the loop may read it, and read again
     // (RELOAD) after anything that may move it.
     Slot* sp = StackTop;
+    // The body's own frame: calls and token code put FrameBase back before they return.
+    Slot* const fp = FrameBase;
 #define SYNC() (StackTop = sp)
 #define RELOAD() (sp = StackTop)
     // Threaded dispatch: each instruction jumps to the next one's handler
@@ -720,10 +799,10 @@ void RunInstructions(CompiledBody* body)
             TypeRecord* v = in->t ? in->t : dynamic;
             TypeRecord* t = in->u;
             SYNC();
-            void* result = t->form == FormArray    ? static_cast<void*>(FrameBase->cell)
-                           : t->form == FormStruct ? static_cast<void*>(FrameBase->block)
-                                                   : static_cast<void*>(FrameBase);
-            if (t->form != FormVoid) StoreValue(result, t, v);
+            void* into = t->form == FormArray    ? static_cast<void*>(FrameBase->cell)
+                         : t->form == FormStruct ? static_cast<void*>(FrameBase->block)
+                                                 : static_cast<void*>(FrameBase);
+            if (t->form != FormVoid) StoreValue(into, t, v);
             PopValue(v);
             return;
         }
@@ -739,9 +818,43 @@ void RunInstructions(CompiledBody* body)
         L_OP_UNIMPLEMENTED:
             SYNC();
             RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
+        L_OP_CALL_BUILTIN:
+            SYNC();
+            dynamic = callBuiltin(body, *in);
+            RELOAD();
+            pc = code + in->c;
+            NEXT();
+        L_OP_CALL_METHOD:
+            sp->block += in->b;
+            SYNC();
+            dynamic = callMethod(body, *in);
+            RELOAD();
+            pc = code + in->c;
+            NEXT();
+        L_OP_ARGUMENT_END:
+            SYNC();
+            *result = in->t ? in->t : dynamic;
+            return;
+        L_OP_HOLD_ARGUMENT:
+            arguments[in->a] = in->t == TypeFloat ? sp->d : sp->i;
+            --sp;
+            NEXT();
+        L_OP_SPECIAL : {
+            // As the token path: the last argument popped, the result pushed into its slot.
+            if (in->b <= 3) {
+                arguments[in->b - 1] = sp->d;
+                for (int k = in->b; k < 3; ++k) arguments[k] = 0.0;
+            }
+            --sp;
+            SYNC();
+            double r = SpecialFunction(in->a, arguments);
+            push(sp)->d = r;
+            NEXT();
+        }
         L_OP_END:
             SYNC();
             return;
+#include "engine/RunForms.inc"
         }
     }
 }

@@ -71,6 +71,7 @@ public:
         for (size_t k : bodyBreaks_) out_[k].a = static_cast<int32_t>(end);
         for (Instruction& i : out_)
             if ((i.op == OP_TOKEN_STATEMENT || i.op == OP_BREAK) && i.a < 0) i.a = static_cast<int32_t>(end);
+        indexArguments();
     }
 
 private:
@@ -98,6 +99,15 @@ private:
         return out_.back();
     }
     int here() const { return static_cast<int>(out_.size()); }
+    // The argument ranges by the position of their expressions.
+    void indexArguments()
+    {
+        for (size_t k = 0; k < out_.size(); ++k) {
+            if (out_[k].op != OP_ARGUMENT_END) continue;
+            if (body_->argumentAt.empty()) body_->argumentAt.assign(static_cast<size_t>(f_->kind.codeLength), -1);
+            body_->argumentAt[static_cast<size_t>(out_[k].code - code_)] = static_cast<int32_t>(k);
+        }
+    }
     Word token() const { return *at_; }
     Symbol* symbol() const { return SymbolAt(at_[1]); }
     int endOf(const Word* p) const { return endOf_[static_cast<size_t>(p - code_)]; }
@@ -291,9 +301,11 @@ private:
                 Symbol* s = symbol();
                 if (s->kind.form == Function) {
                     if (s->kind.functionId >= BUILTIN_SIN && s->kind.functionId <= BUILTIN_POW)
-                        return elementary(s);
+                        return elementaryOrBuiltin(s);
+                    if (s->kind.functionId >= BUILTIN_NEW) return builtinCall(s);
                     return call(s);
                 }
+                if (isMethodCall(s)) return methodCall(s, true);
                 TypeRecord* t = s->type;
                 Word after = at_[2];
                 if (isScalar(t) && after != TOKEN_LEFT_BRACKET && after != TOKEN_PERIOD) {
@@ -490,6 +502,247 @@ private:
         return s->type;
     }
 
+    // ---- calls of built-ins and methods. Their routines read their own
+    // arguments from the token code; each argument expression of the call is
+    // translated into a range of its own (run when the routine evaluates the
+    // expression), followed by its argument.end. The call instruction goes on
+    // after the last range.
+
+    // sin .. pow as one instruction where elementary() covers the form, else as a call.
+    TypeRecord* elementaryOrBuiltin(Symbol* s)
+    {
+        const Word* start = at_;
+        size_t mark = out_.size();
+        try {
+            return elementary(s);
+        } catch (const Untranslated&) {
+            out_.resize(mark);
+            at_ = start;
+            return builtinCall(s);
+        }
+    }
+
+    // The arguments that open at open (a "(", or new's "[" before its type's
+    // word), up to the matching closing token: the starts of the argument
+    // expressions (recorded extents outside any other) in starts; returns the
+    // position after the closing token. Names and punctuation in between are
+    // the routine's to read.
+    const Word* argumentsOf(const Word* open, Word close, std::vector<const Word*>* starts) const
+    {
+        const Word* limit = code_ + f_->kind.codeLength;
+        Word opening = *open;
+        int depth = 1;
+        const Word* p = open + (opening == TOKEN_LEFT_BRACKET ? 2 : 1);
+        while (p < limit) {
+            if (int end = endOf(p); end >= 0) {
+                starts->push_back(p);
+                p = code_ + end;
+                continue;
+            }
+            Word t = *p;
+            if (t == TOKEN_IDENTIFIER && p + 5 < limit && SymbolAt(p[1]) &&
+                SymbolAt(p[1])->kind.functionId == BUILTIN_NEW && SymbolAt(p[1])->kind.form == Function) {
+                // new named as a variable argument: its type's token has no
+                // word after it, its bracket the type's word.
+                p += 3;
+                if (*p == TOKEN_ARRAY) ++p;
+                if (*p == opening) ++depth;
+                p += 2;
+                continue;
+            }
+            if (t == opening) ++depth;
+            if (t == close && --depth == 0) return p + 1;
+            if (t == TOKEN_IDENTIFIER || t == TOKEN_NUMBER || t == TOKEN_CHARS)
+                p += 2;  // the symbol word
+            else if (t < 0 || t >= STATEMENT_MARKER)
+                throw Untranslated();
+            else
+                ++p;
+        }
+        throw Untranslated();
+    }
+
+    // An argument expression's range: its instructions and argument.end. An
+    // expression that would be one token expression gets none: the routine's
+    // own evaluation is the same.
+    void argumentRange(const Word* start)
+    {
+        size_t from = out_.size();
+        at_ = start;
+        TypeRecord* t = expression();
+        int end = endOf(start);
+        if (at_ != code_ + end) throw Untranslated();
+        if (out_.size() == from + 1 && out_[from].op == OP_TOKEN_EXPRESSION) {
+            out_.resize(from);
+            return;
+        }
+        Instruction& e = emit(OP_ARGUMENT_END);
+        e.code = start;
+        e.t = t;
+        e.b = static_cast<int32_t>(from);
+        e.c = end;
+    }
+
+    void argumentRanges(size_t call, const std::vector<const Word*>& starts)
+    {
+        for (const Word* start : starts) argumentRange(start);
+        out_[call].c = here();
+    }
+
+    // A call of built-in s, at[0] its name.
+    TypeRecord* builtinCall(Symbol* s)
+    {
+        int number = s->kind.functionId;
+        const Word* open = at_ + 2;
+        const Word* arguments = open;
+        if (number == BUILTIN_NEW) {
+            // new type ["array"] "[" type's word, dimensions "]"
+            arguments = open + 1;
+            if (*arguments == TOKEN_ARRAY) ++arguments;
+            if (*arguments != TOKEN_LEFT_BRACKET) throw Untranslated();
+        } else if (*open != TOKEN_LEFT_PAREN) {
+            throw Untranslated();
+        }
+        std::vector<const Word*> starts;
+        const Word* end =
+            argumentsOf(arguments, number == BUILTIN_NEW ? TOKEN_RIGHT_BRACKET : TOKEN_RIGHT_PAREN, &starts);
+        if (TypeRecord* t = specialCall(s, open, end, starts)) {
+            at_ = end;
+            return t;
+        }
+        size_t call = out_.size();
+        Instruction& i = emit(OP_CALL_BUILTIN);
+        i.f = s;
+        i.code = open;
+        // A number result is known before the run (random's is an array when counted).
+        bool numberResult = (s->type == TypeFloat || s->type == TypeInt) &&
+                            (number != BUILTIN_RANDOM || open[1] == TOKEN_RIGHT_PAREN);
+        i.u = numberResult ? s->type : nullptr;
+        TypeRecord* result = i.u;
+        argumentRanges(call, starts);
+        at_ = end;
+        return result;
+    }
+
+    // binomial_coeff .. qnormal of int or float arguments, "(" or "," before
+    // each: all but the last argument popped into registers, one instruction
+    // computing from them and the top. Null when the call has another form.
+    TypeRecord* specialCall(Symbol* s, const Word* open, const Word* end, const std::vector<const Word*>& starts)
+    {
+        int number = s->kind.functionId;
+        if (number < BUILTIN_BINOMIAL_COEFF || number > BUILTIN_QNORMAL || starts.empty()) return nullptr;
+        const Word* p = open;
+        for (const Word* start : starts) {
+            if (start != p + 1 || (p != open && *p != TOKEN_COMMA)) return nullptr;
+            p = code_ + endOf(start);
+        }
+        if (*p != TOKEN_RIGHT_PAREN || p + 1 != end) return nullptr;
+        size_t mark = out_.size();
+        int n = static_cast<int>(starts.size());
+        for (int k = 0; k < n; ++k) {
+            size_t from = out_.size();
+            at_ = starts[k];
+            TypeRecord* t = expression();
+            // The registers hold the earlier arguments: a later one may not use them.
+            bool clash = false;
+            for (size_t j = from; j < out_.size(); ++j) clash |= k > 0 && out_[j].op == OP_HOLD_ARGUMENT;
+            if (!isScalar(t) || clash || at_ != code_ + endOf(starts[k])) {
+                out_.resize(mark);
+                return nullptr;
+            }
+            if (k < n - 1) {
+                Instruction& h = emit(k < 3 ? OP_HOLD_ARGUMENT : OP_POP_VALUE);
+                h.a = k;
+                h.t = t;
+            } else if (t != TypeFloat) {
+                emit(OP_TO_FLOAT).a = 0;
+            }
+        }
+        Instruction& i = emit(OP_SPECIAL);
+        i.a = number;
+        i.b = n;
+        i.f = s;
+        return TypeFloat;
+    }
+
+    // The method member selected by "s [indices] {.member} .method (" with
+    // at[0] s's identifier, or null: whether the object is an array element,
+    // the members' addresses (the method's included) summed, and its "(".
+    Symbol* selectedMethod(Symbol* s, bool* indexed, int* offset, const Word** open) const
+    {
+        const Word* limit = code_ + f_->kind.codeLength;
+        const Word* p = at_ + 2;
+        const TypeRecord* t = s->type;
+        *indexed = false;
+        *offset = 0;
+        if (s->kind.form != Variable && s->kind.form != ValueParameter && s->kind.form != ReferenceParameter)
+            return nullptr;
+        if (t->form == FormArray && t->element && *p == TOKEN_LEFT_BRACKET) {
+            ++p;
+            for (;;) {
+                if (p >= limit || endOf(p) < 0) return nullptr;
+                p = code_ + endOf(p);
+                if (*p == TOKEN_RIGHT_BRACKET) break;
+                if (*p != TOKEN_COMMA) return nullptr;
+                ++p;
+            }
+            ++p;
+            t = t->element;
+            *indexed = true;
+        }
+        while (t->form == FormStruct && p + 3 < limit && p[0] == TOKEN_PERIOD && p[1] == TOKEN_IDENTIFIER) {
+            Symbol* m = SymbolAt(p[2]);
+            if (!m) return nullptr;
+            p += 3;
+            *offset += m->address;
+            if (m->type->form == FormMethod) {
+                if (*p != TOKEN_LEFT_PAREN || !m->type->runHook) return nullptr;
+                *open = p;
+                return m;
+            }
+            t = m->type;
+        }
+        return nullptr;
+    }
+
+    bool isMethodCall(Symbol* s) const
+    {
+        bool indexed;
+        int offset;
+        const Word* open;
+        return selectedMethod(s, &indexed, &offset, &open) != nullptr;
+    }
+
+    // A method call, at[0] the object's variable: the member's address pushed
+    // as the evaluator leaves it, the call; in value mode its result loaded.
+    TypeRecord* methodCall(Symbol* s, bool value)
+    {
+        bool indexed;
+        int offset;
+        const Word* open;
+        Symbol* m = selectedMethod(s, &indexed, &offset, &open);
+        if (!m) throw Untranslated();
+        if (indexed)
+            indexedAddress(s);
+        else
+            emit(OP_PUSH_CELL).x = variable(s);
+        std::vector<const Word*> starts;
+        const Word* end = argumentsOf(open, TOKEN_RIGHT_PAREN, &starts);
+        size_t call = out_.size();
+        Instruction& i = emit(OP_CALL_METHOD);
+        i.f = m;
+        i.b = offset;
+        i.a = (indexed ? 1 : 0) | (value ? 2 : 0);
+        i.code = open;
+        // A plain method's number result is its declared one; a compile hook may give another.
+        TypeRecord* r = m->type->result;
+        i.u = value && !m->type->compileHook && (r == TypeFloat || r == TypeInt) ? r : nullptr;
+        TypeRecord* result = i.u;
+        argumentRanges(call, starts);
+        at_ = end;
+        return result;
+    }
+
     void bind(TypeRecord* parameter, TypeRecord* argument)
     {
         bool scalarParameter = parameter == TypeInt || parameter == TypeFloat || parameter == TypeBoolean;
@@ -528,10 +781,19 @@ private:
         return t && t >= registerType(0) && t <= registerType(MAX_TYPE_REGISTERS - 1);
     }
     static int registerOf(const TypeRecord* t) { return static_cast<int>(t - registerType(0)); }
-    static bool isArray(const TypeRecord* t) { return t->form == FormArray; }
+    // A value whose type is known only when it runs (a call's result) has no
+    // instruction form of its own as an operand: the expression stays token code.
+    static const TypeRecord* known(const TypeRecord* t)
+    {
+        if (!t) throw Untranslated();
+        return t;
+    }
+    static bool isArray(const TypeRecord* t) { return known(t)->form == FormArray; }
     // The operand types of a generic instruction: static, or the type registers b and c.
     static void operandTypes(Instruction* i, TypeRecord* left, TypeRecord* right)
     {
+        known(left);
+        known(right);
         i->t = isDynamic(left) ? nullptr : left;
         i->b = isDynamic(left) ? registerOf(left) : 0;
         i->u = isDynamic(right) ? nullptr : right;
@@ -557,7 +819,7 @@ private:
     }
     static bool scalarLike(const TypeRecord* t)
     {
-        return !isDynamic(t) && (t->form == FormBasic || t->form == FormVoid);
+        return !isDynamic(known(t)) && (t->form == FormBasic || t->form == FormVoid);
     }
 
     TypeRecord* compareAny(Word op, TypeRecord* left, TypeRecord* right)
@@ -917,8 +1179,14 @@ private:
             return;
         }
         if (s->kind.form == Function) {
-            TypeRecord* result = call(s);
+            TypeRecord* result = s->kind.functionId >= BUILTIN_NEW ? builtinCall(s) : call(s);
             emit(OP_POP_VALUE).t = result;
+            return;
+        }
+        if (isMethodCall(s)) {
+            methodCall(s, false);
+            if (token() == TOKEN_ASSIGN) throw Untranslated();
+            emit(OP_POP_VALUE).t = nullptr;  // the type the hook returned
             return;
         }
         TypeRecord* t = s->type;
@@ -1232,6 +1500,7 @@ CompiledBody* TranslateBody(Symbol* f)
     } catch (const Untranslated&) {
         // The body has a construct without a recorded extent: it runs as token code.
         body->code.clear();
+        body->argumentAt.clear();
     }
     return body;
 }
