@@ -818,6 +818,9 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
         L_OP_UNIMPLEMENTED:
             SYNC();
             RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
+        L_OP_UNBRACKETED_NEW:
+            SYNC();
+            RuntimeErrorWithMessage(FW_MISSING_LEFT_BRACKET);
         L_OP_CALL_BUILTIN:
             SYNC();
             dynamic = callBuiltin(body, *in);

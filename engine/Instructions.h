@@ -155,6 +155,7 @@
     X(RETURN_VALUE, "return.value")  /* the top (type t, null: dynamic) stored into the result of type u; the body ends */ \
     X(EXPORT_FIELD, "export.field")  /* field offset a of structure variable x := variable f (field type u) */ \
     X(UNIMPLEMENTED, "unimplemented") /* reports code that cannot run (a body that was never given) */    \
+    X(UNBRACKETED_NEW, "new.unbracketed") /* reports a new written with parentheses */                   \
     X(CALL_BUILTIN, "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */ \
     X(CALL_METHOD,                                                                                           \
       "call.method") /* method f of the object whose address (+ b) is on the top, code reader on code */      \

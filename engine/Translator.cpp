@@ -599,7 +599,7 @@ private:
             // new type ["array"] "[" type's word, dimensions "]"
             arguments = open + 1;
             if (*arguments == TOKEN_ARRAY) ++arguments;
-            if (*arguments != TOKEN_LEFT_BRACKET) throw Untranslated();
+            if (*arguments != TOKEN_LEFT_BRACKET) return unbracketedNew();
         } else if (*open != TOKEN_LEFT_PAREN) {
             throw Untranslated();
         }
@@ -622,6 +622,17 @@ private:
         argumentRanges(call, starts);
         at_ = end;
         return result;
+    }
+
+    // new written with parentheses compiles, and its run ends at the "(" with
+    // the report; what the expression holds after it never runs.
+    TypeRecord* unbracketedNew()
+    {
+        int end = endOf(at_);
+        if (end < 0) throw Untranslated();
+        emit(OP_UNBRACKETED_NEW);
+        at_ = code_ + end;
+        return nullptr;
     }
 
     // binomial_coeff .. qnormal of int or float arguments, "(" or "," before
