@@ -325,7 +325,7 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
     const Instruction* code = body->code.data();
     const Instruction* pc = start ? start : code;
     double arguments[3] = {0.0, 0.0, 0.0};  // the special functions' held arguments
-    TypeRecord* dynamic = TypeVoid;  // the type of the last token expression
+    TypeRecord* dynamic = TypeVoid;         // the type of the last token expression
     int32_t index[2] = {0, 0};
     void* target = nullptr;
     double held = 0.0;  // pow's first argument

@@ -77,13 +77,14 @@
     X(MEMBER_TARGET, "member.target") /* the target register := member offset a of structure variable x */   \
     X(STORE_ARITHMETIC,                                                                                      \
       "store.arith") /* variable x := the two top slots combined by arithmetic a, both popped */             \
-    X(CALL_BUILTIN, "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */ \
+    X(CALL_BUILTIN,                                                                                          \
+      "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */             \
     X(CALL_METHOD,                                                                                           \
-      "call.method") /* method f of the object whose address (+ b) is on the top, code reader on code */      \
-    X(ARGUMENT_END, "argument.end") /* the end of the argument range b .. here of the call (type t) */        \
+      "call.method") /* method f of the object whose address (+ b) is on the top, code reader on code */     \
+    X(ARGUMENT_END, "argument.end")   /* the end of the argument range b .. here of the call (type t) */     \
     X(HOLD_ARGUMENT, "hold.argument") /* the top (type t) popped as a float into argument register a */      \
     X(SPECIAL, "special") /* the top replaced by special function a of registers and it, b arguments */      \
-    X(END, "end")    /* the body ends */
+    X(END, "end")         /* the body ends */
 
 enum Opcode : int32_t {
 #define TOLVANE_OPCODE(op, name) OP_##op,

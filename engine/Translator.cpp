@@ -100,7 +100,8 @@ private:
     {
         for (size_t k = 0; k < out_.size(); ++k) {
             if (out_[k].op != OP_ARGUMENT_END) continue;
-            if (body_->argumentAt.empty()) body_->argumentAt.assign(static_cast<size_t>(f_->kind.codeLength), -1);
+            if (body_->argumentAt.empty())
+                body_->argumentAt.assign(static_cast<size_t>(f_->kind.codeLength), -1);
             body_->argumentAt[static_cast<size_t>(out_[k].code - code_)] = static_cast<int32_t>(k);
         }
     }
@@ -628,7 +629,8 @@ private:
     // binomial_coeff .. qnormal of int or float arguments, "(" or "," before
     // each: all but the last argument popped into registers, one instruction
     // computing from them and the top. Null when the call has another form.
-    TypeRecord* specialCall(Symbol* s, const Word* open, const Word* end, const std::vector<const Word*>& starts)
+    TypeRecord* specialCall(Symbol* s, const Word* open, const Word* end,
+                            const std::vector<const Word*>& starts)
     {
         int number = s->kind.functionId;
         if (number < BUILTIN_BINOMIAL_COEFF || number > BUILTIN_QNORMAL || starts.empty()) return nullptr;
