@@ -1,7 +1,6 @@
 // The disassembly of translated bodies: one line per instruction, with its
 // operands by name and frame position, for --dump-code and the layout tests.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,6 +35,12 @@ std::string typeName(const TypeRecord* t)
     return t->form == FormStruct ? "struct" : "void";
 }
 
+// An operand type of a generic instruction: static, or its type register.
+std::string typeOrRegister(const TypeRecord* t, int reg)
+{
+    return t ? typeName(t) : "t" + std::to_string(reg);
+}
+
 std::string operand(const Operand& o)
 {
     char text[96];
@@ -52,16 +57,10 @@ std::string operand(const Operand& o)
     return text;
 }
 
-// The first token of a construct run as token code, by name; with
-// TOLVANE_DUMP_LINES=1 in the environment (for tools/fallbacks.py) followed by
-// the line of a statement's marker.
+// The first token of a construct run as token code, by name.
 std::string construct(const Word* p)
 {
-    if (*p == STATEMENT_MARKER) {
-        const char* lines = getenv("TOLVANE_DUMP_LINES");
-        if (lines && *lines == '1') return construct(p + 2) + " [line " + std::to_string(p[1]) + "]";
-        p += 2;
-    }
+    if (*p == STATEMENT_MARKER) p += 2;
     if (*p < 0 || *p >= TOKEN_COUNT) return "?";
     if (*p == TOKEN_IDENTIFIER || *p == TOKEN_NUMBER || *p == TOKEN_CHARS) {
         const Symbol* s = SymbolAt(p[1]);
@@ -153,6 +152,45 @@ std::string describe(const Instruction& in, const Word* code)
         case OP_FOR_STEP:
             return s + "loop " + std::to_string(in.a) + " " + operand(in.x) + " -> " + std::to_string(in.c) +
                    " else -> " + std::to_string(in.b);
+        case OP_PUSH_CHARS:
+            return s + typeName(in.f->type);
+        case OP_MEMBER:
+            return s + "." + in.f->name;
+        case OP_INDEX_HOLD:
+            return s + "r" + std::to_string(in.a) + " := " + operand(in.x);
+        case OP_INDEX_ANY:
+            return s + typeName(in.t) + " [" + (in.a & 1 ? operand(in.x) : "r" + std::to_string(in.c)) +
+                   (in.a & 2 ? ", r" + std::to_string(in.c + 1) : "") + (in.a & 4 ? ", ..." : "") + "]";
+        case OP_LOAD_VALUE:
+            return s + typeName(in.u);
+        case OP_CHAR_TO_FLOAT:
+            return s + "top-" + std::to_string(in.a);
+        case OP_COMPARE_ANY:
+            return s + TokenNames[in.a] + " " + typeOrRegister(in.t, in.b) + ", " + typeOrRegister(in.u, in.c);
+        case OP_ARRAY_SUM:
+        case OP_ARRAY_MULTIPLY:
+        case OP_ARRAY_DIVIDE:
+            return s + "t" + std::to_string(in.x.slot) + " := " + typeOrRegister(in.t, in.b) + " " +
+                   TokenNames[in.a] + " " + typeOrRegister(in.u, in.c);
+        case OP_ARRAY_NEGATE:
+            return s + "t" + std::to_string(in.x.slot) + " := -" + typeOrRegister(in.t, in.b);
+        case OP_LITERAL_ELEMENT:
+            return s + typeOrRegister(in.t, in.b);
+        case OP_ARRAY_LITERAL:
+            return s + std::to_string(in.a) + " elements, " + std::to_string(in.b) + " \";\"" +
+                   (in.x.slot & LITERAL_FLOAT ? " (float)" : " (int)");
+        case OP_DYNAMIC_TYPE:
+            return s + "t" + std::to_string(in.a);
+        case OP_CASE:
+            return s + typeName(in.t);
+        case OP_CASE_ARM:
+            return s + std::to_string(in.a) + " -> " + std::to_string(in.c);
+        case OP_RETURN_PREPARE:
+            return s + typeName(in.u);
+        case OP_RETURN_VALUE:
+            return s + typeName(in.u) + " from " + typeName(in.t);
+        case OP_EXPORT_FIELD:
+            return s + operand(in.x) + "+" + std::to_string(in.a) + " := " + in.f->name;
         case OP_CALL_BUILTIN:
             return s + in.f->name + " (" + typeName(in.u) + "), on -> " + std::to_string(in.c);
         case OP_CALL_METHOD:

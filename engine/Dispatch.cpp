@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "base/Errors.h"
 #include "base/RunControl.h"
@@ -162,6 +164,12 @@ inline void load(Slot* s, int kind)
         s->i = LoadInt(p);
 }
 
+// An operand type of a generic instruction: static, or from its type register.
+inline TypeRecord* typeIn(TypeRecord* t, int reg, TypeRecord* const* types)
+{
+    return t ? t : types[reg];
+}
+
 // A push onto the dispatch loop's stack top, with PushSlot's check.
 inline Slot* push(Slot*& sp)
 {
@@ -315,7 +323,10 @@ CompiledBody* InstructionsOf(Symbol* f)
     size_t k = static_cast<size_t>(f->handle);
     if (k >= bodies.size()) bodies.resize(k + 1, nullptr);
     CompiledBody*& b = bodies[k];
-    if (!b) b = TranslateBody(f);
+    if (!b) {
+        b = TranslateBody(f);
+        SpecialiseBody(b);
+    }
     return b->code.empty() ? nullptr : b;
 }
 
@@ -325,15 +336,25 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
     const Instruction* code = body->code.data();
     const Instruction* pc = start ? start : code;
     double arguments[3] = {0.0, 0.0, 0.0};  // the special functions' held arguments
-    TypeRecord* dynamic = TypeVoid;         // the type of the last token expression
-    int32_t index[2] = {0, 0};
+    TypeRecord* dynamic = TypeVoid;  // the type of the last token expression
+    int32_t index[INDEX_REGISTERS];  // each written before it is read
     void* target = nullptr;
     double held = 0.0;  // pow's first argument
-    int64_t loops[3 * 16];
+    TypeRecord* types[MAX_TYPE_REGISTERS];  // the types of whole-array results
+    int32_t selector = 0;                   // a case statement's
+    int64_t localLoops[3 * LOCAL_LOOP_REGISTERS];
+    std::unique_ptr<int64_t[]> moreLoops;
+    int64_t* loops = localLoops;
+    if (body->loops > LOCAL_LOOP_REGISTERS) {
+        moreLoops = std::make_unique<int64_t[]>(3 * static_cast<size_t>(body->loops));
+        loops = moreLoops.get();
+    }
     // The stack top lives here while the loop runs: StackTop is written back
     // (SYNC) before anything outside the loop may read it, and read again
     // (RELOAD) after anything that may move it.
     Slot* sp = StackTop;
+    // The body's own frame: calls and token code put FrameBase back before they return.
+    Slot* const fp = FrameBase;
 #define SYNC() (StackTop = sp)
 #define RELOAD() (sp = StackTop)
     // Threaded dispatch: each instruction jumps to the next one's handler
@@ -706,6 +727,148 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             *slotOf(in->x) = r;
             NEXT();
         }
+        L_OP_PUSH_CHARS : {
+            Symbol* literal = in->f;
+            Slot* v = push(sp);
+            if (literal->type == TypeChar) {
+                v->d = 0.0;
+                v->c = literal->kind.value.c;
+            } else {
+                v->p = &literal->kind.value.cell;
+            }
+            NEXT();
+        }
+        L_OP_MEMBER:
+            sp->block += in->a;
+            NEXT();
+        L_OP_INDEX_HOLD:
+            index[in->a] = intOf(valueOf(in->x), in->x.kind);
+            NEXT();
+        L_OP_INDEX_ANY : {
+            int32_t i = in->a & 1 ? intOf(valueOf(in->x), in->x.kind) : index[in->c];
+            bool two = in->a & 2, extra = in->a & 4;
+            int32_t j = two ? index[in->c + 1] : 1;
+            Handle* cell = sp->cell;
+            if (IsStringType(in->t)) {
+                char* text = cell && *cell ? CellString(cell) : nullptr;
+                int32_t length = text ? static_cast<int32_t>(strlen(text)) : 0;
+                if (extra || i < 1 || i > length || j != 1) [[unlikely]] {
+                    SYNC();
+                    ReportStringIndexOutOfRange(i, length);
+                }
+                sp->p = text + (i - 1);
+                NEXT();
+            }
+            ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
+            if (extra || !block || i < 1 || i > block->rows || j < 1 || j > block->cols) [[unlikely]] {
+                SYNC();
+                if (extra) ReportTooManyIndices();
+                outOfRange(i, j, two, block);
+            }
+            sp->p = ArrayData(block) + (static_cast<int64_t>(i - 1) * block->cols + (j - 1)) * block->elementSize;
+            NEXT();
+        }
+        L_OP_LOAD_VALUE : {
+            const TypeRecord* t = in->u;
+            void* p = sp->p;
+            if (t == TypeFloat) {
+                sp->d = LoadFloat(p);
+            } else if (t == TypeChar) {
+                char c = *static_cast<char*>(p);
+                sp->d = 0.0;
+                sp->c = c;
+            } else if (t->form == FormBasic) {
+                sp->i = LoadInt(p);
+            } else {
+                sp->d = 0.0;  // a call that yields nothing reads as 0
+            }
+            NEXT();
+        }
+        L_OP_CHAR_TO_FLOAT : {
+            Slot* s = sp - in->a;
+            s->d = static_cast<signed char>(s->c);
+            NEXT();
+        }
+        L_OP_COMPARE_ANY:
+            SYNC();
+            CompareTopValues(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
+            RELOAD();
+            NEXT();
+        L_OP_ARRAY_SUM:
+            SYNC();
+            types[in->x.slot] = ArraySumOrDifference(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
+            RELOAD();
+            NEXT();
+        L_OP_ARRAY_NEGATE:
+            SYNC();
+            types[in->x.slot] = ArrayNegate(typeIn(in->t, in->b, types));
+            RELOAD();
+            NEXT();
+        L_OP_ARRAY_MULTIPLY:
+            SYNC();
+            types[in->x.slot] = ArrayMultiply(typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
+            RELOAD();
+            NEXT();
+        L_OP_ARRAY_DIVIDE:
+            SYNC();
+            types[in->x.slot] = ArrayDivide(typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
+            RELOAD();
+            NEXT();
+        L_OP_LITERAL_ELEMENT:
+            // The token path drops the value and takes 0.0 in its place, to report it at the end.
+            SYNC();
+            PopValue(typeIn(in->t, in->b, types));
+            PushFloat(0.0);
+            RELOAD();
+            NEXT();
+        L_OP_ARRAY_LITERAL : {
+            int flags = in->x.slot;
+            SYNC();
+            FinishArrayLiteral(in->a, in->b, flags & LITERAL_FLOAT, flags & LITERAL_INVALID, flags & LITERAL_RAGGED,
+                               flags & LITERAL_EMPTY);
+            RELOAD();
+            NEXT();
+        }
+        L_OP_DYNAMIC_TYPE:
+            dynamic = types[in->a];
+            NEXT();
+        L_OP_CASE : {
+            TypeRecord* t = in->t ? in->t : dynamic;
+            SYNC();
+            selector = TopAsInt(t);
+            PopValue(t);
+            RELOAD();
+            NEXT();
+        }
+        L_OP_CASE_ARM:
+            if (selector == in->a) pc = code + in->c;
+            NEXT();
+        L_OP_RETURN_PREPARE:
+            if (in->u->form == FormArray)
+                FrameBase->cell = NewCell();
+            else
+                FrameBase->block = NewStruct(in->u);
+            NEXT();
+        L_OP_RETURN_VALUE : {
+            TypeRecord* v = in->t ? in->t : dynamic;
+            TypeRecord* t = in->u;
+            SYNC();
+            void* into = t->form == FormArray    ? static_cast<void*>(FrameBase->cell)
+                         : t->form == FormStruct ? static_cast<void*>(FrameBase->block)
+                                                 : static_cast<void*>(FrameBase);
+            if (t->form != FormVoid) StoreValue(into, t, v);
+            PopValue(v);
+            return;
+        }
+        L_OP_EXPORT_FIELD : {
+            char* base = slotOf(in->x)->block;
+            if (base) {
+                SYNC();
+                CopyIntoExportField(base + in->a, in->u, in->f);
+                RELOAD();
+            }
+            NEXT();
+        }
         L_OP_CALL_BUILTIN:
             SYNC();
             dynamic = callBuiltin(body, *in);
@@ -742,6 +905,7 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
         L_OP_END:
             SYNC();
             return;
+#include "engine/RunForms.inc"
         }
     }
 }

@@ -179,6 +179,11 @@ static TypeRecord* relation()
     if (op < TOKEN_NOT_EQUAL || op > TOKEN_EQUAL) return left;
     NextToken();
     TypeRecord* right = sum();
+    return CompareTopValues(op, left, right);
+}
+
+TypeRecord* CompareTopValues(int op, TypeRecord* left, TypeRecord* right)
+{
     bool result;
     if (left->form == FormArray) {
         int c = CompareCharArrays(left, right);
@@ -280,7 +285,6 @@ static EVALUATOR_INLINE TypeRecord* product()
 // "[" expression {("," | ";") expression} "]": rows separated by ";".
 static TypeRecord* evaluateArrayLiteral()
 {
-    Slot* first = StackTop + 1;
     int n = 0, rowLength = 0, firstRowLength = -1, separators = 0;
     bool anyFloat = false, ragged = false, invalid = false, empty = false;
     do {
@@ -310,6 +314,12 @@ static TypeRecord* evaluateArrayLiteral()
         }
     } while (RunToken == TOKEN_COMMA || RunToken == TOKEN_SEMICOLON);
     if (separators > 0 && rowLength != firstRowLength) ragged = true;
+    return FinishArrayLiteral(n, separators, anyFloat, invalid, ragged, empty);
+}
+
+TypeRecord* FinishArrayLiteral(int n, int separators, bool anyFloat, bool invalid, bool ragged, bool empty)
+{
+    Slot* first = StackTop - n + 1;
     if (invalid) RuntimeErrorWithMessage(FW_INCOMPATIBLE_TYPES);
     if (ragged) RuntimeError(INCONSISTENT_ARRAY_SIZES);
     TypeRecord* element = anyFloat ? TypeFloat : TypeInt;
@@ -354,6 +364,9 @@ static TypeRecord* evaluateArrayLiteral()
 {
     RuntimeErrorExplained(ARRAY_INDEX_OUT_OF_RANGE, "Array index out of range: an array has at most two indices");
 }
+
+void ReportStringIndexOutOfRange(int32_t i, int32_t length) { stringIndexOutOfRange(i, length); }
+void ReportTooManyIndices() { tooManyIndices(); }
 
 // An int or float element by one simple index, a[k] with nothing after the
 // bracket that goes on selecting: pushed at once, with the same index check.

@@ -102,5 +102,15 @@ TypeRecord* ArrayDivide(TypeRecord* left, TypeRecord* right);
 // every path that indexes or divides.
 [[noreturn, gnu::cold]] void ReportIndexOutOfRange(int32_t i, int32_t j, bool twoIndices, int32_t rows, int32_t cols);
 [[noreturn, gnu::cold]] void ReportDivisionByZero(double x);
+[[noreturn, gnu::cold]] void ReportStringIndexOutOfRange(int32_t i, int32_t length);
+[[noreturn, gnu::cold]] void ReportTooManyIndices();
+// The end of an array literal: its n elements, already floats, on the top
+// slots (separators ";" among them) replaced by the new array; the errors of
+// an element that is no scalar and of rows of different lengths first.
+TypeRecord* FinishArrayLiteral(int n, int separators, bool anyFloat, bool invalid, bool ragged, bool empty);
 // Lexicographic comparison of two char arrays or strings (top two slots).
 int CompareCharArrays(TypeRecord* left, TypeRecord* right);
+// The relation op between the two top slots (left below right), either of
+// them a char array, string or scalar: both are replaced by the boolean
+// result, temporaries released.
+TypeRecord* CompareTopValues(int op, TypeRecord* left, TypeRecord* right);

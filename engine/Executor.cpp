@@ -201,8 +201,7 @@ static void* storageOf(Symbol* v)
     return v->kind.form == ReferenceParameter ? slot->p : slot;
 }
 
-// Copies one variable's current value into a field of an export record.
-static void copyIntoField(char* field, TypeRecord* fieldType, Symbol* v)
+void CopyIntoExportField(char* field, TypeRecord* fieldType, Symbol* v)
 {
     void* from = storageOf(v);
     TypeRecord* vt = v->type;
@@ -231,7 +230,7 @@ static void executeExport()
         if (!record || !record->type->memberList) continue;
         for (Symbol* f = record->type->memberList->first; f; f = f->next) {
             Symbol* v = ReadSymbol();
-            if (v && base) copyIntoField(base + record->address + f->address, f->type, v);
+            if (v && base) CopyIntoExportField(base + record->address + f->address, f->type, v);
         }
     } while (RunToken == TOKEN_COMMA);
 }

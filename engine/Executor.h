@@ -24,3 +24,5 @@ void ExecuteReturn(Symbol* f);
 // Gives a value parameter's slot (the argument's value, of type t, on the
 // top) its own copy converted to the parameter's type pt.
 void BindValueParameter(TypeRecord* pt, TypeRecord* t);
+// Copies variable v's current value into a field (of type fieldType) of an export record.
+void CopyIntoExportField(char* field, TypeRecord* fieldType, Symbol* v);

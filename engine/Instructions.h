@@ -17,6 +17,63 @@
 #include "engine/OperandStack.h"
 #include "frontend/Symbols.h"
 
+// The forms the dispatch loop runs in place of a general instruction where its
+// operands have the common shape, chosen once a body is translated
+// (SpecialiseBody). S is a scalar local of the running frame (no hop, not a
+// reference), L a literal. A run form keeps its general instruction's fields
+// and the stack use, checks and messages of it; --dump-code shows the general
+// instruction. A fused form runs the instructions after it too and skips them.
+#define TOLVANE_RUN_FORMS(X)                                                                              \
+    X(PUSH_LOCAL, "push.local")         /* push S x */                                                    \
+    X(PUSH_LITERAL, "push.literal")     /* push L x (all eight bytes prepared) */                         \
+    X(PUSH_ELEMENT_S, "push.element.s") /* push.element of a local array, index S */                      \
+    X(PUSH_ELEMENT_L, "push.element.l") /* push.element of a local array, index L */                      \
+    X(PUSH_ELEMENT2, "push.element2")   /* push.cell x, push y, index.value, index z, load b: 5 in one */ \
+    TOLVANE_RUN_ARITHMETIC(X, PUSH, "push")   /* push x op y, x S, y S or L */                            \
+    TOLVANE_RUN_ARITHMETIC(X, STORE, "store") /* z := x op y (store.binary), x S, y S or L */             \
+    TOLVANE_RUN_BRANCH(X, I, "i")             /* push.binary x rel y and jump.false -> c in one, ints */  \
+    TOLVANE_RUN_BRANCH(X, F, "f")             /* the same for floats */                                   \
+    X(STORE_ARITH_ADD_F, "store.arith.add.f") /* store.arith into S x */                                  \
+    X(STORE_ARITH_SUB_F, "store.arith.sub.f")                                                             \
+    X(STORE_ARITH_MUL_F, "store.arith.mul.f")                                                             \
+    X(STORE_ARITH_ADD_I, "store.arith.add.i")                                                             \
+    X(FOR_STEP_UP, "for.step.up")           /* for.step with a literal step >= 0 and control S */         \
+    X(FOR_STEP_UP_LINE, "for.step.up.line") /* the same, and the line instruction at c */                 \
+    X(RETURN_SCALAR, "return.scalar")       /* return of an int or float value of the result's type */    \
+    X(CALL_BEGIN_FAST, "call.begin.fast")   /* call.begin, the static link b hops out */                  \
+    X(CALL_FAST, "call.fast")               /* call of a translated function of a scalar or no result */
+
+// x op y for the six arithmetic operations, with the S S and S L operand shapes.
+#define TOLVANE_RUN_ARITHMETIC(X, P, p) \
+    X(P##_ADD_I_SS, p ".add.i.ss")      \
+    X(P##_ADD_I_SL, p ".add.i.sl")      \
+    X(P##_SUB_I_SS, p ".sub.i.ss")      \
+    X(P##_SUB_I_SL, p ".sub.i.sl")      \
+    X(P##_MUL_I_SS, p ".mul.i.ss")      \
+    X(P##_MUL_I_SL, p ".mul.i.sl")      \
+    X(P##_ADD_F_SS, p ".add.f.ss")      \
+    X(P##_ADD_F_SL, p ".add.f.sl")      \
+    X(P##_SUB_F_SS, p ".sub.f.ss")      \
+    X(P##_SUB_F_SL, p ".sub.f.sl")      \
+    X(P##_MUL_F_SS, p ".mul.f.ss")      \
+    X(P##_MUL_F_SL, p ".mul.f.sl")      \
+    X(P##_DIV_F_SS, p ".div.f.ss")      \
+    X(P##_DIV_F_SL, p ".div.f.sl")
+// The six relations of a compare-and-branch, with the S S and S L operand shapes.
+#define TOLVANE_RUN_BRANCH(X, K, k)             \
+    X(UNLESS_LT_##K##_SS, "unless.lt." k ".ss") \
+    X(UNLESS_LT_##K##_SL, "unless.lt." k ".sl") \
+    X(UNLESS_LE_##K##_SS, "unless.le." k ".ss") \
+    X(UNLESS_LE_##K##_SL, "unless.le." k ".sl") \
+    X(UNLESS_GT_##K##_SS, "unless.gt." k ".ss") \
+    X(UNLESS_GT_##K##_SL, "unless.gt." k ".sl") \
+    X(UNLESS_GE_##K##_SS, "unless.ge." k ".ss") \
+    X(UNLESS_GE_##K##_SL, "unless.ge." k ".sl") \
+    X(UNLESS_EQ_##K##_SS, "unless.eq." k ".ss") \
+    X(UNLESS_EQ_##K##_SL, "unless.eq." k ".sl") \
+    X(UNLESS_NE_##K##_SS, "unless.ne." k ".ss") \
+    X(UNLESS_NE_##K##_SL, "unless.ne." k ".sl")
+
 // Every instruction: X(name, disassembly name), in opcode order.
 #define TOLVANE_INSTRUCTIONS(X)                                                                              \
     X(LINE, "line")                 /* CurrentLine := a; stop requests are taken */                          \
@@ -77,14 +134,34 @@
     X(MEMBER_TARGET, "member.target") /* the target register := member offset a of structure variable x */   \
     X(STORE_ARITHMETIC,                                                                                      \
       "store.arith") /* variable x := the two top slots combined by arithmetic a, both popped */             \
-    X(CALL_BUILTIN,                                                                                          \
-      "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */             \
+    X(PUSH_CHARS, "push.chars")      /* push chars literal f: a char's code, or a string's cell */           \
+    X(MEMBER, "member")              /* the top structure address moved to its member at offset a */         \
+    X(INDEX_HOLD, "index.hold")      /* index register a := int of operand x (read where the token path reads it) */ \
+    X(INDEX_ANY,                                                                                             \
+      "index.any") /* element of the top (array or string t): index x (a & 1) or register c, second register c + 1 (a & 2), more (a & 4) */ \
+    X(LOAD_VALUE, "load.value")      /* the top address loaded as type u (char with the slot cleared; void: 0) */ \
+    X(CHAR_TO_FLOAT, "char.to.float") /* slot top - a converted from char to float */                        \
+    X(COMPARE_ANY, "compare.any")    /* relation a of the two top values of types t, u (null: type registers b, c) */ \
+    X(ARRAY_SUM, "array.sum")        /* a (+ or -) of the two top values, an array among them (types as compare.any); the result's type into register x.slot */ \
+    X(ARRAY_NEGATE, "array.negate")  /* the array on the top negated (type as compare.any's left) */          \
+    X(ARRAY_MULTIPLY, "array.multiply")                                                                      \
+    X(ARRAY_DIVIDE, "array.divide")                                                                          \
+    X(LITERAL_ELEMENT, "literal.element") /* an array literal's element of type t (null: register b) that is no scalar: 0.0 */ \
+    X(ARRAY_LITERAL, "array.literal") /* the a top floats made an array literal with b ";"; flags x.slot */     \
+    X(DYNAMIC_TYPE, "dynamic.type")  /* the dynamic type := type register a */                               \
+    X(CASE, "case")                  /* pop the selector (type t, null: dynamic) into the case register */   \
+    X(CASE_ARM, "case.arm")          /* to c when the case register holds a */                               \
+    X(RETURN_PREPARE, "return.prepare") /* the result slot gets an empty value of array or structure type u */ \
+    X(RETURN_VALUE, "return.value")  /* the top (type t, null: dynamic) stored into the result of type u; the body ends */ \
+    X(EXPORT_FIELD, "export.field")  /* field offset a of structure variable x := variable f (field type u) */ \
+    X(CALL_BUILTIN, "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */ \
     X(CALL_METHOD,                                                                                           \
-      "call.method") /* method f of the object whose address (+ b) is on the top, code reader on code */     \
-    X(ARGUMENT_END, "argument.end")   /* the end of the argument range b .. here of the call (type t) */     \
+      "call.method") /* method f of the object whose address (+ b) is on the top, code reader on code */      \
+    X(ARGUMENT_END, "argument.end") /* the end of the argument range b .. here of the call (type t) */        \
     X(HOLD_ARGUMENT, "hold.argument") /* the top (type t) popped as a float into argument register a */      \
     X(SPECIAL, "special") /* the top replaced by special function a of registers and it, b arguments */      \
-    X(END, "end")         /* the body ends */
+    X(END, "end")    /* the body ends */                                                                     \
+    TOLVANE_RUN_FORMS(X)
 
 enum Opcode : int32_t {
 #define TOLVANE_OPCODE(op, name) OP_##op,
@@ -92,6 +169,18 @@ enum Opcode : int32_t {
 #undef TOLVANE_OPCODE
         OP_COUNT,
 };
+
+// Registers of a running body: index registers for index expressions nested
+// this deep (two each, after the two of index.value's r0 and r1, and one
+// scratch register last), and type registers for the results of whole-array
+// operations within one statement.
+constexpr int MAX_INDEX_NESTING = 8;
+constexpr int INDEX_REGISTERS = 2 + 2 * MAX_INDEX_NESTING + 1;
+constexpr int MAX_TYPE_REGISTERS = 32;
+// Loops nested deeper than this take their registers from the heap.
+constexpr int LOCAL_LOOP_REGISTERS = 16;
+// Flags of array.literal.
+enum LiteralFlags : int32_t { LITERAL_FLOAT = 1, LITERAL_INVALID = 2, LITERAL_RAGGED = 4, LITERAL_EMPTY = 8 };
 
 // Scalar kinds of typed instructions.
 enum ValueKind : int32_t { KIND_INT = 0, KIND_FLOAT = 1, KIND_BOOLEAN = 2 };
@@ -141,6 +230,11 @@ struct CompiledBody {
 // path (TOLVANE_REFERENCE=1 in the environment).
 CompiledBody* InstructionsOf(Symbol* f);
 CompiledBody* TranslateBody(Symbol* f);
+// Replaces instructions of the common operand shapes by their run forms (the
+// TOLVANE_RUN_FORMS rows), in place: the indices and jump targets stay.
+void SpecialiseBody(CompiledBody* body);
+// The general instruction a run form stands for (op itself for a general one).
+int GeneralOpcode(int op);
 // Runs the body in the frame ExecuteBody made; locals are allocated. From
 // start (an argument range), the run ends at its argument.end, with the
 // value's type in *result.

@@ -5,6 +5,7 @@
 // stack. Anything it does not cover throws Untranslated: the innermost
 // statement or expression around it whose extent the compiler recorded then
 // runs as token code, and the translation goes on after that extent.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/CodeReader.h"
@@ -17,8 +18,6 @@
 namespace {
 
 struct Untranslated {};
-
-constexpr int MAX_FOR_NESTING = 16;
 
 static constexpr uint64_t continuesOperand =
     1ull << TOKEN_LEFT_PAREN | 1ull << TOKEN_LEFT_BRACKET | 1ull << TOKEN_MINUS | 1ull << TOKEN_PLUS |
@@ -87,6 +86,11 @@ private:
     // Open loops' break jumps, innermost last; breaks outside any loop end the body.
     std::vector<std::vector<size_t>> loopBreaks_;
     std::vector<size_t> bodyBreaks_;
+    int typeRegisters_ = 0;  // in use by the current statement
+    int indexDepth_ = 0;     // index expressions open around the current one
+    // The statement just translated found its end itself: an export's
+    // recorded extent ends among its fields' words, which follow its ";".
+    bool ownEnd_ = false;
 
     Instruction& emit(int op)
     {
@@ -157,7 +161,10 @@ private:
         const Word* start = at_;
         size_t mark = out_.size();
         try {
-            return relation();
+            TypeRecord* t = relation();
+            if (!isDynamic(t)) return t;
+            emit(OP_DYNAMIC_TYPE).a = registerOf(t);
+            return nullptr;
         } catch (const Untranslated&) {
             int end = endOf(start);
             if (end < 0) throw;
@@ -204,7 +211,7 @@ private:
         if (!isRelation(op)) return left;
         ++at_;
         TypeRecord* right = sum();
-        if (!isScalar(left) || !isScalar(right)) throw Untranslated();
+        if (!isScalar(left) || !isScalar(right)) return compareAny(op, left, right);
         if (left == TypeFloat || right == TypeFloat) {
             if (left != TypeFloat) emit(OP_TO_FLOAT).a = 1;
             if (right != TypeFloat) emit(OP_TO_FLOAT).a = 0;
@@ -234,14 +241,19 @@ private:
         }
         TypeRecord* left = product();
         if (sign == TOKEN_MINUS) {
-            if (!isScalar(left)) throw Untranslated();
-            emit(left == TypeFloat ? OP_NEGATE_F : OP_NEGATE_I);
+            if (!isScalar(left))
+                left = negateAny(left);
+            else
+                emit(left == TypeFloat ? OP_NEGATE_F : OP_NEGATE_I);
         }
         while (token() == TOKEN_PLUS || token() == TOKEN_MINUS || token() == TOKEN_OR) {
             Word op = token();
             ++at_;
             TypeRecord* right = product();
-            if (!isScalar(left) || !isScalar(right)) throw Untranslated();
+            if (!isScalar(left) || !isScalar(right)) {
+                left = combineAny(op, left, right);
+                continue;
+            }
             if (op == TOKEN_OR) {
                 emit(OP_OR);
                 left = TypeBoolean;
@@ -263,7 +275,10 @@ private:
             Word op = token();
             ++at_;
             TypeRecord* right = operand();
-            if (!isScalar(left) || !isScalar(right)) throw Untranslated();
+            if (!isScalar(left) || !isScalar(right)) {
+                left = combineAny(op, left, right);
+                continue;
+            }
             if (op == TOKEN_AND) {
                 emit(OP_AND);
                 left = TypeBoolean;
@@ -301,7 +316,9 @@ private:
                     at_ += 2;
                     return t;
                 }
-                if (t->form == FormArray && t->element && after == TOKEN_LEFT_BRACKET) return element(s);
+                if (t->form == FormArray && (t->element == TypeFloat || t->element == TypeInt) &&
+                    after == TOKEN_LEFT_BRACKET)
+                    return element(s);
                 if (Symbol* m = scalarMember(s)) {
                     Instruction& i = emit(OP_PUSH_MEMBER);
                     i.x = variable(s);
@@ -311,7 +328,8 @@ private:
                     at_ += 5;
                     return m->type;
                 }
-                throw Untranslated();
+                bool indexed;
+                return access(s, MODE_VALUE, &indexed);
             }
             case TOKEN_NUMBER: {
                 Operand o;
@@ -322,11 +340,19 @@ private:
             }
             case TOKEN_LEFT_PAREN: {
                 ++at_;
-                TypeRecord* t = typedExpression();
+                TypeRecord* t = relation();  // a whole-array value keeps its type register
                 if (token() != TOKEN_RIGHT_PAREN) throw Untranslated();
                 ++at_;
                 return t;
             }
+            case TOKEN_CHARS: {
+                Symbol* literal = symbol();
+                emit(OP_PUSH_CHARS).f = literal;
+                at_ += 2;
+                return literal->type;
+            }
+            case TOKEN_LEFT_BRACKET:
+                return arrayLiteral();
             case TOKEN_NOT: {
                 ++at_;
                 TypeRecord* t = operand();
@@ -426,7 +452,7 @@ private:
             TypeRecord* t = expression();
             // The first index waits in a register that a nested index would overwrite.
             for (size_t k = from; k < out_.size(); ++k)
-                if (out_[k].op == OP_INDEX_VALUE || out_[k].op == OP_INDEX) throw Untranslated();
+                if (out_[k].op == OP_INDEX_VALUE && out_[k].a == 0) throw Untranslated();
             Instruction& i = emit(OP_INDEX_VALUE);
             i.t = t;
             i.a = 1;
@@ -448,6 +474,7 @@ private:
         Symbol* p = s->kind.params.first;
         if (!p) ++at_;
         int count = 0;
+        bool held = false;
         for (; p; p = p->next, ++count) {
             ++at_;
             if (p->kind.form == ValueParameter) {
@@ -456,8 +483,11 @@ private:
             }
             if (token() != TOKEN_IDENTIFIER) throw Untranslated();
             Symbol* v = symbol();
-            if (at_[2] == TOKEN_LEFT_BRACKET || at_[2] == TOKEN_PERIOD) throw Untranslated();
             if (v->kind.form == Function) throw Untranslated();
+            if (at_[2] == TOKEN_LEFT_BRACKET || at_[2] == TOKEN_PERIOD) {
+                referenceThroughSelection(v, &held);
+                continue;
+            }
             Instruction& i = emit(OP_PUSH_ADDRESS);
             i.x = variable(v);
             i.b = v->type->form == FormArray || v->type->form == FormStruct ||
@@ -468,6 +498,7 @@ private:
         Instruction& i = emit(OP_CALL);
         i.f = s;
         i.a = count;
+        if (held) emit(OP_DEFER_END);
         return s->type;
     }
 
@@ -574,6 +605,10 @@ private:
         try {
             TypeRecord* t = relation();
             if (token() != TOKEN_COMMA && token() != TOKEN_RIGHT_PAREN) throw Untranslated();
+            if (isDynamic(t)) {
+                emit(OP_DYNAMIC_TYPE).a = registerOf(t);
+                t = nullptr;
+            }
             Instruction& e = emit(OP_ARGUMENT_END);
             e.code = start;
             e.t = t;
@@ -761,6 +796,284 @@ private:
         i.t = argument;
     }
 
+    // ---- values of any type: arrays, strings, structures, chars
+
+    // The type of a whole-array operation's result is known only when it
+    // runs (an empty float array negated is an int array), so it goes into a
+    // type register; while translating, the value's type is a stand-in
+    // record for that register, an array type without elements to read.
+    static TypeRecord* registerType(int k)
+    {
+        static TypeRecord stand[MAX_TYPE_REGISTERS];
+        TypeRecord* t = &stand[k];
+        t->form = FormArray;
+        t->element = t;  // not a string
+        return t;
+    }
+    static bool isDynamic(const TypeRecord* t)
+    {
+        return t && t >= registerType(0) && t <= registerType(MAX_TYPE_REGISTERS - 1);
+    }
+    static int registerOf(const TypeRecord* t) { return static_cast<int>(t - registerType(0)); }
+    // A value whose type is known only when it runs (a call's result) has no
+    // instruction form of its own as an operand: the expression stays token code.
+    static const TypeRecord* known(const TypeRecord* t)
+    {
+        if (!t) throw Untranslated();
+        return t;
+    }
+    static bool isArray(const TypeRecord* t) { return known(t)->form == FormArray; }
+    // The operand types of a generic instruction: static, or the type registers b and c.
+    static void operandTypes(Instruction* i, TypeRecord* left, TypeRecord* right)
+    {
+        known(left);
+        known(right);
+        i->t = isDynamic(left) ? nullptr : left;
+        i->b = isDynamic(left) ? registerOf(left) : 0;
+        i->u = isDynamic(right) ? nullptr : right;
+        i->c = isDynamic(right) ? registerOf(right) : 0;
+    }
+    // A whole-array operation: its result's type register.
+    TypeRecord* arrayOperation(int op, int token, TypeRecord* left, TypeRecord* right)
+    {
+        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
+        int k = typeRegisters_++;
+        Instruction& i = emit(op);
+        i.a = token;
+        operandTypes(&i, left, right ? right : left);
+        i.x.slot = k;
+        return registerType(k);
+    }
+
+    // A scalar of any kind converted to float in slot top - depth, as the token path converts it.
+    void toFloatAt(const TypeRecord* t, int depth)
+    {
+        if (t == TypeFloat) return;
+        emit(t == TypeChar ? OP_CHAR_TO_FLOAT : OP_TO_FLOAT).a = depth;
+    }
+    static bool scalarLike(const TypeRecord* t)
+    {
+        return !isDynamic(known(t)) && (t->form == FormBasic || t->form == FormVoid);
+    }
+
+    TypeRecord* compareAny(Word op, TypeRecord* left, TypeRecord* right)
+    {
+        Instruction& i = emit(OP_COMPARE_ANY);
+        i.a = op;
+        operandTypes(&i, left, right);
+        return TypeBoolean;
+    }
+
+    // -x where x is no int, float or boolean.
+    TypeRecord* negateAny(TypeRecord* t)
+    {
+        if (isArray(t)) return arrayOperation(OP_ARRAY_NEGATE, TOKEN_MINUS, t, nullptr);
+        if (!scalarLike(t)) throw Untranslated();
+        emit(OP_NEGATE_I);  // a char or void negated as an int, its type kept
+        return t;
+    }
+
+    // x op y (+, -, |, *, /, &) where x or y is no int, float or boolean.
+    TypeRecord* combineAny(Word op, TypeRecord* left, TypeRecord* right)
+    {
+        if (op == TOKEN_OR || op == TOKEN_AND) {
+            emit(op == TOKEN_OR ? OP_OR : OP_AND);
+            return TypeBoolean;
+        }
+        if (op == TOKEN_PLUS || op == TOKEN_MINUS) {
+            if (isArray(left) || isArray(right)) return arrayOperation(OP_ARRAY_SUM, op, left, right);
+        } else if (op == TOKEN_TIMES) {
+            if (isArray(left) || isArray(right)) return arrayOperation(OP_ARRAY_MULTIPLY, op, left, right);
+        } else if (isArray(left)) {
+            return arrayOperation(OP_ARRAY_DIVIDE, op, left, right);
+        }
+        if (!scalarLike(left) || !scalarLike(right)) throw Untranslated();
+        if (op != TOKEN_SLASH && left != TypeFloat && right != TypeFloat) {
+            emit(op == TOKEN_PLUS ? OP_ADD_I : op == TOKEN_MINUS ? OP_SUB_I : OP_MUL_I);
+            return TypeInt;
+        }
+        toFloatAt(left, 1);
+        toFloatAt(right, 0);
+        emit(op == TOKEN_PLUS ? OP_ADD_F : op == TOKEN_MINUS ? OP_SUB_F : op == TOKEN_TIMES ? OP_MUL_F : OP_DIV_F);
+        return TypeFloat;
+    }
+
+    // "[" element {("," | ";") element} "]": the elements pushed as floats, then the array made.
+    TypeRecord* arrayLiteral()
+    {
+        int n = 0, rowLength = 0, firstRowLength = -1, separators = 0, flags = 0;
+        if (at_[1] == TOKEN_RIGHT_BRACKET) {
+            // "[]": the empty operand's 0 is pushed and popped.
+            emit(OP_STACK_CHECK);
+            flags = LITERAL_EMPTY;
+            ++at_;
+        } else {
+            do {
+                ++at_;
+                TypeRecord* t = relation();
+                if (t == TypeVoid && n == 0 && token() == TOKEN_RIGHT_BRACKET) {
+                    emit(OP_POP_VALUE).t = t;
+                    flags |= LITERAL_EMPTY;
+                    break;
+                }
+                if (t == TypeFloat) {
+                    flags |= LITERAL_FLOAT;
+                } else if (scalarLike(t)) {
+                    toFloatAt(t, 0);
+                } else {
+                    Instruction& i = emit(OP_LITERAL_ELEMENT);
+                    operandTypes(&i, t, t);
+                    flags |= LITERAL_INVALID;
+                }
+                ++n;
+                ++rowLength;
+                if (token() == TOKEN_SEMICOLON) {
+                    ++separators;
+                    if (firstRowLength < 0) firstRowLength = rowLength;
+                    if (rowLength != firstRowLength) flags |= LITERAL_RAGGED;
+                    rowLength = 0;
+                }
+            } while (token() == TOKEN_COMMA || token() == TOKEN_SEMICOLON);
+            if (separators > 0 && rowLength != firstRowLength) flags |= LITERAL_RAGGED;
+        }
+        if (token() != TOKEN_RIGHT_BRACKET) throw Untranslated();
+        ++at_;
+        Instruction& i = emit(OP_ARRAY_LITERAL);
+        i.a = n;
+        i.b = separators;
+        i.x.slot = flags;
+        return ArrayTypeOf(flags & LITERAL_FLOAT ? TypeFloat : TypeInt);
+    }
+
+    // Variable s with its selections (indices, members), at[0] its
+    // identifier, as the token path evaluates it in mode: the storage address
+    // left on the top, and in value mode a scalar loaded from it. Whether an
+    // index was among the selections goes to indexed.
+    TypeRecord* access(Symbol* s, int mode, bool* indexed)
+    {
+        if (s->kind.form == Function || s->kind.form == TypeName) throw Untranslated();
+        TypeRecord* t = s->type;
+        Instruction& push = emit(OP_PUSH_ADDRESS);
+        push.x = variable(s);
+        push.b = t->form == FormArray || t->form == FormStruct || s->kind.form == ReferenceParameter;
+        at_ += 2;
+        *indexed = false;
+        for (;;) {
+            if (token() == TOKEN_LEFT_BRACKET) {
+                t = indexSelection(t);
+                *indexed = true;
+            } else if (token() == TOKEN_PERIOD) {
+                Symbol* m = at_[1] == TOKEN_IDENTIFIER ? SymbolAt(at_[2]) : nullptr;
+                // A method call is made by its hook, with the object's address in hand.
+                if (!m || t->form != FormStruct || m->type->form == FormMethod) throw Untranslated();
+                Instruction& i = emit(OP_MEMBER);
+                i.a = m->address;
+                i.f = m;
+                t = m->type;
+                at_ += 3;
+            } else {
+                break;
+            }
+        }
+        if (mode != MODE_VALUE || t->form == FormArray || t->form == FormStruct) return t;
+        emit(OP_LOAD_VALUE).u = t;
+        return t->form == FormBasic ? t : TypeVoid;
+    }
+
+    // "[" index ["," index {"," index}] "]" on the array or string of type t
+    // whose cell is on the top: the element's address replaces it.
+    TypeRecord* indexSelection(TypeRecord* t)
+    {
+        if (t->form != FormArray || indexDepth_ >= MAX_INDEX_NESTING) throw Untranslated();
+        ++at_;
+        Instruction index;
+        index.op = OP_INDEX_ANY;
+        index.t = t;
+        index.c = 2 + 2 * indexDepth_;
+        ++indexDepth_;
+        Operand first;
+        if (simple(at_, &first) && !continues(at_[2])) {
+            // Read without a push, where the token path reads it.
+            at_ += 2;
+            if (token() == TOKEN_COMMA) {
+                Instruction& hold = emit(OP_INDEX_HOLD);
+                hold.a = index.c;
+                hold.x = first;
+            } else {
+                index.a |= 1;
+                index.x = first;
+            }
+        } else {
+            indexValue(index.c);
+        }
+        if (token() == TOKEN_COMMA) {
+            ++at_;
+            indexValue(index.c + 1);
+            index.a |= 2;
+            while (token() == TOKEN_COMMA) {  // more indices are evaluated, then reported
+                ++at_;
+                indexValue(INDEX_REGISTERS - 1);
+                index.a |= 4;
+            }
+        }
+        --indexDepth_;
+        if (token() != TOKEN_RIGHT_BRACKET) throw Untranslated();
+        ++at_;
+        out_.push_back(index);
+        if (!t->element) return TypeChar;  // a string's character
+        return t->element;
+    }
+    void indexValue(int target)
+    {
+        TypeRecord* v = expression();
+        Instruction& i = emit(OP_INDEX_VALUE);
+        i.t = v;
+        i.a = target;
+    }
+
+    // variable [selections] ["=" expression], the general form: the store
+    // rule into the address, with frees deferred while the address points
+    // into an array's block.
+    void assignment(Symbol* s)
+    {
+        bool indexed;
+        TypeRecord* t = access(s, MODE_ADDRESS, &indexed);
+        if (token() != TOKEN_ASSIGN) {
+            emit(OP_POP_VALUE).t = t;  // a bare variable
+            return;
+        }
+        ++at_;
+        emit(OP_TARGET);
+        if (indexed) emit(OP_DEFER_BEGIN);
+        TypeRecord* v = expression();
+        Instruction& i = emit(OP_STORE_TARGET);
+        i.t = v;
+        i.u = t;
+        if (indexed) emit(OP_DEFER_END);
+    }
+
+    // A reference argument through indices or members (f(a[i]), f(s.x)): its
+    // address; the first one through an index holds frees until the call ends.
+    void referenceThroughSelection(Symbol* v, bool* held)
+    {
+        bool indexed;
+        access(v, MODE_REFERENCE, &indexed);
+        if (indexed && !*held) {
+            *held = true;
+            emit(OP_DEFER_BEGIN);
+        }
+    }
+
+    // The return of a function whose type is no int or float.
+    void returnValue(TypeRecord* t)
+    {
+        if (t->form == FormArray || t->form == FormStruct) emit(OP_RETURN_PREPARE).u = t;
+        TypeRecord* v = expression();
+        Instruction& i = emit(OP_RETURN_VALUE);
+        i.t = v;
+        i.u = t;
+    }
+
     // ---- statements
 
     void statement()
@@ -772,7 +1085,9 @@ private:
         int end = endOf(start);
         try {
             typedStatement();
-            if (end >= 0 && skipSemicolons(at_) != skipSemicolons(code_ + end)) throw Untranslated();
+            bool ownEnd = ownEnd_;
+            ownEnd_ = false;
+            if (end >= 0 && !ownEnd && skipSemicolons(at_) != skipSemicolons(code_ + end)) throw Untranslated();
         } catch (const Untranslated&) {
             if (end < 0) throw;
             out_.resize(mark);
@@ -807,6 +1122,8 @@ private:
 
     void typedStatement()
     {
+        // No whole-array value outlives its statement.
+        typeRegisters_ = 0;
         if (token() == STATEMENT_MARKER) {
             emit(OP_LINE).a = at_[1];
             at_ += 2;
@@ -843,9 +1160,14 @@ private:
                 forStatement();
                 break;
             case TOKEN_CASE:
+                caseStatement();
+                break;
             case TOKEN_DO:
+                doStatement();
+                break;
             case TOKEN_EXPORT:
-                throw Untranslated();
+                exportStatement();
+                break;
             default:
                 if (!InTokenSet(DeclarationStart, token())) throw Untranslated();
                 ++at_;  // a local declaration: its slot is made on entry
@@ -938,7 +1260,7 @@ private:
             emit(OP_DEFER_END);
             return;
         }
-        throw Untranslated();
+        assignment(s);
     }
 
     void returnStatement()
@@ -946,7 +1268,10 @@ private:
         ++at_;
         bool function = f_->kind.form == Function;
         TypeRecord* t = function ? f_->type : TypeVoid;
-        if (function && t != TypeInt && t != TypeFloat) throw Untranslated();
+        if (function && t != TypeInt && t != TypeFloat) {
+            returnValue(t);
+            return;
+        }
         TypeRecord* v = expression();
         if (!function) {
             // A worksheet's result is discarded: the value goes, the body ends.
@@ -1025,7 +1350,6 @@ private:
         if (control->type != TypeInt || (form != Variable && form != ValueParameter) ||
             at_[2] != TOKEN_ASSIGN)
             throw Untranslated();
-        if (forDepth_ >= MAX_FOR_NESTING) throw Untranslated();
         int loop = forDepth_++;
         if (forDepth_ > body_->loops) body_->loops = forDepth_;
         emit(OP_STACK_CHECK);
@@ -1053,6 +1377,91 @@ private:
         endLoop(here());
         --forDepth_;
         at_ = loopExit;
+    }
+
+    // "do" statements "until" condition. A break inside is not the do's:
+    // it goes on to the loop around it, as on the token path.
+    void doStatement()
+    {
+        ++at_;
+        int start = here();
+        const Word* limit = code_ + f_->kind.codeLength;
+        while (token() != TOKEN_UNTIL) {
+            statement();
+            if (at_ >= limit) throw Untranslated();
+        }
+        ++at_;
+        expression();
+        emit(OP_JUMP_FALSE).a = start;
+    }
+
+    // "case" "(" selector ")" "{" arms "}": the selector compared with the
+    // table's values in order, the first match's arm run, then the end.
+    void caseStatement()
+    {
+        if (at_[1] != ADDRESS_MARKER || at_[3] != TOKEN_LEFT_PAREN) throw Untranslated();
+        const Word* table = target(at_ + 2);
+        at_ += 4;  // "case", the marker, its link and the "(" that is not looked at
+        TypeRecord* t = expression();
+        emit(OP_CASE).t = t;
+        int32_t count = table[1];
+        const Word* after = table + 2 + 2 * count;
+        if (count < 0 || after > code_ + f_->kind.codeLength) throw Untranslated();
+        std::vector<size_t> armJumps;
+        std::vector<const Word*> arms;
+        for (int32_t k = 0; k < count; ++k) {
+            Instruction& i = emit(OP_CASE_ARM);
+            i.a = table[2 + 2 * k];
+            armJumps.push_back(out_.size() - 1);
+            arms.push_back(target(table + 3 + 2 * k));
+        }
+        std::vector<size_t> exits = {out_.size()};
+        emit(OP_JUMP);
+        // Each arm's statement once, in the order of the code.
+        std::vector<const Word*> order = arms;
+        std::sort(order.begin(), order.end());
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        for (const Word* arm : order) {
+            if (arm < code_ || arm >= table) throw Untranslated();
+            int entry = here();
+            for (size_t k = 0; k < arms.size(); ++k)
+                if (arms[k] == arm) out_[armJumps[k]].c = entry;
+            at_ = arm;
+            statement();
+            if (token() != ADDRESS_MARKER || target(at_ + 1) != after) throw Untranslated();
+            exits.push_back(out_.size());
+            emit(OP_JUMP);
+        }
+        for (size_t k : exits) out_[k].a = here();
+        at_ = after;
+    }
+
+    // "export" names ";": each known record's fields copied from the variables of their names.
+    void exportStatement()
+    {
+        const Word* p = at_ + 1;
+        Symbol* globalData = SymbolAt(*p++);
+        if (!globalData) throw Untranslated();
+        Word next;
+        do {
+            ++p;  // the name's token
+            Symbol* record = SymbolAt(*p++);
+            next = *p++;
+            if (!record || !record->type->memberList) continue;
+            for (Symbol* field = record->type->memberList->first; field; field = field->next) {
+                Symbol* v = SymbolAt(*p++);
+                if (!v) continue;
+                Instruction& i = emit(OP_EXPORT_FIELD);
+                i.x = variable(globalData);
+                i.a = record->address + field->address;
+                i.u = field->type;
+                i.f = v;
+            }
+        } while (next == TOKEN_COMMA);
+        // The token after the names was read before the fields' words.
+        if (next != TOKEN_SEMICOLON) throw Untranslated();
+        at_ = p;
+        ownEnd_ = true;
     }
 };
 

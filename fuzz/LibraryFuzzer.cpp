@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/Diagnostics.h"
 #include "base/Errors.h"
 #include "fuzz/FuzzSupport.h"
 #include "numeric/Vector.h"
@@ -107,7 +108,21 @@ void call(Reader& in)
     }
 }
 
+// The library's reports, formatted as always and then dropped: written to
+// standard error they were a system call each, for most inputs.
+class DroppedReports : public Diagnostics {
+public:
+    void report(Severity, const char*) override {}
+};
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static DroppedReports dropped;
+    InstallDiagnostics(&dropped);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

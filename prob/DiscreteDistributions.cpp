@@ -1,5 +1,6 @@
 #include "prob/DiscreteDistributions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,8 +10,9 @@
 // The distribution functions, quantiles and moments walk the masses one
 // value at a time, so a law whose mass spreads over more values than a walk
 // can take in well under a second is refused as invalid: counts (n, N,
-// lambda) up to 10^6 and a success probability from 10^-6 (the geometric
-// law's mass reaches 1 - 1e-16 within about 37 / p values).
+// lambda) up to 10^6. The geometric law needs no walk (its distribution
+// function has a closed form), but a draw makes 1 / p trials on average:
+// its success probability starts at 10^-6.
 static constexpr double MAX_COUNT = 1e6;
 static constexpr double MIN_SUCCESS = 1e-6;
 
@@ -132,16 +134,34 @@ double Geometric::pdf(double x)
     double p = par[0];
     return p * std::pow(1.0 - p, near(x) - 1);
 }
+// The broken line through F(k) = 1 - (1 - p)^k at the whole numbers, and
+// its inverse, in closed form: a walk over the masses takes 37 / p values to
+// reach the last one a sum can hold, seconds for the smallest p.
+static double geometricF(double k, double p)
+{
+    return -std::expm1(k * std::log1p(-p));
+}
 double Geometric::cdf(double x)
 {
     if (std::isnan(x)) return x;
-    return interpolatedCdf(x, discreteLower(range[0]), discreteUpper(range[1]));
+    if (x < 1) return 0.0;
+    if (x == std::numeric_limits<double>::infinity()) return 1.0;
+    double k = std::floor(x);
+    return geometricF(k, par[0]) + pdf(k + 1) * (x - k);
 }
-double Geometric::quantile(double p)
+double Geometric::quantile(double prob)
 {
     double q;
-    if (quantileOutside("Geometric", p, &q)) return q;
-    return interpolatedQuantile(p, discreteLower(range[0]), discreteUpper(range[1]));
+    if (quantileOutside("Geometric", prob, &q)) return q;
+    double p = par[0];
+    if (p >= prob) return 1.0;
+    if (prob >= 1.0) return supportEnd(1.0);
+    // The first k with F(k) >= prob, from the logarithms and then checked
+    // against F itself, which they can miss by one.
+    double k = std::max(1.0, std::ceil(std::log1p(-prob) / std::log1p(-p)));
+    while (k > 1 && geometricF(k - 1, p) >= prob) k -= 1;
+    while (geometricF(k, p) < prob) k += 1;
+    return k - (geometricF(k, p) - prob) / pdf(k);
 }
 double Geometric::mean()
 {
@@ -249,6 +269,21 @@ void DiscreteUniform::set_par(dVector p)
     if (!(FiniteParameters(p, 2) && a <= b)) return VarErrorReport("DiscreteUniform", "Invalid parameter.");
     par[0] = a, par[1] = b;
 }
+// Beyond this many values a draw is the inverse of the distribution function
+// at a deviate, one step instead of a table that grows with the values (up
+// to 2^32 of them, gigabytes and seconds for one draw). Smaller laws keep the
+// table draw and so the values they gave.
+static constexpr double DIRECT_DRAW = 65536;
+
+// The value ceil(u n) - 1 places after the first whole number from a, of the
+// n whole numbers in [a, b]: what the table draw gives, without the table.
+static double directDraw(RNGenerator& g, double a, double b)
+{
+    double first = std::ceil(a), n = std::floor(b) - first + 1;
+    double i = std::clamp(std::ceil(g.random() * n), 1.0, n);
+    return first + i - 1;
+}
+
 // Ends beyond the 32-bit range (the default parameters among them) leave
 // the law without a table of values: reported, and no value.
 double DiscreteUniform::random(RNGenerator& g)
@@ -259,6 +294,7 @@ double DiscreteUniform::random(RNGenerator& g)
         VarErrorReport("DiscreteUniform", "Parameters beyond the integer range for a draw.");
         return std::numeric_limits<double>::quiet_NaN();
     }
+    if (b - a + 1 > DIRECT_DRAW) return directDraw(g, a, b);
     return ggdt(g, lo, hi, discreteUpper(b - a + 1));
 }
 double DiscreteUniform::pdf(double x)

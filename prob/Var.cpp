@@ -428,19 +428,25 @@ double Var::interpolatedQuantile(double p, int a, int b)
 namespace {
 
 // The cumulative table c[1 ...] of one draw: on the stack for the common
-// small laws, on the heap beyond that, and never larger than the values the
-// draw needs (the capacity N only bounds it).
+// small laws, on the heap beyond that, and never more than STORED entries.
+// A law spread over more values (a script's law over millions of integers)
+// is drawn without a table: its sums are walked a second time up to the
+// deviate, which gives the same value in bounded memory.
 class CumulativeTable {
 public:
+    static constexpr long long STORED = 1 << 20;
     double& operator[](long long j)
     {
         return j <= LOCAL ? local[j - 1] : heap[static_cast<size_t>(j - LOCAL - 1)];
     }
-    void set(long long j, double value)
+    // Keeps the sum of entry j while the table holds it; false beyond.
+    bool set(long long j, double value)
     {
+        if (j > STORED) return false;
         if (j > LOCAL && static_cast<size_t>(j - LOCAL) > heap.size())
             heap.resize(static_cast<size_t>(j - LOCAL));
         (*this)[j] = value;
+        return true;
     }
 
 private:
@@ -461,6 +467,42 @@ double ggdtFailure(int code)
     return 1.0;
 }
 
+// 7. and 8. of ggdt on a stored table: the guide table over 2^L equal parts
+// of (0, 1), and the first entry i with u <= c[i].
+long long guidedSearch(CumulativeTable& c, long long m, double scale, double u)
+{
+    if (scale != 1.0)
+        for (long long i = 1; i <= m; ++i) c[i] *= scale;
+    c[m] = 1.0;
+    int L = static_cast<int>(std::trunc(std::log(static_cast<double>(m)) - 1.0));
+    L = std::clamp(L, 0, 7);
+    const float step = std::ldexp(1.0f, -L), parts = std::ldexp(1.0f, L);
+    long long idx[129] = {1};
+    int r = 1;
+    float threshold = step;
+    for (long long i = 1; i <= m && r <= static_cast<int>(parts); ++i)
+        while (r <= static_cast<int>(parts) && c[i] >= threshold) {
+            idx[r++] = i;
+            threshold += step;
+        }
+    int slot = static_cast<int>(std::trunc(u * parts + 1.0));
+    long long i = idx[slot - 1];
+    while (u > c[i]) ++i;
+    return i;
+}
+
+// The same entry for a table too long to keep: its sums again, in the same
+// order, so each is the stored one to the last bit.
+long long walkedSearch(Var& v, long long k0, long long m, double scale, double u)
+{
+    double acc = 0.0;
+    for (long long i = 1; i < m; ++i) {
+        acc += v.pdf(static_cast<double>(k0 + i - 1));
+        if (u <= acc * scale) return i;
+    }
+    return m;
+}
+
 }  // namespace
 
 // Table look-up with a guide table (the method of Chen and Asau): the
@@ -472,7 +514,8 @@ double ggdtFailure(int code)
 // range or of the table (code 131, result 1); a capacity below 1 counts as 1;
 // a law whose whole mass lies on one value yields that value without a
 // report; an open end (INT_MAX) lets the table grow until the masses stop
-// adding to it (code 130 when they stop short of the total).
+// adding to it (code 130 when they stop short of the total); a table longer
+// than CumulativeTable::STORED is not kept but walked again up to the deviate.
 double Var::ggdt(RNGenerator& g, int a, int b, int N)
 {
     if (N < 1) N = 1;
@@ -494,7 +537,7 @@ double Var::ggdt(RNGenerator& g, int a, int b, int N)
     // 2. The table's first entry and the total it has to reach.
     CumulativeTable c;
     c.set(1, p);
-    double acc = p;
+    double acc = p, before = 0.0;  // the last sum and the one before it
     const double total = 1.0 - (s - p) - 1e-9;
 
     long long m = 1, next = 0;  // entries used; the value after a table that fell short
@@ -515,6 +558,7 @@ double Var::ggdt(RNGenerator& g, int a, int b, int N)
                 break;
             }
             double mass = pdf(static_cast<double>(k0 + m - 1));
+            before = acc;
             acc += mass;
             c.set(m, acc);
             if (acc >= total) break;
@@ -526,7 +570,7 @@ double Var::ggdt(RNGenerator& g, int a, int b, int N)
     if (shortfall) {
         // 9. The table did not reach the total: follow the sums beyond it.
         int code = GGDT_TABLE_FULL, count = 0;
-        double sum = c[m];
+        double sum = acc;
         for (long long k = next; sum < total;) {
             double grown = sum + pdf(static_cast<double>(k++));
             if (!(grown > sum)) {
@@ -545,35 +589,15 @@ double Var::ggdt(RNGenerator& g, int a, int b, int N)
     // 5. Sums that exceed 2 lose the last entry; an entry that adds nothing
     // (a law on one value) is dropped without a report.
     int err = 0;
-    if (m > 1 && 2.0 - c[m - 1] <= c[m]) {
-        if (c[m] != c[m - 1]) err = GGDT_SUMS_OVER_TWO;
+    if (m > 1 && 2.0 - before <= acc) {
+        if (acc != before) err = GGDT_SUMS_OVER_TWO;
         --m;
+        acc = before;
     }
     // 6. Normalise so that the table ends at 1 exactly.
-    if (c[m] < 1.0) {
-        double scale = 1.0 / c[m];
-        for (long long i = 1; i <= m; ++i) c[i] *= scale;
-    }
-    c[m] = 1.0;
-
-    // 7. The guide table over 2^L equal parts of (0, 1).
-    int L = static_cast<int>(std::trunc(std::log(static_cast<double>(m)) - 1.0));
-    L = std::clamp(L, 0, 7);
-    const float step = std::ldexp(1.0f, -L), scale = std::ldexp(1.0f, L);
-    long long idx[129] = {1};
-    int r = 1;
-    float threshold = step;
-    for (long long i = 1; i <= m && r <= static_cast<int>(scale); ++i)
-        while (r <= static_cast<int>(scale) && c[i] >= threshold) {
-            idx[r++] = i;
-            threshold += step;
-        }
-
-    // 8. The draw.
-    double u = g.random();
-    int slot = static_cast<int>(std::trunc(u * scale + 1.0));
-    long long i = idx[slot - 1];
-    while (u > c[i]) ++i;
+    const double scale = acc < 1.0 ? 1.0 / acc : 1.0;
+    const long long i = m <= CumulativeTable::STORED ? guidedSearch(c, m, scale, g.random())
+                                                     : walkedSearch(*this, k0, m, scale, g.random());
     if (err != 0) LibraryError("ggdt error: code = %d\n", err);
     return static_cast<double>(k0 + i - 1);
 }

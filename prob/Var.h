@@ -141,6 +141,7 @@ public:
     double interpolatedQuantile(double p, int a, int b);
     // One draw from the masses pdf(a), pdf(a + 1), ... by table look-up with
     // a guide table; N is the table's capacity, b the range's last value.
+    // The table kept in memory is bounded (see the .cpp), whatever N is.
     // Problems are reported as "ggdt error: code = %d\n" (see the .cpp).
     double ggdt(RNGenerator& g, int a, int b, int N);
 

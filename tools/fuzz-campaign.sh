@@ -7,7 +7,8 @@
 #   tools/fuzz-campaign.sh [HOURS [JOBS]]
 #
 # JOBS is the number of processes per target (a third of the cores when
-# omitted: three targets run side by side).
+# omitted: three targets run side by side), or a count per target, such as
+# library=6,compile=2,invocation=1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 hours=${1:-8}

@@ -7,19 +7,28 @@
 #   tools/fuzz-run.sh [SECONDS [JOBS]]
 #
 # SECONDS is the time of each target (60 when omitted: CI's share); JOBS the
-# processes per target (1). tools/fuzz-campaign.sh runs a long campaign on
-# every core with this same script. What a run finds is kept in
+# processes per target (1), or a count per target such as
+# library=6,compile=2,invocation=1 (a target left out gets 1).
+# tools/fuzz-campaign.sh runs a long campaign on every core with this same
+# script. What a run finds is kept in
 # build-fuzz/findings/; every crash belongs in tests/scripts/ as a regression
 # case, and inputs worth keeping in fuzz/corpus/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 jobs=${2:-1}
+# The processes of one target.
+jobs_of() {
+  case $jobs in
+    *=*) local n; n=$(tr ',' '\n' <<<"$jobs" | sed -n "s/^$1=//p"); echo "${n:-1}" ;;
+    *) echo "$jobs" ;;
+  esac
+}
 source "$root/tools/deps.sh"
 build=$root/build-fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTOLVANE_FUZZ=ON -DTOLVANE_GUI=OFF \
   -DBUILD_TESTING=OFF -DTOLVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_invocation fuzz_compile fuzz_library
+cmake --build "$build" -j "${TOLVANE_BUILD_JOBS:-$(nproc)}" --target fuzz_invocation fuzz_compile fuzz_library
 
 scratch=$(mktemp -d /tmp/tolvane-fuzz.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
@@ -47,8 +56,10 @@ run_target() {
   chmod -R a+rwX "$dir"
   chmod a+rx "$scratch"
   chmod a+r "$scratch/tolvane.dict" "$scratch/lsan.supp"
+  # Inputs that run long are scheduled less often (never left out): a few
+  # calls that walk a million masses took most of the library target's time.
   (cd "$dir/work" && "${as_user[@]}" "$dir/fuzz_$target" -dict="$scratch/tolvane.dict" \
-      -max_total_time="$seconds" -timeout="$limit" -rss_limit_mb=2560 -max_len=8192 \
+      -max_total_time="$seconds" -timeout="$limit" -rss_limit_mb=2560 -entropic_scale_per_exec_time=1 \
       -artifact_prefix="$dir/" -print_final_stats=1 "$@" "$dir/corpus" >"$dir/log" 2>&1)
 }
 
@@ -60,15 +71,18 @@ pids=()
 for target in invocation compile library; do
   # The compile target also takes what earlier campaigns found for it, which
   # may loop when run: the whole-invocation target starts from the test scripts.
-  corpus=scripts limit=10 lenient=0
+  # The library target reads at most 48 bytes (law, count, four numbers of
+  # 9 bytes, operation, argument): longer inputs would repeat shorter ones.
+  corpus=scripts limit=10 lenient=0 length=8192
   [ "$target" = compile ] && corpus="scripts compile"
-  [ "$target" = library ] && corpus=library limit=5
+  [ "$target" = library ] && corpus=library limit=5 length=48
   [ "$target" = invocation ] && lenient=1
-  extra=()
-  if [ "$target" = invocation ] || [ "$jobs" -gt 1 ] || [ "$campaign" = 1 ]; then
-    extra=(-fork="$jobs" -ignore_timeouts="$lenient" -ignore_ooms="$lenient" -ignore_crashes="$campaign")
+  n=$(jobs_of "$target")
+  extra=(-max_len="$length")
+  if [ "$target" = invocation ] || [ "$n" -gt 1 ] || [ "$campaign" = 1 ]; then
+    extra+=(-fork="$n" -ignore_timeouts="$lenient" -ignore_ooms="$lenient" -ignore_crashes="$campaign")
   fi
-  run_target "$target" "$corpus" "$limit" "${extra[@]+"${extra[@]}"}" &
+  run_target "$target" "$corpus" "$limit" "${extra[@]}" &
   pids+=($!)
 done
 targets=(invocation compile library)
@@ -89,7 +103,7 @@ for i in "${!pids[@]}"; do
     grep -E -A30 'ERROR: |runtime error:' "$dir/log" | head -60 || true
     status=1
   else
-    echo "fuzz_$target: passed, ${runs:-?} inputs in ${seconds}s"
+    echo "fuzz_$target: passed, ${runs:-?} inputs in ${seconds}s on $(jobs_of "$target") processes"
   fi
   mkdir -p "$build/findings/$target"
   cp "$dir/log" "$build/findings/$target/log"

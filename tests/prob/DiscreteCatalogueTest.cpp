@@ -328,3 +328,56 @@ TEST(DiscreteCatalogue, DrawsThatCannotBeMade)
     EXPECT_TRUE(std::isnan(wide->random(g)));
     EXPECT_EQ(console.take(), "DiscreteUniform Error:\n  Parameters beyond the integer range for a draw.\n");
 }
+
+// A law over more whole numbers than a table is kept for is drawn by
+// inverting its distribution function at the deviate: the same value
+// ceil(u n) - 1 places after the first that a table of exact sums gives (the
+// first row still draws from one), in the same order of deviates, and at once
+// (the others each asked for a table of gigabytes).
+TEST(DiscreteCatalogue, WideUniformLawsAreDrawnWithoutATable)
+{
+    ConsoleRecorder console;
+    const struct {
+        double a, b, first, n;
+    } cases[] = {
+        {0, 65535, 0, 65536},
+        {0, 65536, 0, 65537},
+        {-583719122.7958639, -833357.1902905105, -583719122, 582885765},
+        {1e-16, 426368116.54892683, 1, 426368116},
+        {12.5, 218120064.0019531, 13, 218120052},
+        {-2147483647, 2147483646, -2147483647, 4294967294},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Var> v = MakeVar("DiscreteUniform", {c.a, c.b});
+        RNGenerator g, twin;
+        g.init(29.0);
+        twin.init(29.0);
+        for (int i = 0; i < 200; ++i) {
+            double u = twin.random();
+            ASSERT_EQ(v->random(g), c.first + std::ceil(u * c.n) - 1) << c.a << " " << c.b << " " << u;
+        }
+    }
+    EXPECT_EQ(console.take(), "");
+}
+
+// The geometric law in closed form: at whole k the broken line passes
+// through F(k) = 1 - (1 - p)^k (here in long double), for the smallest p too,
+// where a walk over the masses took seconds and its running sum drifted; the
+// upper end of the support is open.
+TEST(DiscreteCatalogue, GeometricForSmallProbabilities)
+{
+    const struct {
+        double p, k;
+    } cases[] = {{0.25, 7}, {1e-3, 2500}, {1e-6, 2}, {1e-6, 1e6}, {1e-6, 3e7}};
+    for (const auto& c : cases) {
+        std::unique_ptr<Var> v = MakeVar("Geometric", {c.p});
+        long double F = -expm1l(static_cast<long double>(c.k) * log1pl(-static_cast<long double>(c.p)));
+        EXPECT_NEAR(v->cdf(c.k), static_cast<double>(F), 1e-15) << c.p << " " << c.k;
+        // Position error: the rounding of F over the slope p (1 - p)^k.
+        double slope = v->pdf(c.k + 1);
+        EXPECT_NEAR(v->quantile(static_cast<double>(F)), c.k, 4e-16 / slope + 1e-12 * c.k)
+            << c.p << " " << c.k;
+        EXPECT_EQ(v->quantile(1.0), INFINITY) << c.p;
+        EXPECT_EQ(v->quantile(c.p), 1.0) << c.p;
+    }
+}

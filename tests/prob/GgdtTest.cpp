@@ -60,6 +60,22 @@ TEST(Ggdt, GuideTableFindsTheInverseOfTheCumulativeSums)
     }
 }
 
+// A table longer than the draw keeps in memory: the sums are walked again up
+// to the deviate, and give the value the kept table would (2^21 masses of
+// 2^-21, whose sums are exact), with each mass evaluated once per walk.
+TEST(Ggdt, LongTableIsWalkedAgainInsteadOfKept)
+{
+    const int n = 1 << 21;
+    MassTable law(std::vector<double>(n, std::ldexp(1.0, -21)), -7);
+    RNGenerator g = seeded(41.0), twin = seeded(41.0);
+    for (int i = 0; i < 20; ++i) {
+        double u = twin.random(), value = -7 + std::ceil(n * u) - 1;
+        law.fnc->calls = 0;
+        ASSERT_EQ(law.draw(g, -7, n - 8, n), value) << u;
+        EXPECT_EQ(law.fnc->calls, n + (value + 7) + 1) << u;
+    }
+}
+
 TEST(Ggdt, UnequalMassesAreDrawnInProportion)
 {
     const std::vector<double> masses = {0.05, 0.3, 0.1, 0.25, 0.2, 0.1};
