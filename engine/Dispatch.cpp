@@ -16,6 +16,7 @@
 #include "engine/Instructions.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
+#include "frontend/Tokens.h"
 
 namespace {
 
@@ -227,14 +228,41 @@ __attribute__((noinline)) TypeRecord* callMethod(const CompiledBody* body, const
 
 const CompiledBody* ArgumentBody = nullptr;
 
+// An expression with nothing in it (an argument left out) pushes a 0 without any descent.
+static bool startsOperand(int32_t token)
+{
+    switch (token) {
+        case TOKEN_IDENTIFIER:
+        case TOKEN_NUMBER:
+        case TOKEN_CHARS:
+        case TOKEN_LEFT_PAREN:
+        case TOKEN_LEFT_BRACKET:
+        case TOKEN_NOT:
+        case TOKEN_PLUS:
+        case TOKEN_MINUS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+static int32_t argumentRangeAt(const CompiledBody* body, const Word* start)
+{
+    if (!body) return -1;
+    const Word* code = body->owner->kind.code;
+    uintptr_t at = (reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(code)) / sizeof(Word);
+    return at < body->argumentAt.size() ? body->argumentAt[at] : -1;
+}
+
 TypeRecord* EvaluateTranslatedArgument()
 {
     const CompiledBody* body = ArgumentBody;
+    int32_t k = argumentRangeAt(body, CodePosition - 1);
+    if (k < 0) {
+        if (InstructionsOnly && startsOperand(RunToken)) ReportTokenCode("an argument", CodePosition - 1);
+        return nullptr;
+    }
     const Word* code = body->owner->kind.code;
-    uintptr_t at = reinterpret_cast<uintptr_t>(CodePosition - 1) - reinterpret_cast<uintptr_t>(code);
-    if (at / sizeof(Word) >= body->argumentAt.size()) return nullptr;
-    int32_t k = body->argumentAt[at / sizeof(Word)];
-    if (k < 0) return nullptr;
     const Instruction& end = body->code[static_cast<size_t>(k)];
     TypeRecord* t = nullptr;
     RunInstructions(const_cast<CompiledBody*>(body), body->code.data() + end.b, &t);
@@ -255,10 +283,32 @@ void InstructionsInternalError(const char* format, ...)
     _Exit(INTERNAL_ERROR_STATUS);
 }
 
+bool InstructionsOnly = false;
+
+void ReportTokenCode(const char* what, const Word* code)
+{
+    const Word* p = code;
+    int line = CurrentLine;
+    if (*p == STATEMENT_MARKER) {
+        line = p[1];
+        p += 2;
+    }
+    const char* name = "?";
+    if (*p == TOKEN_IDENTIFIER || *p == TOKEN_NUMBER || *p == TOKEN_CHARS) {
+        const Symbol* s = SymbolAt(p[1]);
+        if (s && s->name) name = s->name;
+    } else if (*p >= 0 && *p < TOKEN_COUNT) {
+        name = TokenNames[*p];
+    }
+    InstructionsInternalError("%s runs as token code, line %d, at %s", what, line, name);
+}
+
 void ChooseExecutionPath()
 {
     const char* reference = getenv("TOLVANE_REFERENCE");
     instructionsOn = !(reference && *reference && *reference != '0');
+    const char* only = getenv("TOLVANE_INSTRUCTIONS_ONLY");
+    InstructionsOnly = instructionsOn && only && *only && *only != '0';
 }
 
 void ReleaseInstructions()
@@ -454,12 +504,16 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             sp->d = 1.0 - sp->d;
             NEXT();
         L_OP_TOKEN_EXPRESSION:
+            if (InstructionsOnly) [[unlikely]]
+                ReportTokenCode("an expression", in->code);
             SYNC();
             JumpTo(in->code);
             dynamic = EvaluateRelation();
             RELOAD();
             NEXT();
         L_OP_TOKEN_STATEMENT:
+            if (InstructionsOnly) [[unlikely]]
+                ReportTokenCode("a statement", in->code);
             SYNC();
             JumpTo(in->code);
             ExecuteStatement();

@@ -270,6 +270,13 @@ TypeRecord* EvaluateTranslatedArgument();
 constexpr int INTERNAL_ERROR_STATUS = 70;
 [[noreturn, gnu::cold]] void InstructionsInternalError(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
+// With TOLVANE_INSTRUCTIONS_ONLY=1 in the environment (and instructions on),
+// anything that would run as token code (a body, a statement, an expression,
+// an argument a routine evaluates without a translated range) is reported as
+// an internal error instead: the check that nothing falls back.
+extern bool InstructionsOnly;
+// The report: what runs as token code, and the code it starts at.
+[[noreturn, gnu::cold]] void ReportTokenCode(const char* what, const Word* code);
 // Whether bodies run as instructions; read from the environment at the start of a run.
 void ChooseExecutionPath();
 // Forgets every translation (the program model they point into is going).
