@@ -126,13 +126,6 @@ std::vector<bool> jumpTargets(const std::vector<Instruction>& code)
                 mark(in.b);
                 mark(in.c);
                 break;
-            case OP_CALL_BUILTIN:
-            case OP_CALL_METHOD:
-                mark(in.c);  // where the call goes on, after its argument ranges
-                break;
-            case OP_ARGUMENT_END:
-                mark(in.b);  // an argument range is entered at its start
-                break;
             default:
                 break;
         }
