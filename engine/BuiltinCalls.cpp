@@ -80,6 +80,13 @@ TypeRecord* special(int number)
         if (n < 3) a[n] = v;
         ++n;
     } while (RunToken == TOKEN_COMMA);
+    return floatResult(SpecialFunction(number, a));
+}
+
+}  // namespace
+
+double SpecialFunction(int number, const double* a)
+{
     double r;
     switch (number) {
     case BUILTIN_BINOMIAL_COEFF: r = BinomialCoeffFnc(TruncateToInt(a[0]), TruncateToInt(a[1])); break;
@@ -101,8 +108,10 @@ TypeRecord* special(int number)
     case BUILTIN_PNORMAL: r = NormalCDF(a[0]); break;
     default: r = NormalQuantile(a[0]); break;
     }
-    return floatResult(r);
+    return r;
 }
+
+namespace {
 
 // new T[n, m]: a temporary array of zero elements of the named type.
 TypeRecord* callNew()

@@ -16,3 +16,6 @@ TypeRecord* CallBuiltin(Symbol* f);
 
 // The elementary functions sin .. pow by function number (y is pow's exponent).
 double ElementaryFunction(int number, double x, double y);
+// binomial_coeff .. qnormal by function number, of the arguments a[0 .. 2]
+// (those not given are 0).
+double SpecialFunction(int number, const double* a);

@@ -191,6 +191,19 @@ std::string describe(const Instruction& in, const Word* code)
             return s + typeName(in.u) + " from " + typeName(in.t);
         case OP_EXPORT_FIELD:
             return s + operand(in.x) + "+" + std::to_string(in.a) + " := " + in.f->name;
+        case OP_CALL_BUILTIN:
+            return s + in.f->name + " (" + typeName(in.u) + "), on -> " + std::to_string(in.c);
+        case OP_CALL_METHOD:
+            return s + in.f->name + " +" + std::to_string(in.b) + ((in.a & 1) ? " element" : "") +
+                   ((in.a & 2) ? " value (" + typeName(in.u) + ")" : " statement") + ", on -> " +
+                   std::to_string(in.c);
+        case OP_ARGUMENT_END:
+            return s + "@" + std::to_string(in.code - code) + " from " + std::to_string(in.b) + " (" +
+                   typeName(in.t) + ")";
+        case OP_HOLD_ARGUMENT:
+            return s + "r" + std::to_string(in.a) + " (" + typeName(in.t) + ")";
+        case OP_SPECIAL:
+            return s + in.f->name + " (" + std::to_string(in.b) + " arguments)";
         default:
             return s;
     }

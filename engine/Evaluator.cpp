@@ -3,6 +3,7 @@
 #include "engine/BuiltinCalls.h"
 #include "engine/CodeReader.h"
 #include "engine/Executor.h"
+#include "engine/Instructions.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
 
@@ -135,6 +136,9 @@ static __attribute__((noinline)) TypeRecord* relation();
 // sum [relational-operator sum]
 TypeRecord* EvaluateRelation()
 {
+    // An argument that a built-in or method called from instructions reads.
+    if (ArgumentBody || InstructionsOnly) [[unlikely]]
+        if (TypeRecord* t = EvaluateTranslatedArgument()) return t;
     // The commonest expressions are one int or float variable or number (an
     // index, an argument) or two joined by one operator (n - 1, i < n, s + x):
     // those are taken without the descent, with the same arithmetic.
@@ -521,6 +525,8 @@ static TypeRecord* evaluateIndex(TypeRecord* t)
 
 bool AddressThroughIndex = false;
 
+static TypeRecord* loadSelected(TypeRecord* t);
+
 TypeRecord* EvaluateVariable(Symbol* s, int mode)
 {
     NextToken();
@@ -541,21 +547,31 @@ TypeRecord* EvaluateVariable(Symbol* s, int mode)
             StackTop->block += m->address;
             NextToken();
             t = m->type;
-            if (t->form == FormMethod) {
-                // The hook runs argument code with the object's address in hand.
-                if (indexed) BeginDeferredFrees();
-                t = t->runHook(m);
-                if (indexed) EndDeferredFrees();
-                AddressThroughIndex = false;
-                if (mode != MODE_VALUE || t->form == FormArray || t->form == FormStruct) return t;
-                break;
-            }
+            if (t->form == FormMethod) return RunMethod(m, indexed, mode);
         } else {
             break;
         }
     }
     AddressThroughIndex = indexed;
     if (mode != MODE_VALUE) return t;
+    return loadSelected(t);
+}
+
+TypeRecord* RunMethod(Symbol* m, bool indexed, int mode)
+{
+    // The hook runs argument code with the object's address in hand.
+    if (indexed) BeginDeferredFrees();
+    TypeRecord* t = m->type->runHook(m);
+    if (indexed) EndDeferredFrees();
+    AddressThroughIndex = false;
+    if (mode != MODE_VALUE || t->form == FormArray || t->form == FormStruct) return t;
+    AddressThroughIndex = indexed;
+    return loadSelected(t);
+}
+
+// The value of type t at the address on the top, in its place.
+static TypeRecord* loadSelected(TypeRecord* t)
+{
     void* p = StackTop->p;
     if (t == TypeFloat) {
         StackTop->d = LoadFloat(p);

@@ -25,6 +25,10 @@ TypeRecord* EvaluateVariable(Symbol* s, int mode);
 // Set by EvaluateVariable when the address it left was reached through an
 // index: it points into an array's block, which script code may reallocate.
 extern bool AddressThroughIndex;
+// Method member m called, the address of its storage on the top and RunToken
+// on the "(" after its name (indexed: the object is an array element); the
+// result as EvaluateVariable leaves it in mode.
+TypeRecord* RunMethod(Symbol* m, bool indexed, int mode);
 
 // The store rule: the value of type valueType on the top slot goes into the
 // storage at target (address mode) of type targetType. The value stays on the

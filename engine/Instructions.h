@@ -17,6 +17,64 @@
 #include "engine/OperandStack.h"
 #include "frontend/Symbols.h"
 
+// The forms the dispatch loop runs in place of a general instruction where its
+// operands have the common shape, chosen once a body is translated
+// (SpecialiseBody). S is a scalar local of the running frame (no hop, not a
+// reference), L a literal. A run form keeps its general instruction's fields
+// and the stack use, checks and messages of it; --dump-code shows the general
+// instruction. A fused form runs the instructions after it too and skips them.
+#define TOLVANE_RUN_FORMS(X)                                                                                \
+    X(PUSH_LOCAL, "push.local")         /* push S x */                                                      \
+    X(PUSH_LITERAL, "push.literal")     /* push L x (all eight bytes prepared) */                           \
+    X(PUSH_ELEMENT_S, "push.element.s") /* push.element of a local array, index S */                        \
+    X(PUSH_ELEMENT_L, "push.element.l") /* push.element of a local array, index L */                        \
+    X(PUSH_ELEMENT2, "push.element2")   /* push.cell x, push y, index.value, index z, load b: 5 in one */   \
+    TOLVANE_RUN_ARITHMETIC(X, PUSH, "push")   /* push x op y, x S, y S or L */                              \
+    TOLVANE_RUN_ARITHMETIC(X, STORE, "store") /* z := x op y (store.binary), x S, y S or L */               \
+    TOLVANE_RUN_BRANCH(X, I, "i")             /* push.binary x rel y and jump.false -> c in one, ints */    \
+    TOLVANE_RUN_BRANCH(X, F, "f")             /* the same for floats */                                     \
+    X(STORE_ARITH_ADD_F, "store.arith.add.f") /* store.arith into S x */                                    \
+    X(STORE_ARITH_SUB_F, "store.arith.sub.f")                                                               \
+    X(STORE_ARITH_MUL_F, "store.arith.mul.f")                                                               \
+    X(STORE_ARITH_ADD_I, "store.arith.add.i")                                                               \
+    X(FOR_STEP_UP, "for.step.up")           /* for.step with a literal step >= 0 and control S */           \
+    X(FOR_STEP_UP_LINE, "for.step.up.line") /* the same, and the line instruction at c */                   \
+    X(FOR_STORE_LOOP, "for.store.loop") /* the same, the body one arithmetic store: the rest of the loop */ \
+    X(RETURN_SCALAR, "return.scalar")   /* return of an int or float value of the result's type */          \
+    X(CALL_BEGIN_FAST, "call.begin.fast") /* call.begin, the static link b hops out */                      \
+    X(CALL_FAST, "call.fast")             /* call of a translated function of a scalar or no result */
+
+// x op y for the six arithmetic operations, with the S S and S L operand shapes.
+#define TOLVANE_RUN_ARITHMETIC(X, P, p) \
+    X(P##_ADD_I_SS, p ".add.i.ss")      \
+    X(P##_ADD_I_SL, p ".add.i.sl")      \
+    X(P##_SUB_I_SS, p ".sub.i.ss")      \
+    X(P##_SUB_I_SL, p ".sub.i.sl")      \
+    X(P##_MUL_I_SS, p ".mul.i.ss")      \
+    X(P##_MUL_I_SL, p ".mul.i.sl")      \
+    X(P##_ADD_F_SS, p ".add.f.ss")      \
+    X(P##_ADD_F_SL, p ".add.f.sl")      \
+    X(P##_SUB_F_SS, p ".sub.f.ss")      \
+    X(P##_SUB_F_SL, p ".sub.f.sl")      \
+    X(P##_MUL_F_SS, p ".mul.f.ss")      \
+    X(P##_MUL_F_SL, p ".mul.f.sl")      \
+    X(P##_DIV_F_SS, p ".div.f.ss")      \
+    X(P##_DIV_F_SL, p ".div.f.sl")
+// The six relations of a compare-and-branch, with the S S and S L operand shapes.
+#define TOLVANE_RUN_BRANCH(X, K, k)             \
+    X(UNLESS_LT_##K##_SS, "unless.lt." k ".ss") \
+    X(UNLESS_LT_##K##_SL, "unless.lt." k ".sl") \
+    X(UNLESS_LE_##K##_SS, "unless.le." k ".ss") \
+    X(UNLESS_LE_##K##_SL, "unless.le." k ".sl") \
+    X(UNLESS_GT_##K##_SS, "unless.gt." k ".ss") \
+    X(UNLESS_GT_##K##_SL, "unless.gt." k ".sl") \
+    X(UNLESS_GE_##K##_SS, "unless.ge." k ".ss") \
+    X(UNLESS_GE_##K##_SL, "unless.ge." k ".sl") \
+    X(UNLESS_EQ_##K##_SS, "unless.eq." k ".ss") \
+    X(UNLESS_EQ_##K##_SL, "unless.eq." k ".sl") \
+    X(UNLESS_NE_##K##_SS, "unless.ne." k ".ss") \
+    X(UNLESS_NE_##K##_SL, "unless.ne." k ".sl")
+
 // Every instruction: X(name, disassembly name), in opcode order.
 #define TOLVANE_INSTRUCTIONS(X)                                                                              \
     X(LINE, "line")                 /* CurrentLine := a; stop requests are taken */                          \
@@ -97,7 +155,16 @@
     X(RETURN_PREPARE, "return.prepare") /* the result slot gets an empty value of array or structure type u */ \
     X(RETURN_VALUE, "return.value")  /* the top (type t, null: dynamic) stored into the result of type u; the body ends */ \
     X(EXPORT_FIELD, "export.field")  /* field offset a of structure variable x := variable f (field type u) */ \
-    X(END, "end")    /* the body ends */
+    X(UNIMPLEMENTED, "unimplemented") /* reports code that cannot run (a body that was never given) */    \
+    X(UNBRACKETED_NEW, "new.unbracketed") /* reports a new written with parentheses */                   \
+    X(CALL_BUILTIN, "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */ \
+    X(CALL_METHOD,                                                                                           \
+      "call.method") /* method f of the object whose address (+ b) is on the top, code reader on code */      \
+    X(ARGUMENT_END, "argument.end") /* the end of the argument range b .. here of the call (type t) */        \
+    X(HOLD_ARGUMENT, "hold.argument") /* the top (type t) popped as a float into argument register a */      \
+    X(SPECIAL, "special") /* the top replaced by special function a of registers and it, b arguments */      \
+    X(END, "end")    /* the body ends */                                                                     \
+    TOLVANE_RUN_FORMS(X)
 
 enum Opcode : int32_t {
 #define TOLVANE_OPCODE(op, name) OP_##op,
@@ -157,14 +224,29 @@ struct CompiledBody {
     std::vector<Instruction> code;
     int loops = 0;  // the for loops' registers needed
     FrameLayout frame;
+    // By token-code position: the argument.end instruction of the translated
+    // argument expression that starts there, or -1 (empty when the body has none).
+    std::vector<int32_t> argumentAt;
 };
 
 // The body of f translated (once per invocation), or null on the reference
 // path (TOLVANE_REFERENCE=1 in the environment).
 CompiledBody* InstructionsOf(Symbol* f);
 CompiledBody* TranslateBody(Symbol* f);
-// Runs the body in the frame ExecuteBody made; locals are allocated.
-void RunInstructions(CompiledBody* body);
+// Replaces instructions of the common operand shapes by their run forms (the
+// TOLVANE_RUN_FORMS rows), in place: the indices and jump targets stay.
+void SpecialiseBody(CompiledBody* body);
+// The general instruction a run form stands for (op itself for a general one).
+int GeneralOpcode(int op);
+// Runs the body in the frame ExecuteBody made; locals are allocated. From
+// start (an argument range), the run ends at its argument.end, with the
+// value's type in *result.
+void RunInstructions(CompiledBody* body, const Instruction* start = nullptr, TypeRecord** result = nullptr);
+// The direct entry of a call: f's translated body run in the frame just made
+// (linkage and parameters pushed, FrameBase and ScopeLevel set), as
+// ExecuteBody runs it. False, with nothing done, when f has no translated
+// body yet or its result needs ExecuteBody's fix-ups: then ExecuteBody runs it.
+bool EnterTranslated(Symbol* f);
 // Pushes the initial values of the body's locals (as AllocateSlot does for each).
 inline void AllocateLocals(const CompiledBody* body)
 {
@@ -180,6 +262,27 @@ inline void ReleaseFrame(const CompiledBody* body, Slot* frame)
     if (!body->frame.released.empty())
         for (const Symbol* s : body->frame.released) ReleaseSlotValue(s->type, frame + s->address);
 }
+// The routines of built-ins and methods read their own arguments from the
+// token code. While one that instructions called runs, the body it was called
+// from is here, and an argument expression of that call that has a translated
+// range runs as instructions: EvaluateTranslatedArgument, entered as the
+// evaluator is (RunToken on the expression's first token), runs the range,
+// leaves the reader after the expression and returns the value's type; null
+// when no range starts there.
+extern const CompiledBody* ArgumentBody;
+TypeRecord* EvaluateTranslatedArgument();
+// Reports a fault of the instruction path itself on standard error
+// ("internal error: ...") and ends the process with INTERNAL_ERROR_STATUS.
+constexpr int INTERNAL_ERROR_STATUS = 70;
+[[noreturn, gnu::cold]] void InstructionsInternalError(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+// With TOLVANE_INSTRUCTIONS_ONLY=1 in the environment (and instructions on),
+// anything that would run as token code (a body, a statement, an expression,
+// an argument a routine evaluates without a translated range) is reported as
+// an internal error instead: the check that nothing falls back.
+extern bool InstructionsOnly;
+// The report: what runs as token code, and the code it starts at.
+[[noreturn, gnu::cold]] void ReportTokenCode(const char* what, const Word* code);
 // Whether bodies run as instructions; read from the environment at the start of a run.
 void ChooseExecutionPath();
 // Forgets every translation (the program model they point into is going).

@@ -71,6 +71,7 @@ public:
         for (size_t k : bodyBreaks_) out_[k].a = static_cast<int32_t>(end);
         for (Instruction& i : out_)
             if ((i.op == OP_TOKEN_STATEMENT || i.op == OP_BREAK) && i.a < 0) i.a = static_cast<int32_t>(end);
+        indexArguments();
     }
 
 private:
@@ -98,6 +99,16 @@ private:
         return out_.back();
     }
     int here() const { return static_cast<int>(out_.size()); }
+    // The argument ranges by the position of their expressions.
+    void indexArguments()
+    {
+        for (size_t k = 0; k < out_.size(); ++k) {
+            if (out_[k].op != OP_ARGUMENT_END) continue;
+            if (body_->argumentAt.empty())
+                body_->argumentAt.assign(static_cast<size_t>(f_->kind.codeLength), -1);
+            body_->argumentAt[static_cast<size_t>(out_[k].code - code_)] = static_cast<int32_t>(k);
+        }
+    }
     Word token() const { return *at_; }
     Symbol* symbol() const { return SymbolAt(at_[1]); }
     int endOf(const Word* p) const { return endOf_[static_cast<size_t>(p - code_)]; }
@@ -291,9 +302,11 @@ private:
                 Symbol* s = symbol();
                 if (s->kind.form == Function) {
                     if (s->kind.functionId >= BUILTIN_SIN && s->kind.functionId <= BUILTIN_POW)
-                        return elementary(s);
+                        return elementaryOrBuiltin(s);
+                    if (s->kind.functionId >= BUILTIN_NEW) return builtinCall(s);
                     return call(s);
                 }
+                if (isMethodCall(s)) return methodCall(s, true);
                 TypeRecord* t = s->type;
                 Word after = at_[2];
                 if (isScalar(t) && after != TOKEN_LEFT_BRACKET && after != TOKEN_PERIOD) {
@@ -440,6 +453,7 @@ private:
             // The first index waits in a register that a nested index would overwrite.
             for (size_t k = from; k < out_.size(); ++k)
                 if (out_[k].op == OP_INDEX_VALUE && out_[k].a == 0) throw Untranslated();
+            if (index.a == 1 && holdFirstIndex(from, 0, index.x)) index.a = 0;
             Instruction& i = emit(OP_INDEX_VALUE);
             i.t = t;
             i.a = 1;
@@ -489,6 +503,296 @@ private:
         return s->type;
     }
 
+    // ---- calls of built-ins and methods. Their routines read their own
+    // arguments from the token code; each argument expression of the call is
+    // translated into a range of its own (run when the routine evaluates the
+    // expression), followed by its argument.end. The call instruction goes on
+    // after the last range.
+
+    // sin .. pow as one instruction where elementary() covers the form, else as a call.
+    TypeRecord* elementaryOrBuiltin(Symbol* s)
+    {
+        const Word* start = at_;
+        size_t mark = out_.size();
+        try {
+            return elementary(s);
+        } catch (const Untranslated&) {
+            out_.resize(mark);
+            at_ = start;
+            return builtinCall(s);
+        }
+    }
+
+    // The arguments that open at open (a "(", or new's "[" before its type's
+    // word), up to the matching closing token: the starts of the argument
+    // expressions (recorded extents outside any other) in starts; returns the
+    // position after the closing token. Names and punctuation in between are
+    // the routine's to read.
+    // A name that stands where an argument starts (after the "(" or a ",")
+    // goes into names: the routine may read it as a name or evaluate it.
+    struct CallArguments {
+        std::vector<const Word*> expressions, names;
+    };
+    const Word* argumentsOf(const Word* open, Word close, CallArguments* arguments) const
+    {
+        std::vector<const Word*>* starts = &arguments->expressions;
+        const Word* limit = code_ + f_->kind.codeLength;
+        Word opening = *open;
+        int depth = 1;
+        const Word* p = open + (opening == TOKEN_LEFT_BRACKET ? 2 : 1);
+        bool argumentStart = true;
+        while (p < limit) {
+            if (int end = endOf(p); end >= 0) {
+                starts->push_back(p);
+                p = code_ + end;
+                argumentStart = false;
+                continue;
+            }
+            Word t = *p;
+            // (A name the compiler did not find is the word 0.)
+            if (argumentStart && depth == 1 && t == TOKEN_IDENTIFIER && SymbolAt(p[1]))
+                arguments->names.push_back(p);
+            argumentStart = depth == 1 && t == TOKEN_COMMA;
+            if (t == TOKEN_IDENTIFIER && p + 5 < limit && SymbolAt(p[1]) &&
+                SymbolAt(p[1])->kind.functionId == BUILTIN_NEW && SymbolAt(p[1])->kind.form == Function) {
+                // new named as a variable argument: its type's token has no
+                // word after it, its bracket the type's word.
+                p += 3;
+                if (*p == TOKEN_ARRAY) ++p;
+                if (*p == opening) ++depth;
+                p += 2;
+                continue;
+            }
+            if (t == opening) ++depth;
+            if (t == close && --depth == 0) return p + 1;
+            if (t == TOKEN_IDENTIFIER || t == TOKEN_NUMBER || t == TOKEN_CHARS)
+                p += 2;  // the symbol word
+            else if (t < 0 || t >= STATEMENT_MARKER)
+                throw Untranslated();
+            else
+                ++p;
+        }
+        throw Untranslated();
+    }
+
+    // An argument expression's range: its instructions and argument.end. An
+    // expression that would be one token expression gets none: the routine's
+    // own evaluation is the same.
+    void argumentRange(const Word* start)
+    {
+        size_t from = out_.size();
+        at_ = start;
+        TypeRecord* t = expression();
+        int end = endOf(start);
+        if (at_ != code_ + end) throw Untranslated();
+        if (out_.size() == from + 1 && out_[from].op == OP_TOKEN_EXPRESSION) {
+            out_.resize(from);
+            return;
+        }
+        Instruction& e = emit(OP_ARGUMENT_END);
+        e.code = start;
+        e.t = t;
+        e.b = static_cast<int32_t>(from);
+        e.c = end;
+    }
+
+    // A name argument ("a", "a[i]", "s.m") evaluated by the routine as an
+    // expression: its range ends where the translation stops, on the "," or
+    // ")" after it. None where the name has no translated form.
+    void nameRange(const Word* start)
+    {
+        size_t from = out_.size();
+        at_ = start;
+        try {
+            TypeRecord* t = relation();
+            if (token() != TOKEN_COMMA && token() != TOKEN_RIGHT_PAREN) throw Untranslated();
+            if (isDynamic(t)) {
+                emit(OP_DYNAMIC_TYPE).a = registerOf(t);
+                t = nullptr;
+            }
+            Instruction& e = emit(OP_ARGUMENT_END);
+            e.code = start;
+            e.t = t;
+            e.b = static_cast<int32_t>(from);
+            e.c = static_cast<int32_t>(at_ - code_);
+        } catch (const Untranslated&) {
+            out_.resize(from);
+        }
+    }
+
+    void argumentRanges(size_t call, const CallArguments& arguments)
+    {
+        for (const Word* start : arguments.expressions) argumentRange(start);
+        for (const Word* start : arguments.names) nameRange(start);
+        out_[call].c = here();
+    }
+
+    // A call of built-in s, at[0] its name.
+    TypeRecord* builtinCall(Symbol* s)
+    {
+        int number = s->kind.functionId;
+        const Word* open = at_ + 2;
+        const Word* arguments = open;
+        if (number == BUILTIN_NEW) {
+            // new type ["array"] "[" type's word, dimensions "]"
+            arguments = open + 1;
+            if (*arguments == TOKEN_ARRAY) ++arguments;
+            if (*arguments != TOKEN_LEFT_BRACKET) return unbracketedNew();
+        } else if (*open != TOKEN_LEFT_PAREN) {
+            throw Untranslated();
+        }
+        CallArguments starts;
+        const Word* end =
+            argumentsOf(arguments, number == BUILTIN_NEW ? TOKEN_RIGHT_BRACKET : TOKEN_RIGHT_PAREN, &starts);
+        if (TypeRecord* t = specialCall(s, open, end, starts.expressions)) {
+            at_ = end;
+            return t;
+        }
+        size_t call = out_.size();
+        Instruction& i = emit(OP_CALL_BUILTIN);
+        i.f = s;
+        i.code = open;
+        // A number result is known before the run (random's is an array when counted).
+        bool numberResult = (s->type == TypeFloat || s->type == TypeInt) &&
+                            (number != BUILTIN_RANDOM || open[1] == TOKEN_RIGHT_PAREN);
+        i.u = numberResult ? s->type : nullptr;
+        TypeRecord* result = i.u;
+        argumentRanges(call, starts);
+        at_ = end;
+        return result;
+    }
+
+    // new written with parentheses compiles, and its run ends at the "(" with
+    // the report; what the expression holds after it never runs.
+    TypeRecord* unbracketedNew()
+    {
+        int end = endOf(at_);
+        if (end < 0) throw Untranslated();
+        emit(OP_UNBRACKETED_NEW);
+        at_ = code_ + end;
+        return nullptr;
+    }
+
+    // binomial_coeff .. qnormal of int or float arguments, "(" or "," before
+    // each: all but the last argument popped into registers, one instruction
+    // computing from them and the top. Null when the call has another form.
+    TypeRecord* specialCall(Symbol* s, const Word* open, const Word* end,
+                            const std::vector<const Word*>& starts)
+    {
+        int number = s->kind.functionId;
+        if (number < BUILTIN_BINOMIAL_COEFF || number > BUILTIN_QNORMAL || starts.empty()) return nullptr;
+        const Word* p = open;
+        for (const Word* start : starts) {
+            if (start != p + 1 || (p != open && *p != TOKEN_COMMA)) return nullptr;
+            p = code_ + endOf(start);
+        }
+        if (*p != TOKEN_RIGHT_PAREN || p + 1 != end) return nullptr;
+        size_t mark = out_.size();
+        int n = static_cast<int>(starts.size());
+        for (int k = 0; k < n; ++k) {
+            size_t from = out_.size();
+            at_ = starts[k];
+            TypeRecord* t = expression();
+            // The registers hold the earlier arguments: a later one may not use them.
+            bool clash = false;
+            for (size_t j = from; j < out_.size(); ++j) clash |= k > 0 && out_[j].op == OP_HOLD_ARGUMENT;
+            if (!isScalar(t) || clash || at_ != code_ + endOf(starts[k])) {
+                out_.resize(mark);
+                return nullptr;
+            }
+            if (k < n - 1) {
+                Instruction& h = emit(k < 3 ? OP_HOLD_ARGUMENT : OP_POP_VALUE);
+                h.a = k;
+                h.t = t;
+            } else if (t != TypeFloat) {
+                emit(OP_TO_FLOAT).a = 0;
+            }
+        }
+        Instruction& i = emit(OP_SPECIAL);
+        i.a = number;
+        i.b = n;
+        i.f = s;
+        return TypeFloat;
+    }
+
+    // The method member selected by "s [indices] {.member} .method (" with
+    // at[0] s's identifier, or null: whether the object is an array element,
+    // the members' addresses (the method's included) summed, and its "(".
+    Symbol* selectedMethod(Symbol* s, bool* indexed, int* offset, const Word** open) const
+    {
+        const Word* limit = code_ + f_->kind.codeLength;
+        const Word* p = at_ + 2;
+        const TypeRecord* t = s->type;
+        *indexed = false;
+        *offset = 0;
+        if (s->kind.form != Variable && s->kind.form != ValueParameter && s->kind.form != ReferenceParameter)
+            return nullptr;
+        if (t->form == FormArray && t->element && *p == TOKEN_LEFT_BRACKET) {
+            ++p;
+            for (;;) {
+                if (p >= limit || endOf(p) < 0) return nullptr;
+                p = code_ + endOf(p);
+                if (*p == TOKEN_RIGHT_BRACKET) break;
+                if (*p != TOKEN_COMMA) return nullptr;
+                ++p;
+            }
+            ++p;
+            t = t->element;
+            *indexed = true;
+        }
+        while (t->form == FormStruct && p + 3 < limit && p[0] == TOKEN_PERIOD && p[1] == TOKEN_IDENTIFIER) {
+            Symbol* m = SymbolAt(p[2]);
+            if (!m) return nullptr;
+            p += 3;
+            *offset += m->address;
+            if (m->type->form == FormMethod) {
+                if (*p != TOKEN_LEFT_PAREN || !m->type->runHook) return nullptr;
+                *open = p;
+                return m;
+            }
+            t = m->type;
+        }
+        return nullptr;
+    }
+
+    bool isMethodCall(Symbol* s) const
+    {
+        bool indexed;
+        int offset;
+        const Word* open;
+        return selectedMethod(s, &indexed, &offset, &open) != nullptr;
+    }
+
+    // A method call, at[0] the object's variable: the member's address pushed
+    // as the evaluator leaves it, the call; in value mode its result loaded.
+    TypeRecord* methodCall(Symbol* s, bool value)
+    {
+        bool indexed;
+        int offset;
+        const Word* open;
+        Symbol* m = selectedMethod(s, &indexed, &offset, &open);
+        if (!m) throw Untranslated();
+        if (indexed)
+            indexedAddress(s);
+        else
+            emit(OP_PUSH_CELL).x = variable(s);
+        CallArguments starts;
+        const Word* end = argumentsOf(open, TOKEN_RIGHT_PAREN, &starts);
+        size_t call = out_.size();
+        Instruction& i = emit(OP_CALL_METHOD);
+        i.f = m;
+        i.b = offset;
+        i.a = (indexed ? 1 : 0) | (value ? 2 : 0);
+        i.code = open;
+        // A plain method's number result is its declared one; a compile hook may give another.
+        TypeRecord* r = m->type->result;
+        i.u = value && !m->type->compileHook && (r == TypeFloat || r == TypeInt) ? r : nullptr;
+        TypeRecord* result = i.u;
+        argumentRanges(call, starts);
+        at_ = end;
+        return result;
+    }
+
     void bind(TypeRecord* parameter, TypeRecord* argument)
     {
         bool scalarParameter = parameter == TypeInt || parameter == TypeFloat || parameter == TypeBoolean;
@@ -512,21 +816,34 @@ private:
     // record for that register, an array type without elements to read.
     static TypeRecord* registerType(int k)
     {
-        static TypeRecord stand[MAX_TYPE_REGISTERS];
-        TypeRecord* t = &stand[k];
-        t->form = FormArray;
-        t->element = t;  // not a string
-        return t;
+        static TypeRecord* const stand = [] {
+            static TypeRecord records[MAX_TYPE_REGISTERS];
+            for (TypeRecord& t : records) {
+                t.form = FormArray;
+                t.element = &t;  // not a string
+            }
+            return records;
+        }();
+        return stand + k;
     }
     static bool isDynamic(const TypeRecord* t)
     {
         return t && t >= registerType(0) && t <= registerType(MAX_TYPE_REGISTERS - 1);
     }
     static int registerOf(const TypeRecord* t) { return static_cast<int>(t - registerType(0)); }
-    static bool isArray(const TypeRecord* t) { return t->form == FormArray; }
+    // A value whose type is known only when it runs (a call's result) has no
+    // instruction form of its own as an operand: the expression stays token code.
+    static const TypeRecord* known(const TypeRecord* t)
+    {
+        if (!t) throw Untranslated();
+        return t;
+    }
+    static bool isArray(const TypeRecord* t) { return known(t)->form == FormArray; }
     // The operand types of a generic instruction: static, or the type registers b and c.
     static void operandTypes(Instruction* i, TypeRecord* left, TypeRecord* right)
     {
+        known(left);
+        known(right);
         i->t = isDynamic(left) ? nullptr : left;
         i->b = isDynamic(left) ? registerOf(left) : 0;
         i->u = isDynamic(right) ? nullptr : right;
@@ -552,7 +869,7 @@ private:
     }
     static bool scalarLike(const TypeRecord* t)
     {
-        return !isDynamic(t) && (t->form == FormBasic || t->form == FormVoid);
+        return !isDynamic(known(t)) && (t->form == FormBasic || t->form == FormVoid);
     }
 
     TypeRecord* compareAny(Word op, TypeRecord* left, TypeRecord* right)
@@ -694,20 +1011,16 @@ private:
         if (simple(at_, &first) && !continues(at_[2])) {
             // Read without a push, where the token path reads it.
             at_ += 2;
-            if (token() == TOKEN_COMMA) {
-                Instruction& hold = emit(OP_INDEX_HOLD);
-                hold.a = index.c;
-                hold.x = first;
-            } else {
-                index.a |= 1;
-                index.x = first;
-            }
+            index.a |= 1;
+            index.x = first;
         } else {
             indexValue(index.c);
         }
         if (token() == TOKEN_COMMA) {
             ++at_;
+            size_t from = out_.size();
             indexValue(index.c + 1);
+            if (index.a & 1 && holdFirstIndex(from, index.c, index.x)) index.a &= ~1;
             index.a |= 2;
             while (token() == TOKEN_COMMA) {  // more indices are evaluated, then reported
                 ++at_;
@@ -722,6 +1035,38 @@ private:
         if (!t->element) return TypeChar;  // a string's character
         return t->element;
     }
+    // A simple first index is read where the token path reads it, before the
+    // second index: when the second's instructions (from on) might change it
+    // (a call, token code), it is held in register r ahead of them.
+    bool holdFirstIndex(size_t from, int r, const Operand& first)
+    {
+        bool pure = true;
+        for (size_t k = from; k < out_.size() && pure; ++k)
+            pure = sideEffectFree(out_[k].op);
+        if (pure) return false;
+        Instruction hold;
+        hold.op = OP_INDEX_HOLD;
+        hold.a = r;
+        hold.x = first;
+        out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(from), hold);
+        return true;
+    }
+    static bool sideEffectFree(int op)
+    {
+        switch (op) {
+            case OP_PUSH: case OP_PUSH_BINARY: case OP_PUSH_ELEMENT: case OP_PUSH_CELL: case OP_PUSH_ADDRESS:
+            case OP_INDEX_VALUE: case OP_INDEX: case OP_LOAD: case OP_TO_FLOAT: case OP_TRUNCATE:
+            case OP_ADD_I: case OP_SUB_I: case OP_MUL_I: case OP_ADD_F: case OP_SUB_F: case OP_MUL_F:
+            case OP_DIV_F: case OP_COMPARE_I: case OP_COMPARE_F: case OP_AND: case OP_OR: case OP_NEGATE_I:
+            case OP_NEGATE_F: case OP_NOT_I: case OP_NOT_F: case OP_HOLD_FLOAT: case OP_ELEMENTARY:
+            case OP_PUSH_MEMBER: case OP_PUSH_CHARS: case OP_MEMBER: case OP_INDEX_HOLD: case OP_INDEX_ANY:
+            case OP_LOAD_VALUE: case OP_CHAR_TO_FLOAT:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     void indexValue(int target)
     {
         TypeRecord* v = expression();
@@ -868,7 +1213,9 @@ private:
                 exportStatement();
                 break;
             default:
-                if (!InTokenSet(DeclarationStart, token())) throw Untranslated();
+                // A token that begins no statement (a function declared
+                // without a body runs into one) is reported when reached.
+                if (!InTokenSet(DeclarationStart, token())) emit(OP_UNIMPLEMENTED);
                 ++at_;  // a local declaration: its slot is made on entry
                 break;
         }
@@ -882,8 +1229,14 @@ private:
             return;
         }
         if (s->kind.form == Function) {
-            TypeRecord* result = call(s);
+            TypeRecord* result = s->kind.functionId >= BUILTIN_NEW ? builtinCall(s) : call(s);
             emit(OP_POP_VALUE).t = result;
+            return;
+        }
+        if (isMethodCall(s)) {
+            methodCall(s, false);
+            if (token() == TOKEN_ASSIGN) throw Untranslated();
+            emit(OP_POP_VALUE).t = nullptr;  // the type the hook returned
             return;
         }
         TypeRecord* t = s->type;
@@ -1197,6 +1550,7 @@ CompiledBody* TranslateBody(Symbol* f)
     } catch (const Untranslated&) {
         // The body has a construct without a recorded extent: it runs as token code.
         body->code.clear();
+        body->argumentAt.clear();
     }
     return body;
 }
