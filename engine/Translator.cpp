@@ -114,9 +114,12 @@ private:
     int endOf(const Word* p) const { return endOf_[static_cast<size_t>(p - code_)]; }
     // A link word at p designates p + d - 1.
     static const Word* target(const Word* link) { return link + *link - 1; }
-    static const Word* skipSemicolons(const Word* p)
+    // Stops at the end of the body's code: a statement's recorded extent may
+    // reach it (a declaration the token path reads past), and nothing lies beyond.
+    const Word* skipSemicolons(const Word* p) const
     {
-        while (*p == TOKEN_SEMICOLON) ++p;
+        const Word* limit = code_ + f_->kind.codeLength;
+        while (p < limit && *p == TOKEN_SEMICOLON) ++p;
         return p;
     }
 
