@@ -902,6 +902,12 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             push(sp)->d = r;
             NEXT();
         }
+        L_OP_KEEP_TYPE:
+            types[in->a] = dynamic;
+            NEXT();
+        L_OP_RUNTIME_ERROR:
+            SYNC();
+            RuntimeError(static_cast<RuntimeErrorCode>(in->a));
         L_OP_END:
             SYNC();
             return;

@@ -303,7 +303,11 @@ private:
                 if (s->kind.form == Function) {
                     if (s->kind.functionId >= BUILTIN_SIN && s->kind.functionId <= BUILTIN_POW)
                         return elementaryOrBuiltin(s);
-                    if (s->kind.functionId >= BUILTIN_NEW) return builtinCall(s);
+                    if (s->kind.functionId >= BUILTIN_NEW) {
+                        bool array = s->type->form == FormArray || s->kind.functionId == BUILTIN_RANDOM;
+                        TypeRecord* t = builtinCall(s);
+                        return t || !array ? t : keptType();
+                    }
                     return call(s);
                 }
                 if (isMethodCall(s)) return methodCall(s, true);
@@ -469,7 +473,14 @@ private:
     {
         if (s->kind.functionId >= BUILTIN_NEW || !s->kind.code) throw Untranslated();
         at_ += 2;
-        if (token() != TOKEN_LEFT_PAREN) throw Untranslated();
+        if (token() != TOKEN_LEFT_PAREN) {
+            // A function without parameters named alone is called.
+            if (s->kind.params.first) throw Untranslated();
+            emit(OP_CALL_BEGIN).f = s;
+            Instruction& i = emit(OP_CALL);
+            i.f = s;
+            return s->type;
+        }
         emit(OP_CALL_BEGIN).f = s;
         Symbol* p = s->kind.params.first;
         if (!p) ++at_;
@@ -532,13 +543,13 @@ private:
     struct CallArguments {
         std::vector<const Word*> expressions, names;
     };
-    const Word* argumentsOf(const Word* open, Word close, CallArguments* arguments) const
+    const Word* argumentsOf(const Word* open, Word close, CallArguments* arguments, bool typeWord = false) const
     {
         std::vector<const Word*>* starts = &arguments->expressions;
         const Word* limit = code_ + f_->kind.codeLength;
         Word opening = *open;
         int depth = 1;
-        const Word* p = open + (opening == TOKEN_LEFT_BRACKET ? 2 : 1);
+        const Word* p = open + (typeWord ? 2 : 1);
         bool argumentStart = true;
         while (p < limit) {
             if (int end = endOf(p); end >= 0) {
@@ -626,6 +637,16 @@ private:
         out_[call].c = here();
     }
 
+    // The result of the call just made, an array whose element type only the
+    // run knows, kept in a type register so that whole-array operations take it.
+    TypeRecord* keptType()
+    {
+        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
+        int k = typeRegisters_++;
+        emit(OP_KEEP_TYPE).a = k;
+        return registerType(k);
+    }
+
     // A call of built-in s, at[0] its name.
     TypeRecord* builtinCall(Symbol* s)
     {
@@ -633,16 +654,17 @@ private:
         const Word* open = at_ + 2;
         const Word* arguments = open;
         if (number == BUILTIN_NEW) {
-            // new type ["array"] "[" type's word, dimensions "]"
+            // new type ["array"] "[" type's word, dimensions "]" (in "(" ")", which
+            // the routine reports)
             arguments = open + 1;
             if (*arguments == TOKEN_ARRAY) ++arguments;
-            if (*arguments != TOKEN_LEFT_BRACKET) throw Untranslated();
+            if (*arguments != TOKEN_LEFT_BRACKET && *arguments != TOKEN_LEFT_PAREN) throw Untranslated();
         } else if (*open != TOKEN_LEFT_PAREN) {
             throw Untranslated();
         }
         CallArguments starts;
-        const Word* end =
-            argumentsOf(arguments, number == BUILTIN_NEW ? TOKEN_RIGHT_BRACKET : TOKEN_RIGHT_PAREN, &starts);
+        Word close = *arguments == TOKEN_LEFT_BRACKET ? TOKEN_RIGHT_BRACKET : TOKEN_RIGHT_PAREN;
+        const Word* end = argumentsOf(arguments, close, &starts, number == BUILTIN_NEW);
         if (TypeRecord* t = specialCall(s, open, end, starts.expressions)) {
             at_ = end;
             return t;
@@ -774,10 +796,12 @@ private:
         i.code = open;
         // A plain method's number result is its declared one; a compile hook may give another.
         TypeRecord* r = m->type->result;
-        i.u = value && !m->type->compileHook && (r == TypeFloat || r == TypeInt) ? r : nullptr;
+        bool plain = value && !m->type->compileHook;
+        i.u = plain && (r == TypeFloat || r == TypeInt) ? r : nullptr;
         TypeRecord* result = i.u;
         argumentRanges(call, starts);
         at_ = end;
+        if (plain && r && r->form == FormArray) return keptType();
         return result;
     }
 
@@ -1169,7 +1193,12 @@ private:
                 exportStatement();
                 break;
             default:
-                if (!InTokenSet(DeclarationStart, token())) throw Untranslated();
+                if (!InTokenSet(DeclarationStart, token())) {
+                    // No statement starts so (the body of a function declared without one).
+                    emit(OP_RUNTIME_ERROR).a = UNIMPLEMENTED_RUNTIME_FEATURE;
+                    ++at_;
+                    break;
+                }
                 ++at_;  // a local declaration: its slot is made on entry
                 break;
         }
