@@ -204,8 +204,6 @@ std::string describe(const Instruction& in, const Word* code)
             return s + "r" + std::to_string(in.a) + " (" + typeName(in.t) + ")";
         case OP_KEEP_TYPE:
             return s + "r" + std::to_string(in.a);
-        case OP_RUNTIME_ERROR:
-            return s + std::to_string(in.a);
         case OP_SPECIAL:
             return s + in.f->name + " (" + std::to_string(in.b) + " arguments)";
         default:

@@ -410,6 +410,7 @@ static void runTokenBody(Symbol* f)
 
 void ExecuteBody(Symbol* f)
 {
+    if (EnterTranslated(f)) return;
     Slot* frame = FrameBase;
     bool isFunction = f->kind.form == Function;
     CompiledBody* instructions = nullptr;

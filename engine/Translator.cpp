@@ -457,6 +457,7 @@ private:
             // The first index waits in a register that a nested index would overwrite.
             for (size_t k = from; k < out_.size(); ++k)
                 if (out_[k].op == OP_INDEX_VALUE && out_[k].a == 0) throw Untranslated();
+            if (index.a == 1 && holdFirstIndex(from, 0, index.x)) index.a = 0;
             Instruction& i = emit(OP_INDEX_VALUE);
             i.t = t;
             i.a = 1;
@@ -543,13 +544,13 @@ private:
     struct CallArguments {
         std::vector<const Word*> expressions, names;
     };
-    const Word* argumentsOf(const Word* open, Word close, CallArguments* arguments, bool typeWord = false) const
+    const Word* argumentsOf(const Word* open, Word close, CallArguments* arguments) const
     {
         std::vector<const Word*>* starts = &arguments->expressions;
         const Word* limit = code_ + f_->kind.codeLength;
         Word opening = *open;
         int depth = 1;
-        const Word* p = open + (typeWord ? 2 : 1);
+        const Word* p = open + (opening == TOKEN_LEFT_BRACKET ? 2 : 1);
         bool argumentStart = true;
         while (p < limit) {
             if (int end = endOf(p); end >= 0) {
@@ -654,17 +655,16 @@ private:
         const Word* open = at_ + 2;
         const Word* arguments = open;
         if (number == BUILTIN_NEW) {
-            // new type ["array"] "[" type's word, dimensions "]" (in "(" ")", which
-            // the routine reports)
+            // new type ["array"] "[" type's word, dimensions "]"
             arguments = open + 1;
             if (*arguments == TOKEN_ARRAY) ++arguments;
-            if (*arguments != TOKEN_LEFT_BRACKET && *arguments != TOKEN_LEFT_PAREN) throw Untranslated();
+            if (*arguments != TOKEN_LEFT_BRACKET) return unbracketedNew();
         } else if (*open != TOKEN_LEFT_PAREN) {
             throw Untranslated();
         }
         CallArguments starts;
-        Word close = *arguments == TOKEN_LEFT_BRACKET ? TOKEN_RIGHT_BRACKET : TOKEN_RIGHT_PAREN;
-        const Word* end = argumentsOf(arguments, close, &starts, number == BUILTIN_NEW);
+        const Word* end =
+            argumentsOf(arguments, number == BUILTIN_NEW ? TOKEN_RIGHT_BRACKET : TOKEN_RIGHT_PAREN, &starts);
         if (TypeRecord* t = specialCall(s, open, end, starts.expressions)) {
             at_ = end;
             return t;
@@ -681,6 +681,17 @@ private:
         argumentRanges(call, starts);
         at_ = end;
         return result;
+    }
+
+    // new written with parentheses compiles, and its run ends at the "(" with
+    // the report; what the expression holds after it never runs.
+    TypeRecord* unbracketedNew()
+    {
+        int end = endOf(at_);
+        if (end < 0) throw Untranslated();
+        emit(OP_UNBRACKETED_NEW);
+        at_ = code_ + end;
+        return nullptr;
     }
 
     // binomial_coeff .. qnormal of int or float arguments, "(" or "," before
@@ -828,11 +839,15 @@ private:
     // record for that register, an array type without elements to read.
     static TypeRecord* registerType(int k)
     {
-        static TypeRecord stand[MAX_TYPE_REGISTERS];
-        TypeRecord* t = &stand[k];
-        t->form = FormArray;
-        t->element = t;  // not a string
-        return t;
+        static TypeRecord* const stand = [] {
+            static TypeRecord records[MAX_TYPE_REGISTERS];
+            for (TypeRecord& t : records) {
+                t.form = FormArray;
+                t.element = &t;  // not a string
+            }
+            return records;
+        }();
+        return stand + k;
     }
     static bool isDynamic(const TypeRecord* t)
     {
@@ -1019,20 +1034,16 @@ private:
         if (simple(at_, &first) && !continues(at_[2])) {
             // Read without a push, where the token path reads it.
             at_ += 2;
-            if (token() == TOKEN_COMMA) {
-                Instruction& hold = emit(OP_INDEX_HOLD);
-                hold.a = index.c;
-                hold.x = first;
-            } else {
-                index.a |= 1;
-                index.x = first;
-            }
+            index.a |= 1;
+            index.x = first;
         } else {
             indexValue(index.c);
         }
         if (token() == TOKEN_COMMA) {
             ++at_;
+            size_t from = out_.size();
             indexValue(index.c + 1);
+            if (index.a & 1 && holdFirstIndex(from, index.c, index.x)) index.a &= ~1;
             index.a |= 2;
             while (token() == TOKEN_COMMA) {  // more indices are evaluated, then reported
                 ++at_;
@@ -1047,6 +1058,52 @@ private:
         if (!t->element) return TypeChar;  // a string's character
         return t->element;
     }
+    // A simple first index is read where the token path reads it, before the
+    // second index: when the second's instructions (from on) might change it
+    // (a call, token code), it is held in register r ahead of them.
+    bool holdFirstIndex(size_t from, int r, const Operand& first)
+    {
+        bool pure = true;
+        for (size_t k = from; k < out_.size() && pure; ++k)
+            pure = sideEffectFree(out_[k].op);
+        if (pure) return false;
+        Instruction hold;
+        hold.op = OP_INDEX_HOLD;
+        hold.a = r;
+        hold.x = first;
+        insertInstruction(from, hold);
+        return true;
+    }
+    // Puts in at index at, and moves what the instructions after it refer to
+    // beyond at along: where a call goes on, an argument range's start.
+    void insertInstruction(size_t at, const Instruction& in)
+    {
+        out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(at), in);
+        auto shift = [at](int32_t* k) {
+            if (*k >= 0 && static_cast<size_t>(*k) > at) ++*k;
+        };
+        for (size_t k = at + 1; k < out_.size(); ++k) {
+            Instruction& i = out_[k];
+            if (i.op == OP_CALL_BUILTIN || i.op == OP_CALL_METHOD) shift(&i.c);
+            if (i.op == OP_ARGUMENT_END && static_cast<size_t>(i.b) >= at) ++i.b;
+        }
+    }
+    static bool sideEffectFree(int op)
+    {
+        switch (op) {
+            case OP_PUSH: case OP_PUSH_BINARY: case OP_PUSH_ELEMENT: case OP_PUSH_CELL: case OP_PUSH_ADDRESS:
+            case OP_INDEX_VALUE: case OP_INDEX: case OP_LOAD: case OP_TO_FLOAT: case OP_TRUNCATE:
+            case OP_ADD_I: case OP_SUB_I: case OP_MUL_I: case OP_ADD_F: case OP_SUB_F: case OP_MUL_F:
+            case OP_DIV_F: case OP_COMPARE_I: case OP_COMPARE_F: case OP_AND: case OP_OR: case OP_NEGATE_I:
+            case OP_NEGATE_F: case OP_NOT_I: case OP_NOT_F: case OP_HOLD_FLOAT: case OP_ELEMENTARY:
+            case OP_PUSH_MEMBER: case OP_PUSH_CHARS: case OP_MEMBER: case OP_INDEX_HOLD: case OP_INDEX_ANY:
+            case OP_LOAD_VALUE: case OP_CHAR_TO_FLOAT:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     void indexValue(int target)
     {
         TypeRecord* v = expression();
@@ -1193,12 +1250,9 @@ private:
                 exportStatement();
                 break;
             default:
-                if (!InTokenSet(DeclarationStart, token())) {
-                    // No statement starts so (the body of a function declared without one).
-                    emit(OP_RUNTIME_ERROR).a = UNIMPLEMENTED_RUNTIME_FEATURE;
-                    ++at_;
-                    break;
-                }
+                // A token that begins no statement (a function declared
+                // without a body runs into one) is reported when reached.
+                if (!InTokenSet(DeclarationStart, token())) emit(OP_UNIMPLEMENTED);
                 ++at_;  // a local declaration: its slot is made on entry
                 break;
         }
