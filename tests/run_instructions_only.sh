@@ -10,16 +10,10 @@ set -u
 bin=$1
 shift
 failed=0
+source "$(dirname "$0")/case_inputs.sh"
 for script in "$@"; do
-  dir=$(cd "$(dirname "$script")" && pwd)
-  name=$(basename "$script")
-  base=${name%.tvl}
-  input=/dev/null
-  [ -f "$dir/$base.in" ] && input="$dir/$base.in"
-  args=("$name")
-  if [ -f "$dir/$base.args" ] && ! grep -q -- --dump-code "$dir/$base.args"; then
-    mapfile -t args < "$dir/$base.args"
-  fi
+  case_inputs "$script"
+  [ "${args[0]:-}" = --dump-code ] && args=("$name")
   work=$(mktemp -d)
   cp -R "$dir"/. "$work"/
   (cd "$work" && TOLVANE_INSTRUCTIONS_ONLY=1 timeout 120 "$bin" "${args[@]}" < "$input" > /dev/null 2> "$work/.stderr")
