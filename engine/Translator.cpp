@@ -587,8 +587,9 @@ private:
     }
 
     // An argument expression's range: its instructions and argument.end. An
-    // expression that would be one token expression gets none: the routine's
-    // own evaluation is the same.
+    // expression that would be one token expression gets no argument.end: the
+    // routine's own evaluation is the same (the token.expr left, never run,
+    // shows it in the dump).
     void argumentRange(const Word* start)
     {
         size_t from = out_.size();
@@ -596,10 +597,7 @@ private:
         TypeRecord* t = expression();
         int end = endOf(start);
         if (at_ != code_ + end) throw Untranslated();
-        if (out_.size() == from + 1 && out_[from].op == OP_TOKEN_EXPRESSION) {
-            out_.resize(from);
-            return;
-        }
+        if (out_.size() == from + 1 && out_[from].op == OP_TOKEN_EXPRESSION) return;
         Instruction& e = emit(OP_ARGUMENT_END);
         e.code = start;
         e.t = t;
