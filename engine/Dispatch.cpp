@@ -815,6 +815,24 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             }
             NEXT();
         }
+        L_OP_HOLD_TYPE:
+            types[in->a] = dynamic;
+            NEXT();
+        L_OP_COMBINE_ANY:
+            SYNC();
+            types[in->x.slot] = CombineTopValues(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
+            RELOAD();
+            NEXT();
+        L_OP_NEGATE_ANY:
+            SYNC();
+            types[in->x.slot] = NegateTopValue(typeIn(in->t, in->b, types));
+            RELOAD();
+            NEXT();
+        L_OP_NOT_ANY:
+            SYNC();
+            types[in->x.slot] = NotTopValue(typeIn(in->t, in->b, types));
+            RELOAD();
+            NEXT();
         L_OP_UNIMPLEMENTED:
             SYNC();
             RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);

@@ -154,6 +154,10 @@
     X(RETURN_PREPARE, "return.prepare") /* the result slot gets an empty value of array or structure type u */ \
     X(RETURN_VALUE, "return.value")  /* the top (type t, null: dynamic) stored into the result of type u; the body ends */ \
     X(EXPORT_FIELD, "export.field")  /* field offset a of structure variable x := variable f (field type u) */ \
+    X(HOLD_TYPE, "type.hold")        /* type register a := the dynamic type (a call's result that is an operand) */ \
+    X(COMBINE_ANY, "combine.any")    /* a (+ - | * / &) of the two top values as the token path does it (types as compare.any); the result's type into register x.slot */ \
+    X(NEGATE_ANY, "negate.any")      /* -x of the top (type as compare.any's left), the result's type into register x.slot */ \
+    X(NOT_ANY, "not.any")            /* !x of the top, likewise */                                           \
     X(UNIMPLEMENTED, "unimplemented") /* reports code that cannot run (a body that was never given) */    \
     X(UNBRACKETED_NEW, "new.unbracketed") /* reports a new written with parentheses */                   \
     X(CALL_BUILTIN, "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */ \
