@@ -364,7 +364,10 @@ private:
                 return t;
             }
             default:
-                throw Untranslated();
+                // No operand (a return without a value): the token path pushes
+                // an int 0 of no type and reads no token.
+                emit(OP_PUSH);
+                return TypeVoid;
         }
     }
 
