@@ -1,7 +1,6 @@
 // The disassembly of translated bodies: one line per instruction, with its
 // operands by name and frame position, for --dump-code and the layout tests.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -58,16 +57,10 @@ std::string operand(const Operand& o)
     return text;
 }
 
-// The first token of a construct run as token code, by name; with
-// TOLVANE_DUMP_LINES=1 in the environment (for tools/fallbacks.py) followed by
-// the line of a statement's marker.
+// The first token of a construct run as token code, by name.
 std::string construct(const Word* p)
 {
-    if (*p == STATEMENT_MARKER) {
-        const char* lines = getenv("TOLVANE_DUMP_LINES");
-        if (lines && *lines == '1') return construct(p + 2) + " [line " + std::to_string(p[1]) + "]";
-        p += 2;
-    }
+    if (*p == STATEMENT_MARKER) p += 2;
     if (*p < 0 || *p >= TOKEN_COUNT) return "?";
     if (*p == TOKEN_IDENTIFIER || *p == TOKEN_NUMBER || *p == TOKEN_CHARS) {
         const Symbol* s = SymbolAt(p[1]);

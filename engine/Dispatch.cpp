@@ -16,6 +16,7 @@
 #include "engine/Instructions.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
+#include "frontend/Tokens.h"
 
 namespace {
 
@@ -182,6 +183,59 @@ inline Slot* push(Slot*& sp)
     return s;
 }
 
+// The translated body of f, or null when it has none yet.
+inline CompiledBody* translatedBody(const Symbol* f)
+{
+    size_t handle = static_cast<size_t>(f->handle);
+    CompiledBody* b = handle < bodies.size() ? bodies[handle] : nullptr;
+    return b && !b->code.empty() ? b : nullptr;
+}
+
+// ExecuteBody for translated body of f, whose result needs no fix-up, in the
+// frame made at frame (FrameBase and ScopeLevel already set, the return
+// address stored): locals made, the body run, the frame released and left.
+inline void runTranslated(CompiledBody* body, const Symbol* f, Slot* frame)
+{
+    CodePosition = f->kind.code;
+    AllocateLocals(body);
+    RunInstructions(body);
+    ReleaseFrame(body, frame);
+    CodePosition = frame[FRAME_RETURN_ADDRESS].code;
+    StackTop = frame;
+    FrameBase = static_cast<Slot*>(frame[FRAME_DYNAMIC_LINK].p);
+    OwnedFlag(frame) = 0;
+}
+
+// The iterations left of a for loop with a step >= 0 whose body is one
+// arithmetic store (for.store.loop): each sets the counter, the line and
+// takes stop requests as the loop's instructions do, then stores. A function
+// of its own, so that the loop keeps its values in registers.
+template <typename Store>
+[[gnu::noinline]] void storeLoop(int64_t* l, Slot* control, int32_t line, Slot* sp, Store store)
+{
+    const int64_t limit = l[1], step = l[2];
+    int64_t i = l[0];
+    for (;;) {
+        i += step;
+        if (i > limit) break;
+        control->i = static_cast<int32_t>(i);
+        CurrentLine = line;
+        int requests = StopRequests();
+        if (requests > 0 && requests >= (InSimulation() ? 2 : 1)) [[unlikely]] {
+            StackTop = sp;
+            RuntimeErrorText(RUN_INTERRUPTED, "Run interrupted");
+        }
+        store();
+    }
+    l[0] = i;
+}
+
+// Whether a call of f needs none of ExecuteBody's fix-ups of an array or structure result.
+inline bool plainResult(const Symbol* f)
+{
+    return f->type->form == FormBasic || f->type->form == FormVoid;
+}
+
 // ---- calls of built-ins and methods from instructions
 
 [[noreturn, gnu::cold]] void resultMismatch(const Symbol* f)
@@ -225,16 +279,51 @@ __attribute__((noinline)) TypeRecord* callMethod(const CompiledBody* body, const
 
 }  // namespace
 
+bool EnterTranslated(Symbol* f)
+{
+    CompiledBody* body = translatedBody(f);
+    if (!body || !plainResult(f)) return false;
+    runTranslated(body, f, FrameBase);
+    return true;
+}
+
 const CompiledBody* ArgumentBody = nullptr;
+
+// An expression with nothing in it (an argument left out) pushes a 0 without any descent.
+static bool startsOperand(int32_t token)
+{
+    switch (token) {
+        case TOKEN_IDENTIFIER:
+        case TOKEN_NUMBER:
+        case TOKEN_CHARS:
+        case TOKEN_LEFT_PAREN:
+        case TOKEN_LEFT_BRACKET:
+        case TOKEN_NOT:
+        case TOKEN_PLUS:
+        case TOKEN_MINUS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+static int32_t argumentRangeAt(const CompiledBody* body, const Word* start)
+{
+    if (!body) return -1;
+    const Word* code = body->owner->kind.code;
+    uintptr_t at = (reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(code)) / sizeof(Word);
+    return at < body->argumentAt.size() ? body->argumentAt[at] : -1;
+}
 
 TypeRecord* EvaluateTranslatedArgument()
 {
     const CompiledBody* body = ArgumentBody;
+    int32_t k = argumentRangeAt(body, CodePosition - 1);
+    if (k < 0) {
+        if (InstructionsOnly && startsOperand(RunToken)) ReportTokenCode("an argument", CodePosition - 1);
+        return nullptr;
+    }
     const Word* code = body->owner->kind.code;
-    uintptr_t at = reinterpret_cast<uintptr_t>(CodePosition - 1) - reinterpret_cast<uintptr_t>(code);
-    if (at / sizeof(Word) >= body->argumentAt.size()) return nullptr;
-    int32_t k = body->argumentAt[at / sizeof(Word)];
-    if (k < 0) return nullptr;
     const Instruction& end = body->code[static_cast<size_t>(k)];
     TypeRecord* t = nullptr;
     RunInstructions(const_cast<CompiledBody*>(body), body->code.data() + end.b, &t);
@@ -255,10 +344,32 @@ void InstructionsInternalError(const char* format, ...)
     _Exit(INTERNAL_ERROR_STATUS);
 }
 
+bool InstructionsOnly = false;
+
+void ReportTokenCode(const char* what, const Word* code)
+{
+    const Word* p = code;
+    int line = CurrentLine;
+    if (*p == STATEMENT_MARKER) {
+        line = p[1];
+        p += 2;
+    }
+    const char* name = "?";
+    if (*p == TOKEN_IDENTIFIER || *p == TOKEN_NUMBER || *p == TOKEN_CHARS) {
+        const Symbol* s = SymbolAt(p[1]);
+        if (s && s->name) name = s->name;
+    } else if (*p >= 0 && *p < TOKEN_COUNT) {
+        name = TokenNames[*p];
+    }
+    InstructionsInternalError("%s runs as token code, line %d, at %s", what, line, name);
+}
+
 void ChooseExecutionPath()
 {
     const char* reference = getenv("TOLVANE_REFERENCE");
     instructionsOn = !(reference && *reference && *reference != '0');
+    const char* only = getenv("TOLVANE_INSTRUCTIONS_ONLY");
+    InstructionsOnly = instructionsOn && only && *only && *only != '0';
 }
 
 void ReleaseInstructions()
@@ -286,10 +397,10 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
     const Instruction* code = body->code.data();
     const Instruction* pc = start ? start : code;
     double arguments[3] = {0.0, 0.0, 0.0};  // the special functions' held arguments
-    TypeRecord* dynamic = TypeVoid;  // the type of the last token expression
-    int32_t index[INDEX_REGISTERS];  // each written before it is read
+    TypeRecord* dynamic = TypeVoid;         // the type of the last token expression
+    int32_t index[INDEX_REGISTERS];         // each written before it is read
     void* target = nullptr;
-    double held = 0.0;  // pow's first argument
+    double held = 0.0;                      // pow's first argument
     TypeRecord* types[MAX_TYPE_REGISTERS];  // the types of whole-array results
     int32_t selector = 0;                   // a case statement's
     int64_t localLoops[3 * LOCAL_LOOP_REGISTERS];
@@ -454,12 +565,16 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             sp->d = 1.0 - sp->d;
             NEXT();
         L_OP_TOKEN_EXPRESSION:
+            if (InstructionsOnly) [[unlikely]]
+                ReportTokenCode("an expression", in->code);
             SYNC();
             JumpTo(in->code);
             dynamic = EvaluateRelation();
             RELOAD();
             NEXT();
         L_OP_TOKEN_STATEMENT:
+            if (InstructionsOnly) [[unlikely]]
+                ReportTokenCode("a statement", in->code);
             SYNC();
             JumpTo(in->code);
             ExecuteStatement();
@@ -711,7 +826,8 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
                 if (extra) ReportTooManyIndices();
                 outOfRange(i, j, two, block);
             }
-            sp->p = ArrayData(block) + (static_cast<int64_t>(i - 1) * block->cols + (j - 1)) * block->elementSize;
+            sp->p =
+                ArrayData(block) + (static_cast<int64_t>(i - 1) * block->cols + (j - 1)) * block->elementSize;
             NEXT();
         }
         L_OP_LOAD_VALUE : {
@@ -742,7 +858,8 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             NEXT();
         L_OP_ARRAY_SUM:
             SYNC();
-            types[in->x.slot] = ArraySumOrDifference(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
+            types[in->x.slot] =
+                ArraySumOrDifference(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
             RELOAD();
             NEXT();
         L_OP_ARRAY_NEGATE:
@@ -770,8 +887,8 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
         L_OP_ARRAY_LITERAL : {
             int flags = in->x.slot;
             SYNC();
-            FinishArrayLiteral(in->a, in->b, flags & LITERAL_FLOAT, flags & LITERAL_INVALID, flags & LITERAL_RAGGED,
-                               flags & LITERAL_EMPTY);
+            FinishArrayLiteral(in->a, in->b, flags & LITERAL_FLOAT, flags & LITERAL_INVALID,
+                               flags & LITERAL_RAGGED, flags & LITERAL_EMPTY);
             RELOAD();
             NEXT();
         }

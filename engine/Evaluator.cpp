@@ -137,7 +137,7 @@ static __attribute__((noinline)) TypeRecord* relation();
 TypeRecord* EvaluateRelation()
 {
     // An argument that a built-in or method called from instructions reads.
-    if (ArgumentBody) [[unlikely]]
+    if (ArgumentBody || InstructionsOnly) [[unlikely]]
         if (TypeRecord* t = EvaluateTranslatedArgument()) return t;
     // The commonest expressions are one int or float variable or number (an
     // index, an argument) or two joined by one operator (n - 1, i < n, s + x):

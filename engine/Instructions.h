@@ -23,25 +23,26 @@
 // reference), L a literal. A run form keeps its general instruction's fields
 // and the stack use, checks and messages of it; --dump-code shows the general
 // instruction. A fused form runs the instructions after it too and skips them.
-#define TOLVANE_RUN_FORMS(X)                                                                              \
-    X(PUSH_LOCAL, "push.local")         /* push S x */                                                    \
-    X(PUSH_LITERAL, "push.literal")     /* push L x (all eight bytes prepared) */                         \
-    X(PUSH_ELEMENT_S, "push.element.s") /* push.element of a local array, index S */                      \
-    X(PUSH_ELEMENT_L, "push.element.l") /* push.element of a local array, index L */                      \
-    X(PUSH_ELEMENT2, "push.element2")   /* push.cell x, push y, index.value, index z, load b: 5 in one */ \
-    TOLVANE_RUN_ARITHMETIC(X, PUSH, "push")   /* push x op y, x S, y S or L */                            \
-    TOLVANE_RUN_ARITHMETIC(X, STORE, "store") /* z := x op y (store.binary), x S, y S or L */             \
-    TOLVANE_RUN_BRANCH(X, I, "i")             /* push.binary x rel y and jump.false -> c in one, ints */  \
-    TOLVANE_RUN_BRANCH(X, F, "f")             /* the same for floats */                                   \
-    X(STORE_ARITH_ADD_F, "store.arith.add.f") /* store.arith into S x */                                  \
-    X(STORE_ARITH_SUB_F, "store.arith.sub.f")                                                             \
-    X(STORE_ARITH_MUL_F, "store.arith.mul.f")                                                             \
-    X(STORE_ARITH_ADD_I, "store.arith.add.i")                                                             \
-    X(FOR_STEP_UP, "for.step.up")           /* for.step with a literal step >= 0 and control S */         \
-    X(FOR_STEP_UP_LINE, "for.step.up.line") /* the same, and the line instruction at c */                 \
-    X(RETURN_SCALAR, "return.scalar")       /* return of an int or float value of the result's type */    \
-    X(CALL_BEGIN_FAST, "call.begin.fast")   /* call.begin, the static link b hops out */                  \
-    X(CALL_FAST, "call.fast")               /* call of a translated function of a scalar or no result */
+#define TOLVANE_RUN_FORMS(X)                                                                                \
+    X(PUSH_LOCAL, "push.local")         /* push S x */                                                      \
+    X(PUSH_LITERAL, "push.literal")     /* push L x (all eight bytes prepared) */                           \
+    X(PUSH_ELEMENT_S, "push.element.s") /* push.element of a local array, index S */                        \
+    X(PUSH_ELEMENT_L, "push.element.l") /* push.element of a local array, index L */                        \
+    X(PUSH_ELEMENT2, "push.element2")   /* push.cell x, push y, index.value, index z, load b: 5 in one */   \
+    TOLVANE_RUN_ARITHMETIC(X, PUSH, "push")   /* push x op y, x S, y S or L */                              \
+    TOLVANE_RUN_ARITHMETIC(X, STORE, "store") /* z := x op y (store.binary), x S, y S or L */               \
+    TOLVANE_RUN_BRANCH(X, I, "i")             /* push.binary x rel y and jump.false -> c in one, ints */    \
+    TOLVANE_RUN_BRANCH(X, F, "f")             /* the same for floats */                                     \
+    X(STORE_ARITH_ADD_F, "store.arith.add.f") /* store.arith into S x */                                    \
+    X(STORE_ARITH_SUB_F, "store.arith.sub.f")                                                               \
+    X(STORE_ARITH_MUL_F, "store.arith.mul.f")                                                               \
+    X(STORE_ARITH_ADD_I, "store.arith.add.i")                                                               \
+    X(FOR_STEP_UP, "for.step.up")           /* for.step with a literal step >= 0 and control S */           \
+    X(FOR_STEP_UP_LINE, "for.step.up.line") /* the same, and the line instruction at c */                   \
+    X(FOR_STORE_LOOP, "for.store.loop") /* the same, the body one arithmetic store: the rest of the loop */ \
+    X(RETURN_SCALAR, "return.scalar")   /* return of an int or float value of the result's type */          \
+    X(CALL_BEGIN_FAST, "call.begin.fast") /* call.begin, the static link b hops out */                      \
+    X(CALL_FAST, "call.fast")             /* call of a translated function of a scalar or no result */
 
 // x op y for the six arithmetic operations, with the S S and S L operand shapes.
 #define TOLVANE_RUN_ARITHMETIC(X, P, p) \
@@ -245,6 +246,11 @@ int GeneralOpcode(int op);
 // start (an argument range), the run ends at its argument.end, with the
 // value's type in *result.
 void RunInstructions(CompiledBody* body, const Instruction* start = nullptr, TypeRecord** result = nullptr);
+// The direct entry of a call: f's translated body run in the frame just made
+// (linkage and parameters pushed, FrameBase and ScopeLevel set), as
+// ExecuteBody runs it. False, with nothing done, when f has no translated
+// body yet or its result needs ExecuteBody's fix-ups: then ExecuteBody runs it.
+bool EnterTranslated(Symbol* f);
 // Pushes the initial values of the body's locals (as AllocateSlot does for each).
 inline void AllocateLocals(const CompiledBody* body)
 {
@@ -274,6 +280,13 @@ TypeRecord* EvaluateTranslatedArgument();
 constexpr int INTERNAL_ERROR_STATUS = 70;
 [[noreturn, gnu::cold]] void InstructionsInternalError(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
+// With TOLVANE_INSTRUCTIONS_ONLY=1 in the environment (and instructions on),
+// anything that would run as token code (a body, a statement, an expression,
+// an argument a routine evaluates without a translated range) is reported as
+// an internal error instead: the check that nothing falls back.
+extern bool InstructionsOnly;
+// The report: what runs as token code, and the code it starts at.
+[[noreturn, gnu::cold]] void ReportTokenCode(const char* what, const Word* code);
 // Whether bodies run as instructions; read from the environment at the start of a run.
 void ChooseExecutionPath();
 // Forgets every translation (the program model they point into is going).

@@ -114,7 +114,13 @@ std::vector<bool> jumpTargets(const std::vector<Instruction>& code)
                 mark(in.a);
                 break;
             case OP_FOR_TEST:
+            case OP_CASE_ARM:
+            case OP_CALL_BUILTIN:
+            case OP_CALL_METHOD:
                 mark(in.c);
+                break;
+            case OP_ARGUMENT_END:  // its argument range starts at b
+                mark(in.b);
                 break;
             case OP_FOR_STEP:
                 mark(in.b);
@@ -259,7 +265,17 @@ private:
             return;
         if (push.op != OP_PUSH && push.op != OP_PUSH_LITERAL) return;
         if (!literal(push.x, KIND_INT) || push.x.value.i < 0) return;
-        in.op = op(static_cast<size_t>(in.c)) == OP_LINE ? OP_FOR_STEP_UP_LINE : OP_FOR_STEP_UP;
+        size_t body = static_cast<size_t>(in.c);
+        if (op(body) != OP_LINE) {
+            in.op = OP_FOR_STEP_UP;
+            return;
+        }
+        in.y.value.i = code_[body].a;  // the line, read here instead of at c
+        in.op = OP_FOR_STEP_UP_LINE;
+        // A body of one arithmetic store: the whole loop in one instruction.
+        int store = op(body + 1);
+        if (body + 2 == k && !targeted_[body + 1] && store >= OP_STORE_ADD_I_SS && store <= OP_STORE_DIV_F_SL)
+            in.op = OP_FOR_STORE_LOOP;
     }
 
     // The static link of the callee's frame: as many hops out from the
@@ -295,7 +311,7 @@ int GeneralOpcode(int op)
         for (int k = OP_STORE_ADD_I_SS; k <= OP_STORE_DIV_F_SL; ++k) g[k] = OP_STORE_BINARY;
         for (int k = OP_UNLESS_LT_I_SS; k <= OP_UNLESS_NE_F_SL; ++k) g[k] = OP_PUSH_BINARY;
         for (int k = OP_STORE_ARITH_ADD_F; k <= OP_STORE_ARITH_ADD_I; ++k) g[k] = OP_STORE_ARITHMETIC;
-        g[OP_FOR_STEP_UP] = g[OP_FOR_STEP_UP_LINE] = OP_FOR_STEP;
+        g[OP_FOR_STEP_UP] = g[OP_FOR_STEP_UP_LINE] = g[OP_FOR_STORE_LOOP] = OP_FOR_STEP;
         g[OP_RETURN_SCALAR] = OP_RETURN;
         g[OP_CALL_BEGIN_FAST] = OP_CALL_BEGIN;
         g[OP_CALL_FAST] = OP_CALL;

@@ -104,7 +104,8 @@ private:
     {
         for (size_t k = 0; k < out_.size(); ++k) {
             if (out_[k].op != OP_ARGUMENT_END) continue;
-            if (body_->argumentAt.empty()) body_->argumentAt.assign(static_cast<size_t>(f_->kind.codeLength), -1);
+            if (body_->argumentAt.empty())
+                body_->argumentAt.assign(static_cast<size_t>(f_->kind.codeLength), -1);
             body_->argumentAt[static_cast<size_t>(out_[k].code - code_)] = static_cast<int32_t>(k);
         }
     }
@@ -534,19 +535,31 @@ private:
     // expressions (recorded extents outside any other) in starts; returns the
     // position after the closing token. Names and punctuation in between are
     // the routine's to read.
-    const Word* argumentsOf(const Word* open, Word close, std::vector<const Word*>* starts) const
+    // A name that stands where an argument starts (after the "(" or a ",")
+    // goes into names: the routine may read it as a name or evaluate it.
+    struct CallArguments {
+        std::vector<const Word*> expressions, names;
+    };
+    const Word* argumentsOf(const Word* open, Word close, CallArguments* arguments) const
     {
+        std::vector<const Word*>* starts = &arguments->expressions;
         const Word* limit = code_ + f_->kind.codeLength;
         Word opening = *open;
         int depth = 1;
         const Word* p = open + (opening == TOKEN_LEFT_BRACKET ? 2 : 1);
+        bool argumentStart = true;
         while (p < limit) {
             if (int end = endOf(p); end >= 0) {
                 starts->push_back(p);
                 p = code_ + end;
+                argumentStart = false;
                 continue;
             }
             Word t = *p;
+            // (A name the compiler did not find is the word 0.)
+            if (argumentStart && depth == 1 && t == TOKEN_IDENTIFIER && SymbolAt(p[1]))
+                arguments->names.push_back(p);
+            argumentStart = depth == 1 && t == TOKEN_COMMA;
             if (t == TOKEN_IDENTIFIER && p + 5 < limit && SymbolAt(p[1]) &&
                 SymbolAt(p[1])->kind.functionId == BUILTIN_NEW && SymbolAt(p[1])->kind.form == Function) {
                 // new named as a variable argument: its type's token has no
@@ -590,9 +603,34 @@ private:
         e.c = end;
     }
 
-    void argumentRanges(size_t call, const std::vector<const Word*>& starts)
+    // A name argument ("a", "a[i]", "s.m") evaluated by the routine as an
+    // expression: its range ends where the translation stops, on the "," or
+    // ")" after it. None where the name has no translated form.
+    void nameRange(const Word* start)
     {
-        for (const Word* start : starts) argumentRange(start);
+        size_t from = out_.size();
+        at_ = start;
+        try {
+            TypeRecord* t = relation();
+            if (token() != TOKEN_COMMA && token() != TOKEN_RIGHT_PAREN) throw Untranslated();
+            if (isDynamic(t)) {
+                emit(OP_DYNAMIC_TYPE).a = registerOf(t);
+                t = nullptr;
+            }
+            Instruction& e = emit(OP_ARGUMENT_END);
+            e.code = start;
+            e.t = t;
+            e.b = static_cast<int32_t>(from);
+            e.c = static_cast<int32_t>(at_ - code_);
+        } catch (const Untranslated&) {
+            out_.resize(from);
+        }
+    }
+
+    void argumentRanges(size_t call, const CallArguments& arguments)
+    {
+        for (const Word* start : arguments.expressions) argumentRange(start);
+        for (const Word* start : arguments.names) nameRange(start);
         out_[call].c = here();
     }
 
@@ -610,10 +648,10 @@ private:
         } else if (*open != TOKEN_LEFT_PAREN) {
             throw Untranslated();
         }
-        std::vector<const Word*> starts;
+        CallArguments starts;
         const Word* end =
             argumentsOf(arguments, number == BUILTIN_NEW ? TOKEN_RIGHT_BRACKET : TOKEN_RIGHT_PAREN, &starts);
-        if (TypeRecord* t = specialCall(s, open, end, starts)) {
+        if (TypeRecord* t = specialCall(s, open, end, starts.expressions)) {
             at_ = end;
             return t;
         }
@@ -645,7 +683,8 @@ private:
     // binomial_coeff .. qnormal of int or float arguments, "(" or "," before
     // each: all but the last argument popped into registers, one instruction
     // computing from them and the top. Null when the call has another form.
-    TypeRecord* specialCall(Symbol* s, const Word* open, const Word* end, const std::vector<const Word*>& starts)
+    TypeRecord* specialCall(Symbol* s, const Word* open, const Word* end,
+                            const std::vector<const Word*>& starts)
     {
         int number = s->kind.functionId;
         if (number < BUILTIN_BINOMIAL_COEFF || number > BUILTIN_QNORMAL || starts.empty()) return nullptr;
@@ -744,7 +783,7 @@ private:
             indexedAddress(s);
         else
             emit(OP_PUSH_CELL).x = variable(s);
-        std::vector<const Word*> starts;
+        CallArguments starts;
         const Word* end = argumentsOf(open, TOKEN_RIGHT_PAREN, &starts);
         size_t call = out_.size();
         Instruction& i = emit(OP_CALL_METHOD);

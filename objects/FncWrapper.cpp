@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "base/Console.h"
+#include "engine/ArrayConversions.h"
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
 #include "engine/Executor.h"
+#include "engine/Instructions.h"
 #include "engine/OperandStack.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
-#include "engine/ArrayConversions.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ void CallWrapped(Symbol* f, double* scalar, Handle* argument, Handle* parameters
     ScopeLevel = level;
     FrameBase = remembered + 1;
     FrameBase[FRAME_RETURN_ADDRESS].code = position;
-    ExecuteBody(f);
+    // The translated body is entered directly; ExecuteBody translates it on the first call.
+    if (!EnterTranslated(f)) ExecuteBody(f);
     ScopeLevel = callerLevel;
     CodePosition = position;
     RunToken = token;
@@ -161,9 +163,15 @@ void FncWrapper::setArgument(Symbol* f, double x)
 
 void FncWrapper::setArgument(Symbol* f, const dVector& x)
 {
-    if (takesArray(f->kind.params.first))
-        DVectorToArray(x, argument_);
-    else
+    if (takesArray(f->kind.params.first)) {
+        // The point goes straight into the float block of the argument when
+        // it has the point's size, as it has from the second call on.
+        ArrayBlock* block = *argument_ ? CellBlock(argument_) : nullptr;
+        if (block && block->elementSize == 8 && block->rows * block->cols == x.size && x.size > 0)
+            memcpy(ArrayData(block), x.data, sizeof(double) * static_cast<size_t>(x.size));
+        else
+            DVectorToArray(x, argument_);
+    } else
         scalar_ = x.size > 0 ? x.data[0] : 0.0;
 }
 
