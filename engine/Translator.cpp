@@ -873,15 +873,21 @@ private:
     // An operation on a value of unknown type: the token path's own, with its result's type into a register.
     TypeRecord* unknownOperation(int op, int token, TypeRecord* left, TypeRecord* right)
     {
+        return registerOperation(op, token, left, right, unknownType);
+    }
+    // Instruction op for operator token, whose result's type goes into a new
+    // type register with the stand-in that stand gives for it.
+    TypeRecord* registerOperation(int op, int token, TypeRecord* left, TypeRecord* right, TypeRecord* (*stand)(int))
+    {
         int k = newTypeRegister();
         Instruction& i = emit(op);
         i.a = token;
         operandTypes(&i, left, right ? right : left);
         i.x.slot = k;
-        return unknownType(k);
+        return stand(k);
     }
-    // A value whose type is known only when it runs (a call's result) has no
-    // instruction form of its own as an operand: the expression stays token code.
+    // A null type (the dynamic one) never reaches an operation: held() gives
+    // it a register first; anything else is left to token code.
     static const TypeRecord* known(const TypeRecord* t)
     {
         if (!t) throw Untranslated();
@@ -901,12 +907,7 @@ private:
     // A whole-array operation: its result's type register.
     TypeRecord* arrayOperation(int op, int token, TypeRecord* left, TypeRecord* right)
     {
-        int k = newTypeRegister();
-        Instruction& i = emit(op);
-        i.a = token;
-        operandTypes(&i, left, right ? right : left);
-        i.x.slot = k;
-        return registerType(k);
+        return registerOperation(op, token, left, right, registerType);
     }
 
     // A scalar of any kind converted to float in slot top - depth, as the token path converts it.
