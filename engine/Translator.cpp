@@ -860,6 +860,7 @@ private:
     int newTypeRegister()
     {
         if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
+        body_->typeRegisters = std::max(body_->typeRegisters, typeRegisters_ + 1);
         return typeRegisters_++;
     }
     // The operand t, a call's result of the dynamic type when null, held in a type register.
@@ -1053,12 +1054,14 @@ private:
     // whose cell is on the top: the element's address replaces it.
     TypeRecord* indexSelection(TypeRecord* t)
     {
-        if (t->form != FormArray || indexDepth_ >= MAX_INDEX_NESTING) throw Untranslated();
+        if (t->form != FormArray) throw Untranslated();
         ++at_;
         Instruction index;
         index.op = OP_INDEX_ANY;
         index.t = t;
         index.c = 2 + 2 * indexDepth_;
+        // This level's two, and the next level's first as the scratch of indices past the second.
+        body_->indexRegisters = std::max(body_->indexRegisters, index.c + 3);
         ++indexDepth_;
         Operand first;
         if (simple(at_, &first) && !continues(at_[2])) {
@@ -1077,7 +1080,7 @@ private:
             index.a |= 2;
             while (token() == TOKEN_COMMA) {  // more indices are evaluated, then reported
                 ++at_;
-                indexValue(INDEX_REGISTERS - 1);
+                indexValue(index.c + 2);  // the next level's, free again once this index is read
                 index.a |= 4;
             }
         }
