@@ -16,6 +16,7 @@
 #include "engine/Instructions.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
+#include "frontend/Tokens.h"
 
 namespace {
 
@@ -303,14 +304,41 @@ bool EnterTranslated(Symbol* f)
 
 const CompiledBody* ArgumentBody = nullptr;
 
+// An expression with nothing in it (an argument left out) pushes a 0 without any descent.
+static bool startsOperand(int32_t token)
+{
+    switch (token) {
+        case TOKEN_IDENTIFIER:
+        case TOKEN_NUMBER:
+        case TOKEN_CHARS:
+        case TOKEN_LEFT_PAREN:
+        case TOKEN_LEFT_BRACKET:
+        case TOKEN_NOT:
+        case TOKEN_PLUS:
+        case TOKEN_MINUS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+static int32_t argumentRangeAt(const CompiledBody* body, const Word* start)
+{
+    if (!body) return -1;
+    const Word* code = body->owner->kind.code;
+    uintptr_t at = (reinterpret_cast<uintptr_t>(start) - reinterpret_cast<uintptr_t>(code)) / sizeof(Word);
+    return at < body->argumentAt.size() ? body->argumentAt[at] : -1;
+}
+
 TypeRecord* EvaluateTranslatedArgument()
 {
     const CompiledBody* body = ArgumentBody;
+    int32_t k = argumentRangeAt(body, CodePosition - 1);
+    if (k < 0) {
+        if (InstructionsOnly && startsOperand(RunToken)) ReportTokenCode("an argument", CodePosition - 1);
+        return nullptr;
+    }
     const Word* code = body->owner->kind.code;
-    uintptr_t at = reinterpret_cast<uintptr_t>(CodePosition - 1) - reinterpret_cast<uintptr_t>(code);
-    if (at / sizeof(Word) >= body->argumentAt.size()) return nullptr;
-    int32_t k = body->argumentAt[at / sizeof(Word)];
-    if (k < 0) return nullptr;
     const Instruction& end = body->code[static_cast<size_t>(k)];
     TypeRecord* t = nullptr;
     RunInstructions(const_cast<CompiledBody*>(body), body->code.data() + end.b, &t);
@@ -331,10 +359,32 @@ void InstructionsInternalError(const char* format, ...)
     _Exit(INTERNAL_ERROR_STATUS);
 }
 
+bool InstructionsOnly = false;
+
+void ReportTokenCode(const char* what, const Word* code)
+{
+    const Word* p = code;
+    int line = CurrentLine;
+    if (*p == STATEMENT_MARKER) {
+        line = p[1];
+        p += 2;
+    }
+    const char* name = "?";
+    if (*p == TOKEN_IDENTIFIER || *p == TOKEN_NUMBER || *p == TOKEN_CHARS) {
+        const Symbol* s = SymbolAt(p[1]);
+        if (s && s->name) name = s->name;
+    } else if (*p >= 0 && *p < TOKEN_COUNT) {
+        name = TokenNames[*p];
+    }
+    InstructionsInternalError("%s runs as token code, line %d, at %s", what, line, name);
+}
+
 void ChooseExecutionPath()
 {
     const char* reference = getenv("TOLVANE_REFERENCE");
     instructionsOn = !(reference && *reference && *reference != '0');
+    const char* only = getenv("TOLVANE_INSTRUCTIONS_ONLY");
+    InstructionsOnly = instructionsOn && only && *only && *only != '0';
 }
 
 void ReleaseInstructions()
@@ -363,10 +413,22 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
     const Instruction* pc = start ? start : code;
     double arguments[3] = {0.0, 0.0, 0.0};  // the special functions' held arguments
     TypeRecord* dynamic = TypeVoid;         // the type of the last token expression
-    int32_t index[INDEX_REGISTERS];         // each written before it is read
+    int32_t localIndex[LOCAL_INDEX_REGISTERS];  // each written before it is read
+    std::unique_ptr<int32_t[]> moreIndex;
+    int32_t* index = localIndex;
+    if (body->indexRegisters > LOCAL_INDEX_REGISTERS) {
+        moreIndex = std::make_unique<int32_t[]>(static_cast<size_t>(body->indexRegisters));
+        index = moreIndex.get();
+    }
     void* target = nullptr;
     double held = 0.0;                      // pow's first argument
-    TypeRecord* types[MAX_TYPE_REGISTERS];  // the types of whole-array results
+    TypeRecord* localTypes[LOCAL_TYPE_REGISTERS];  // the types of whole-array and dynamic results
+    std::unique_ptr<TypeRecord*[]> moreTypes;
+    TypeRecord** types = localTypes;
+    if (body->typeRegisters > LOCAL_TYPE_REGISTERS) {
+        moreTypes = std::make_unique<TypeRecord*[]>(static_cast<size_t>(body->typeRegisters));
+        types = moreTypes.get();
+    }
     int32_t selector = 0;                   // a case statement's
     int64_t localLoops[3 * LOCAL_LOOP_REGISTERS];
     std::unique_ptr<int64_t[]> moreLoops;
@@ -530,12 +592,16 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             sp->d = 1.0 - sp->d;
             NEXT();
         L_OP_TOKEN_EXPRESSION:
+            if (InstructionsOnly) [[unlikely]]
+                ReportTokenCode("an expression", in->code);
             SYNC();
             JumpTo(in->code);
             dynamic = EvaluateRelation();
             RELOAD();
             NEXT();
         L_OP_TOKEN_STATEMENT:
+            if (InstructionsOnly) [[unlikely]]
+                ReportTokenCode("a statement", in->code);
             SYNC();
             JumpTo(in->code);
             ExecuteStatement();
@@ -893,6 +959,30 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             }
             NEXT();
         }
+        L_OP_HOLD_TYPE:
+            types[in->a] = dynamic;
+            NEXT();
+        L_OP_COMBINE_ANY:
+            SYNC();
+            types[in->x.slot] = CombineTopValues(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
+            RELOAD();
+            NEXT();
+        L_OP_NEGATE_ANY:
+            SYNC();
+            types[in->x.slot] = NegateTopValue(typeIn(in->t, in->b, types));
+            RELOAD();
+            NEXT();
+        L_OP_NOT_ANY:
+            SYNC();
+            types[in->x.slot] = NotTopValue(typeIn(in->t, in->b, types));
+            RELOAD();
+            NEXT();
+        L_OP_UNIMPLEMENTED:
+            SYNC();
+            RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);
+        L_OP_UNBRACKETED_NEW:
+            SYNC();
+            RuntimeErrorWithMessage(FW_MISSING_LEFT_BRACKET);
         L_OP_CALL_BUILTIN:
             SYNC();
             dynamic = callBuiltin(body, *in);
@@ -926,6 +1016,9 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             push(sp)->d = r;
             NEXT();
         }
+        L_OP_KEEP_TYPE:
+            types[in->a] = dynamic;
+            NEXT();
         L_OP_END:
             SYNC();
             return;

@@ -1,6 +1,7 @@
 #include "engine/Executor.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/Errors.h"
 #include "base/RunControl.h"
@@ -422,6 +423,8 @@ void ExecuteBody(Symbol* f)
             AllocateLocals(instructions);
             RunInstructions(instructions);
         } else {
+            if (InstructionsOnly) [[unlikely]]
+                ReportTokenCode(("the body of " + std::string(f->name)).c_str(), f->kind.code);
             for (Symbol* l = f->kind.locals.first; l; l = l->next) AllocateSlot(l->type);
             runTokenBody(f);
         }

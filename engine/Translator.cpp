@@ -104,7 +104,8 @@ private:
     {
         for (size_t k = 0; k < out_.size(); ++k) {
             if (out_[k].op != OP_ARGUMENT_END) continue;
-            if (body_->argumentAt.empty()) body_->argumentAt.assign(static_cast<size_t>(f_->kind.codeLength), -1);
+            if (body_->argumentAt.empty())
+                body_->argumentAt.assign(static_cast<size_t>(f_->kind.codeLength), -1);
             body_->argumentAt[static_cast<size_t>(out_[k].code - code_)] = static_cast<int32_t>(k);
         }
     }
@@ -113,9 +114,12 @@ private:
     int endOf(const Word* p) const { return endOf_[static_cast<size_t>(p - code_)]; }
     // A link word at p designates p + d - 1.
     static const Word* target(const Word* link) { return link + *link - 1; }
-    static const Word* skipSemicolons(const Word* p)
+    // Stops at the end of the body's code: a statement's recorded extent may
+    // reach it (a declaration the token path reads past), and nothing lies beyond.
+    const Word* skipSemicolons(const Word* p) const
     {
-        while (*p == TOKEN_SEMICOLON) ++p;
+        const Word* limit = code_ + f_->kind.codeLength;
+        while (p < limit && *p == TOKEN_SEMICOLON) ++p;
         return p;
     }
 
@@ -209,7 +213,8 @@ private:
         Word op = token();
         if (!isRelation(op)) return left;
         ++at_;
-        TypeRecord* right = sum();
+        left = held(left);
+        TypeRecord* right = held(sum());
         if (!isScalar(left) || !isScalar(right)) return compareAny(op, left, right);
         if (left == TypeFloat || right == TypeFloat) {
             if (left != TypeFloat) emit(OP_TO_FLOAT).a = 1;
@@ -241,14 +246,15 @@ private:
         TypeRecord* left = product();
         if (sign == TOKEN_MINUS) {
             if (!isScalar(left))
-                left = negateAny(left);
+                left = negateAny(held(left));
             else
                 emit(left == TypeFloat ? OP_NEGATE_F : OP_NEGATE_I);
         }
         while (token() == TOKEN_PLUS || token() == TOKEN_MINUS || token() == TOKEN_OR) {
             Word op = token();
             ++at_;
-            TypeRecord* right = product();
+            left = held(left);
+            TypeRecord* right = held(product());
             if (!isScalar(left) || !isScalar(right)) {
                 left = combineAny(op, left, right);
                 continue;
@@ -273,7 +279,8 @@ private:
         while (token() == TOKEN_TIMES || token() == TOKEN_SLASH || token() == TOKEN_AND) {
             Word op = token();
             ++at_;
-            TypeRecord* right = operand();
+            left = held(left);
+            TypeRecord* right = held(operand());
             if (!isScalar(left) || !isScalar(right)) {
                 left = combineAny(op, left, right);
                 continue;
@@ -302,7 +309,11 @@ private:
                 if (s->kind.form == Function) {
                     if (s->kind.functionId >= BUILTIN_SIN && s->kind.functionId <= BUILTIN_POW)
                         return elementaryOrBuiltin(s);
-                    if (s->kind.functionId >= BUILTIN_NEW) return builtinCall(s);
+                    if (s->kind.functionId >= BUILTIN_NEW) {
+                        bool array = s->type->form == FormArray || s->kind.functionId == BUILTIN_RANDOM;
+                        TypeRecord* t = builtinCall(s);
+                        return t || !array ? t : keptType();
+                    }
                     return call(s);
                 }
                 if (isMethodCall(s)) return methodCall(s, true);
@@ -354,13 +365,17 @@ private:
                 return arrayLiteral();
             case TOKEN_NOT: {
                 ++at_;
-                TypeRecord* t = operand();
+                TypeRecord* t = held(operand());
+                if (isUnknown(t)) return unknownOperation(OP_NOT_ANY, TOKEN_NOT, t, nullptr);
                 if (!isScalar(t)) throw Untranslated();
                 emit(t == TypeFloat ? OP_NOT_F : OP_NOT_I);
                 return t;
             }
             default:
-                throw Untranslated();
+                // No operand (a return without a value): the token path pushes
+                // an int 0 of no type and reads no token.
+                emit(OP_PUSH);
+                return TypeVoid;
         }
     }
 
@@ -452,6 +467,7 @@ private:
             // The first index waits in a register that a nested index would overwrite.
             for (size_t k = from; k < out_.size(); ++k)
                 if (out_[k].op == OP_INDEX_VALUE && out_[k].a == 0) throw Untranslated();
+            if (index.a == 1 && holdFirstIndex(from, 0, index.x)) index.a = 0;
             Instruction& i = emit(OP_INDEX_VALUE);
             i.t = t;
             i.a = 1;
@@ -468,7 +484,14 @@ private:
     {
         if (s->kind.functionId >= BUILTIN_NEW || !s->kind.code) throw Untranslated();
         at_ += 2;
-        if (token() != TOKEN_LEFT_PAREN) throw Untranslated();
+        if (token() != TOKEN_LEFT_PAREN) {
+            // A function without parameters named alone is called.
+            if (s->kind.params.first) throw Untranslated();
+            emit(OP_CALL_BEGIN).f = s;
+            Instruction& i = emit(OP_CALL);
+            i.f = s;
+            return s->type;
+        }
         emit(OP_CALL_BEGIN).f = s;
         Symbol* p = s->kind.params.first;
         if (!p) ++at_;
@@ -526,19 +549,31 @@ private:
     // expressions (recorded extents outside any other) in starts; returns the
     // position after the closing token. Names and punctuation in between are
     // the routine's to read.
-    const Word* argumentsOf(const Word* open, Word close, std::vector<const Word*>* starts) const
+    // A name that stands where an argument starts (after the "(" or a ",")
+    // goes into names: the routine may read it as a name or evaluate it.
+    struct CallArguments {
+        std::vector<const Word*> expressions, names;
+    };
+    const Word* argumentsOf(const Word* open, Word close, CallArguments* arguments) const
     {
+        std::vector<const Word*>* starts = &arguments->expressions;
         const Word* limit = code_ + f_->kind.codeLength;
         Word opening = *open;
         int depth = 1;
         const Word* p = open + (opening == TOKEN_LEFT_BRACKET ? 2 : 1);
+        bool argumentStart = true;
         while (p < limit) {
             if (int end = endOf(p); end >= 0) {
                 starts->push_back(p);
                 p = code_ + end;
+                argumentStart = false;
                 continue;
             }
             Word t = *p;
+            // (A name the compiler did not find is the word 0.)
+            if (argumentStart && depth == 1 && t == TOKEN_IDENTIFIER && SymbolAt(p[1]))
+                arguments->names.push_back(p);
+            argumentStart = depth == 1 && t == TOKEN_COMMA;
             if (t == TOKEN_IDENTIFIER && p + 5 < limit && SymbolAt(p[1]) &&
                 SymbolAt(p[1])->kind.functionId == BUILTIN_NEW && SymbolAt(p[1])->kind.form == Function) {
                 // new named as a variable argument: its type's token has no
@@ -562,8 +597,9 @@ private:
     }
 
     // An argument expression's range: its instructions and argument.end. An
-    // expression that would be one token expression gets none: the routine's
-    // own evaluation is the same.
+    // expression that would be one token expression gets no argument.end: the
+    // routine's own evaluation is the same (the token.expr left, never run,
+    // shows it in the dump).
     void argumentRange(const Word* start)
     {
         size_t from = out_.size();
@@ -571,10 +607,7 @@ private:
         TypeRecord* t = expression();
         int end = endOf(start);
         if (at_ != code_ + end) throw Untranslated();
-        if (out_.size() == from + 1 && out_[from].op == OP_TOKEN_EXPRESSION) {
-            out_.resize(from);
-            return;
-        }
+        if (out_.size() == from + 1 && out_[from].op == OP_TOKEN_EXPRESSION) return;
         Instruction& e = emit(OP_ARGUMENT_END);
         e.code = start;
         e.t = t;
@@ -582,10 +615,45 @@ private:
         e.c = end;
     }
 
-    void argumentRanges(size_t call, const std::vector<const Word*>& starts)
+    // A name argument ("a", "a[i]", "s.m") evaluated by the routine as an
+    // expression: its range ends where the translation stops, on the "," or
+    // ")" after it. None where the name has no translated form.
+    void nameRange(const Word* start)
     {
-        for (const Word* start : starts) argumentRange(start);
+        size_t from = out_.size();
+        at_ = start;
+        try {
+            TypeRecord* t = relation();
+            if (token() != TOKEN_COMMA && token() != TOKEN_RIGHT_PAREN) throw Untranslated();
+            if (isDynamic(t)) {
+                emit(OP_DYNAMIC_TYPE).a = registerOf(t);
+                t = nullptr;
+            }
+            Instruction& e = emit(OP_ARGUMENT_END);
+            e.code = start;
+            e.t = t;
+            e.b = static_cast<int32_t>(from);
+            e.c = static_cast<int32_t>(at_ - code_);
+        } catch (const Untranslated&) {
+            out_.resize(from);
+        }
+    }
+
+    void argumentRanges(size_t call, const CallArguments& arguments)
+    {
+        for (const Word* start : arguments.expressions) argumentRange(start);
+        for (const Word* start : arguments.names) nameRange(start);
         out_[call].c = here();
+    }
+
+    // The result of the call just made, an array whose element type only the
+    // run knows, kept in a type register so that whole-array operations take it.
+    TypeRecord* keptType()
+    {
+        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
+        int k = typeRegisters_++;
+        emit(OP_KEEP_TYPE).a = k;
+        return registerType(k);
     }
 
     // A call of built-in s, at[0] its name.
@@ -598,14 +666,14 @@ private:
             // new type ["array"] "[" type's word, dimensions "]"
             arguments = open + 1;
             if (*arguments == TOKEN_ARRAY) ++arguments;
-            if (*arguments != TOKEN_LEFT_BRACKET) throw Untranslated();
+            if (*arguments != TOKEN_LEFT_BRACKET) return unbracketedNew();
         } else if (*open != TOKEN_LEFT_PAREN) {
             throw Untranslated();
         }
-        std::vector<const Word*> starts;
+        CallArguments starts;
         const Word* end =
             argumentsOf(arguments, number == BUILTIN_NEW ? TOKEN_RIGHT_BRACKET : TOKEN_RIGHT_PAREN, &starts);
-        if (TypeRecord* t = specialCall(s, open, end, starts)) {
+        if (TypeRecord* t = specialCall(s, open, end, starts.expressions)) {
             at_ = end;
             return t;
         }
@@ -623,10 +691,22 @@ private:
         return result;
     }
 
+    // new written with parentheses compiles, and its run ends at the "(" with
+    // the report; what the expression holds after it never runs.
+    TypeRecord* unbracketedNew()
+    {
+        int end = endOf(at_);
+        if (end < 0) throw Untranslated();
+        emit(OP_UNBRACKETED_NEW);
+        at_ = code_ + end;
+        return nullptr;
+    }
+
     // binomial_coeff .. qnormal of int or float arguments, "(" or "," before
     // each: all but the last argument popped into registers, one instruction
     // computing from them and the top. Null when the call has another form.
-    TypeRecord* specialCall(Symbol* s, const Word* open, const Word* end, const std::vector<const Word*>& starts)
+    TypeRecord* specialCall(Symbol* s, const Word* open, const Word* end,
+                            const std::vector<const Word*>& starts)
     {
         int number = s->kind.functionId;
         if (number < BUILTIN_BINOMIAL_COEFF || number > BUILTIN_QNORMAL || starts.empty()) return nullptr;
@@ -725,7 +805,7 @@ private:
             indexedAddress(s);
         else
             emit(OP_PUSH_CELL).x = variable(s);
-        std::vector<const Word*> starts;
+        CallArguments starts;
         const Word* end = argumentsOf(open, TOKEN_RIGHT_PAREN, &starts);
         size_t call = out_.size();
         Instruction& i = emit(OP_CALL_METHOD);
@@ -735,10 +815,12 @@ private:
         i.code = open;
         // A plain method's number result is its declared one; a compile hook may give another.
         TypeRecord* r = m->type->result;
-        i.u = value && !m->type->compileHook && (r == TypeFloat || r == TypeInt) ? r : nullptr;
+        bool plain = value && !m->type->compileHook;
+        i.u = plain && (r == TypeFloat || r == TypeInt) ? r : nullptr;
         TypeRecord* result = i.u;
         argumentRanges(call, starts);
         at_ = end;
+        if (plain && r && r->form == FormArray) return keptType();
         return result;
     }
 
@@ -765,19 +847,72 @@ private:
     // record for that register, an array type without elements to read.
     static TypeRecord* registerType(int k)
     {
-        static TypeRecord stand[MAX_TYPE_REGISTERS];
-        TypeRecord* t = &stand[k];
-        t->form = FormArray;
-        t->element = t;  // not a string
-        return t;
+        static TypeRecord* const stand = [] {
+            static TypeRecord records[MAX_TYPE_REGISTERS];
+            for (TypeRecord& t : records) {
+                t.form = FormArray;
+                t.element = &t;  // not a string
+            }
+            return records;
+        }();
+        return stand + k;
+    }
+    // A call's result whose type only its run knows (a method's, some
+    // built-ins') goes into a type register as soon as it is an operand; its
+    // stand-in is of no form, and every operation on it decides when it runs.
+    static TypeRecord* unknownType(int k)
+    {
+        static TypeRecord* const stand = [] {
+            static TypeRecord records[MAX_TYPE_REGISTERS];
+            for (TypeRecord& t : records) t.form = -1;
+            return records;
+        }();
+        return stand + k;
+    }
+    static bool isUnknown(const TypeRecord* t)
+    {
+        return t && t >= unknownType(0) && t <= unknownType(MAX_TYPE_REGISTERS - 1);
     }
     static bool isDynamic(const TypeRecord* t)
     {
-        return t && t >= registerType(0) && t <= registerType(MAX_TYPE_REGISTERS - 1);
+        return isUnknown(t) || (t && t >= registerType(0) && t <= registerType(MAX_TYPE_REGISTERS - 1));
     }
-    static int registerOf(const TypeRecord* t) { return static_cast<int>(t - registerType(0)); }
-    // A value whose type is known only when it runs (a call's result) has no
-    // instruction form of its own as an operand: the expression stays token code.
+    static int registerOf(const TypeRecord* t)
+    {
+        return static_cast<int>(isUnknown(t) ? t - unknownType(0) : t - registerType(0));
+    }
+    int newTypeRegister()
+    {
+        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
+        body_->typeRegisters = std::max(body_->typeRegisters, typeRegisters_ + 1);
+        return typeRegisters_++;
+    }
+    // The operand t, a call's result of the dynamic type when null, held in a type register.
+    TypeRecord* held(TypeRecord* t)
+    {
+        if (t) return t;
+        int k = newTypeRegister();
+        emit(OP_HOLD_TYPE).a = k;
+        return unknownType(k);
+    }
+    // An operation on a value of unknown type: the token path's own, with its result's type into a register.
+    TypeRecord* unknownOperation(int op, int token, TypeRecord* left, TypeRecord* right)
+    {
+        return registerOperation(op, token, left, right, unknownType);
+    }
+    // Instruction op for operator token, whose result's type goes into a new
+    // type register with the stand-in that stand gives for it.
+    TypeRecord* registerOperation(int op, int token, TypeRecord* left, TypeRecord* right, TypeRecord* (*stand)(int))
+    {
+        int k = newTypeRegister();
+        Instruction& i = emit(op);
+        i.a = token;
+        operandTypes(&i, left, right ? right : left);
+        i.x.slot = k;
+        return stand(k);
+    }
+    // A null type (the dynamic one) never reaches an operation: held() gives
+    // it a register first; anything else is left to token code.
     static const TypeRecord* known(const TypeRecord* t)
     {
         if (!t) throw Untranslated();
@@ -797,13 +932,7 @@ private:
     // A whole-array operation: its result's type register.
     TypeRecord* arrayOperation(int op, int token, TypeRecord* left, TypeRecord* right)
     {
-        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
-        int k = typeRegisters_++;
-        Instruction& i = emit(op);
-        i.a = token;
-        operandTypes(&i, left, right ? right : left);
-        i.x.slot = k;
-        return registerType(k);
+        return registerOperation(op, token, left, right, registerType);
     }
 
     // A scalar of any kind converted to float in slot top - depth, as the token path converts it.
@@ -828,6 +957,7 @@ private:
     // -x where x is no int, float or boolean.
     TypeRecord* negateAny(TypeRecord* t)
     {
+        if (isUnknown(t)) return unknownOperation(OP_NEGATE_ANY, TOKEN_MINUS, t, nullptr);
         if (isArray(t)) return arrayOperation(OP_ARRAY_NEGATE, TOKEN_MINUS, t, nullptr);
         if (!scalarLike(t)) throw Untranslated();
         emit(OP_NEGATE_I);  // a char or void negated as an int, its type kept
@@ -837,6 +967,7 @@ private:
     // x op y (+, -, |, *, /, &) where x or y is no int, float or boolean.
     TypeRecord* combineAny(Word op, TypeRecord* left, TypeRecord* right)
     {
+        if (isUnknown(left) || isUnknown(right)) return unknownOperation(OP_COMBINE_ANY, op, left, right);
         if (op == TOKEN_OR || op == TOKEN_AND) {
             emit(op == TOKEN_OR ? OP_OR : OP_AND);
             return TypeBoolean;
@@ -872,6 +1003,8 @@ private:
             do {
                 ++at_;
                 TypeRecord* t = relation();
+                // An element whose type only its run knows decides the literal's type then.
+                if (!t || isUnknown(t)) throw Untranslated();
                 if (t == TypeVoid && n == 0 && token() == TOKEN_RIGHT_BRACKET) {
                     emit(OP_POP_VALUE).t = t;
                     flags |= LITERAL_EMPTY;
@@ -945,35 +1078,33 @@ private:
     // whose cell is on the top: the element's address replaces it.
     TypeRecord* indexSelection(TypeRecord* t)
     {
-        if (t->form != FormArray || indexDepth_ >= MAX_INDEX_NESTING) throw Untranslated();
+        if (t->form != FormArray) throw Untranslated();
         ++at_;
         Instruction index;
         index.op = OP_INDEX_ANY;
         index.t = t;
         index.c = 2 + 2 * indexDepth_;
+        // This level's two, and the next level's first as the scratch of indices past the second.
+        body_->indexRegisters = std::max(body_->indexRegisters, index.c + 3);
         ++indexDepth_;
         Operand first;
         if (simple(at_, &first) && !continues(at_[2])) {
             // Read without a push, where the token path reads it.
             at_ += 2;
-            if (token() == TOKEN_COMMA) {
-                Instruction& hold = emit(OP_INDEX_HOLD);
-                hold.a = index.c;
-                hold.x = first;
-            } else {
-                index.a |= 1;
-                index.x = first;
-            }
+            index.a |= 1;
+            index.x = first;
         } else {
             indexValue(index.c);
         }
         if (token() == TOKEN_COMMA) {
             ++at_;
+            size_t from = out_.size();
             indexValue(index.c + 1);
+            if (index.a & 1 && holdFirstIndex(from, index.c, index.x)) index.a &= ~1;
             index.a |= 2;
             while (token() == TOKEN_COMMA) {  // more indices are evaluated, then reported
                 ++at_;
-                indexValue(INDEX_REGISTERS - 1);
+                indexValue(index.c + 2);  // the next level's, free again once this index is read
                 index.a |= 4;
             }
         }
@@ -984,6 +1115,52 @@ private:
         if (!t->element) return TypeChar;  // a string's character
         return t->element;
     }
+    // A simple first index is read where the token path reads it, before the
+    // second index: when the second's instructions (from on) might change it
+    // (a call, token code), it is held in register r ahead of them.
+    bool holdFirstIndex(size_t from, int r, const Operand& first)
+    {
+        bool pure = true;
+        for (size_t k = from; k < out_.size() && pure; ++k)
+            pure = sideEffectFree(out_[k].op);
+        if (pure) return false;
+        Instruction hold;
+        hold.op = OP_INDEX_HOLD;
+        hold.a = r;
+        hold.x = first;
+        insertInstruction(from, hold);
+        return true;
+    }
+    // Puts in at index at, and moves what the instructions after it refer to
+    // beyond at along: where a call goes on, an argument range's start.
+    void insertInstruction(size_t at, const Instruction& in)
+    {
+        out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(at), in);
+        auto shift = [at](int32_t* k) {
+            if (*k >= 0 && static_cast<size_t>(*k) > at) ++*k;
+        };
+        for (size_t k = at + 1; k < out_.size(); ++k) {
+            Instruction& i = out_[k];
+            if (i.op == OP_CALL_BUILTIN || i.op == OP_CALL_METHOD) shift(&i.c);
+            if (i.op == OP_ARGUMENT_END && static_cast<size_t>(i.b) >= at) ++i.b;
+        }
+    }
+    static bool sideEffectFree(int op)
+    {
+        switch (op) {
+            case OP_PUSH: case OP_PUSH_BINARY: case OP_PUSH_ELEMENT: case OP_PUSH_CELL: case OP_PUSH_ADDRESS:
+            case OP_INDEX_VALUE: case OP_INDEX: case OP_LOAD: case OP_TO_FLOAT: case OP_TRUNCATE:
+            case OP_ADD_I: case OP_SUB_I: case OP_MUL_I: case OP_ADD_F: case OP_SUB_F: case OP_MUL_F:
+            case OP_DIV_F: case OP_COMPARE_I: case OP_COMPARE_F: case OP_AND: case OP_OR: case OP_NEGATE_I:
+            case OP_NEGATE_F: case OP_NOT_I: case OP_NOT_F: case OP_HOLD_FLOAT: case OP_ELEMENTARY:
+            case OP_PUSH_MEMBER: case OP_PUSH_CHARS: case OP_MEMBER: case OP_INDEX_HOLD: case OP_INDEX_ANY:
+            case OP_LOAD_VALUE: case OP_CHAR_TO_FLOAT:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     void indexValue(int target)
     {
         TypeRecord* v = expression();
@@ -1130,7 +1307,9 @@ private:
                 exportStatement();
                 break;
             default:
-                if (!InTokenSet(DeclarationStart, token())) throw Untranslated();
+                // A token that begins no statement (a function declared
+                // without a body runs into one) is reported when reached.
+                if (!InTokenSet(DeclarationStart, token())) emit(OP_UNIMPLEMENTED);
                 ++at_;  // a local declaration: its slot is made on entry
                 break;
         }

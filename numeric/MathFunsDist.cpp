@@ -719,6 +719,11 @@ static double integerPower(double b, int e)
     return negative ? 1 / result : result;
 }
 
+static double logBinomial(int n, int k)
+{
+    return logFactorialFnc(n) - logFactorialFnc(k) - logFactorialFnc(n - k);
+}
+
 // Outside the support (k < 0 or k > n) the probability is 0.
 double BinomialPMF(double x, double p, double n)
 {
@@ -727,7 +732,13 @@ double BinomialPMF(double x, double p, double n)
     int k = static_cast<int>(x + 0.5);
     int nn = static_cast<int>(n);
     if (k < 0 || k > nn) return 0.0;
-    return BinomialCoeffFnc(nn, k) * integerPower(p, k) * integerPower(1 - p, nn - k);
+    double value = BinomialCoeffFnc(nn, k) * integerPower(p, k) * integerPower(1 - p, nn - k);
+    // From about n = 1030 the coefficient overflows (inf times a power that
+    // underflowed is NaN), and the powers underflow where the mass does not:
+    // then in logarithms, where p is neither 0 nor 1 (their powers are exact).
+    if ((!std::isfinite(value) || value == 0.0) && p > 0 && p < 1)
+        value = std::exp(logBinomial(nn, k) + k * std::log(p) + (nn - k) * std::log1p(-p));
+    return value;
 }
 
 double HypergeometricMean(double N, double K, double n) { return n * K / N; }
@@ -743,7 +754,11 @@ double HypergeometricPMF(double x, double N, double K, double n)
     int k = static_cast<int>(std::floor(x + 0.5));
     int NN = static_cast<int>(N), KK = static_cast<int>(K), nn = static_cast<int>(n);
     if (k < 0 || k > KK || nn - k < 0 || nn - k > NN - KK) return 0.0;
-    return BinomialCoeffFnc(KK, k) * BinomialCoeffFnc(NN - KK, nn - k) / BinomialCoeffFnc(NN, nn);
+    double value = BinomialCoeffFnc(KK, k) * BinomialCoeffFnc(NN - KK, nn - k) / BinomialCoeffFnc(NN, nn);
+    // Coefficients past the double range (from about 1030 items) in logarithms.
+    if (!std::isfinite(value) || value == 0.0)
+        value = std::exp(logBinomial(KK, k) + logBinomial(NN - KK, nn - k) - logBinomial(NN, nn));
+    return value;
 }
 
 double PoissonPMF(double x, double lambda)

@@ -381,3 +381,30 @@ TEST(DiscreteCatalogue, GeometricForSmallProbabilities)
         EXPECT_EQ(v->quantile(c.p), 1.0) << c.p;
     }
 }
+
+// Counts past about 1030, where a binomial coefficient overflows a double:
+// the masses were NaN (inf times an underflowed power) or 0, so the
+// distribution function was 0 or NaN and the median infinite. References
+// from exact integers (C(2000, 1000) / 2^2000 and the hypergeometric ratio)
+// and, for n = 10^6, the central term 1 / sqrt(pi m) (1 - 1/(8m) + 1/(128m^2))
+// with m = n / 2; the log-gamma differences of numbers near 10^7 leave about
+// 1e-6 relative.
+TEST(DiscreteCatalogue, LargeCountsKeepTheirMasses)
+{
+    const struct {
+        const char* name;
+        std::vector<double> par;
+        double x, pdf, tolerance, median;
+    } cases[] = {
+        {"Binomial", {0.5, 2000}, 1000, 0.01783901114585432, 1e-9, 1000},
+        {"Binomial", {0.5, 1e6}, 5e5, 0.0007978843613317501, 1e-6, 5e5},
+        {"Hypergeometric", {1e5, 5e4, 100}, 50, 0.07962906167745787, 1e-9, 50},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Var> v = MakeVar(c.name, c.par);
+        EXPECT_NEAR(v->pdf(c.x), c.pdf, c.tolerance * c.pdf) << c.name << " " << c.x;
+        // Symmetric laws: F at the centre is one half and half its mass.
+        EXPECT_NEAR(v->cdf(c.x), 0.5 + c.pdf / 2, 1e-6) << c.name;
+        EXPECT_NEAR(v->quantile(0.5), c.median, 1) << c.name;
+    }
+}
