@@ -1319,7 +1319,11 @@ private:
     {
         Symbol* s = symbol();
         if (s->kind.form == TypeName) {
+            // A local declaration: its slot is made on entry, and the run
+            // steps over the type's name alone, whatever extent the
+            // declaration's compilation recorded (a container's reaches on).
             at_ += 2;
+            ownEnd_ = true;
             return;
         }
         if (s->kind.form == Function) {
