@@ -246,9 +246,10 @@ inline double rounded(double v)
 }
 
 // Whether a call of f needs none of ExecuteBody's fix-ups of an array or structure result.
+// A worksheet has no result: it needs none either.
 inline bool plainResult(const Symbol* f)
 {
-    return f->type->form == FormBasic || f->type->form == FormVoid;
+    return !f->type || f->type->form == FormBasic || f->type->form == FormVoid;
 }
 
 // ---- calls of built-ins and methods from instructions
