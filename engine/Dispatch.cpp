@@ -206,6 +206,18 @@ inline void runTranslated(CompiledBody* body, const Symbol* f, Slot* frame)
     OwnedFlag(frame) = 0;
 }
 
+// The block of the one-index element i of the array in cell, checked as
+// push.element checks it; sp is the stack top to report an error with.
+inline const ArrayBlock* resolvedElements(Handle* cell, int32_t i, Slot* sp)
+{
+    ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
+    if (!block || i < 1 || i > block->rows || block->cols < 1) [[unlikely]] {
+        StackTop = sp;
+        outOfRange(i, 1, false, block);
+    }
+    return block;
+}
+
 // The iterations left of a for loop with a step >= 0 whose body is one
 // arithmetic store (for.store.loop): each sets the counter, the line and
 // takes stop requests as the loop's instructions do, then stores. A function
@@ -412,8 +424,8 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
     Symbol* owner = body->owner;
     const Instruction* code = body->code.data();
     const Instruction* pc = start ? start : code;
-    double arguments[3] = {0.0, 0.0, 0.0};  // the special functions' held arguments
-    TypeRecord* dynamic = TypeVoid;         // the type of the last token expression
+    double arguments[3] = {0.0, 0.0, 0.0};      // the special functions' held arguments
+    TypeRecord* dynamic = TypeVoid;             // the type of the last token expression
     int32_t localIndex[LOCAL_INDEX_REGISTERS];  // each written before it is read
     std::unique_ptr<int32_t[]> moreIndex;
     int32_t* index = localIndex;
@@ -422,7 +434,7 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
         index = moreIndex.get();
     }
     void* target = nullptr;
-    double held = 0.0;                      // pow's first argument
+    double held = 0.0;                             // pow's first argument
     TypeRecord* localTypes[LOCAL_TYPE_REGISTERS];  // the types of whole-array and dynamic results
     std::unique_ptr<TypeRecord*[]> moreTypes;
     TypeRecord** types = localTypes;
@@ -430,7 +442,7 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
         moreTypes = std::make_unique<TypeRecord*[]>(static_cast<size_t>(body->typeRegisters));
         types = moreTypes.get();
     }
-    int32_t selector = 0;                   // a case statement's
+    int32_t selector = 0;  // a case statement's
     int64_t localLoops[3 * LOCAL_LOOP_REGISTERS];
     std::unique_ptr<int64_t[]> moreLoops;
     int64_t* loops = localLoops;
@@ -965,7 +977,8 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             NEXT();
         L_OP_COMBINE_ANY:
             SYNC();
-            types[in->x.slot] = CombineTopValues(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
+            types[in->x.slot] =
+                CombineTopValues(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
             RELOAD();
             NEXT();
         L_OP_NEGATE_ANY:
