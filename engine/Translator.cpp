@@ -650,9 +650,8 @@ private:
     // run knows, kept in a type register so that whole-array operations take it.
     TypeRecord* keptType()
     {
-        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
-        int k = typeRegisters_++;
-        emit(OP_KEEP_TYPE).a = k;
+        int k = newTypeRegister();
+        emit(OP_HOLD_TYPE).a = k;
         return registerType(k);
     }
 
