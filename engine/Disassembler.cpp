@@ -173,7 +173,8 @@ std::string describe(const Instruction& in, const Word* code)
         case OP_CHAR_TO_FLOAT:
             return s + "top-" + std::to_string(in.a);
         case OP_COMPARE_ANY:
-            return s + TokenNames[in.a] + " " + typeOrRegister(in.t, in.b) + ", " + typeOrRegister(in.u, in.c);
+            return s + TokenNames[in.a] + " " + typeOrRegister(in.t, in.b) + ", " +
+                   typeOrRegister(in.u, in.c);
         case OP_ARRAY_SUM:
         case OP_ARRAY_MULTIPLY:
         case OP_ARRAY_DIVIDE:
@@ -209,6 +210,8 @@ std::string describe(const Instruction& in, const Word* code)
                    typeName(in.t) + ")";
         case OP_HOLD_ARGUMENT:
             return s + "r" + std::to_string(in.a) + " (" + typeName(in.t) + ")";
+        case OP_PUSH_SOURCE:
+            return s + (in.a == BUILTIN_JOB ? "job" : "random");
         case OP_KEEP_TYPE:
             return s + "r" + std::to_string(in.a);
         case OP_SPECIAL:
