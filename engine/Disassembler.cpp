@@ -173,8 +173,7 @@ std::string describe(const Instruction& in, const Word* code)
         case OP_CHAR_TO_FLOAT:
             return s + "top-" + std::to_string(in.a);
         case OP_COMPARE_ANY:
-            return s + TokenNames[in.a] + " " + typeOrRegister(in.t, in.b) + ", " +
-                   typeOrRegister(in.u, in.c);
+            return s + TokenNames[in.a] + " " + typeOrRegister(in.t, in.b) + ", " + typeOrRegister(in.u, in.c);
         case OP_ARRAY_SUM:
         case OP_ARRAY_MULTIPLY:
         case OP_ARRAY_DIVIDE:

@@ -134,46 +134,38 @@
     X(PUSH_MEMBER, "push.member")     /* push member (offset a, kind b) of structure variable x */           \
     X(MEMBER_TARGET, "member.target") /* the target register := member offset a of structure variable x */   \
     X(STORE_ARITHMETIC,                                                                                      \
-      "store.arith")            /* variable x := the two top slots combined by arithmetic a, both popped */  \
-    X(PUSH_CHARS, "push.chars") /* push chars literal f: a char's code, or a string's cell */                \
-    X(MEMBER, "member")         /* the top structure address moved to its member at offset a */              \
-    X(INDEX_HOLD,                                                                                            \
-      "index.hold") /* index register a := int of operand x (read where the token path reads it) */          \
-    X(INDEX_ANY, "index.any")   /* element of the top (array or string t): index x (a & 1) or register c,    \
-                                   second register c + 1 (a & 2), more (a & 4) */                            \
-    X(LOAD_VALUE, "load.value") /* the top address loaded as type u (char with the slot cleared; void: 0) */ \
+      "store.arith") /* variable x := the two top slots combined by arithmetic a, both popped */             \
+    X(PUSH_CHARS, "push.chars")      /* push chars literal f: a char's code, or a string's cell */           \
+    X(MEMBER, "member")              /* the top structure address moved to its member at offset a */         \
+    X(INDEX_HOLD, "index.hold")      /* index register a := int of operand x (read where the token path reads it) */ \
+    X(INDEX_ANY,                                                                                             \
+      "index.any") /* element of the top (array or string t): index x (a & 1) or register c, second register c + 1 (a & 2), more (a & 4) */ \
+    X(LOAD_VALUE, "load.value")      /* the top address loaded as type u (char with the slot cleared; void: 0) */ \
     X(CHAR_TO_FLOAT, "char.to.float") /* slot top - a converted from char to float */                        \
-    X(COMPARE_ANY,                                                                                           \
-      "compare.any") /* relation a of the two top values of types t, u (null: type registers b, c) */        \
-    X(ARRAY_SUM, "array.sum")       /* a (+ or -) of the two top values, an array among them (types as       \
-                                       compare.any); the result's type into register x.slot */               \
-    X(ARRAY_NEGATE, "array.negate") /* the array on the top negated (type as compare.any's left) */          \
+    X(COMPARE_ANY, "compare.any")    /* relation a of the two top values of types t, u (null: type registers b, c) */ \
+    X(ARRAY_SUM, "array.sum")        /* a (+ or -) of the two top values, an array among them (types as compare.any); the result's type into register x.slot */ \
+    X(ARRAY_NEGATE, "array.negate")  /* the array on the top negated (type as compare.any's left) */          \
     X(ARRAY_MULTIPLY, "array.multiply")                                                                      \
     X(ARRAY_DIVIDE, "array.divide")                                                                          \
-    X(LITERAL_ELEMENT, "literal.element") /* an array literal's element of type t (null: register b) that is \
-                                             no scalar: 0.0 */                                               \
-    X(ARRAY_LITERAL, "array.literal") /* the a top floats made an array literal with b ";"; flags x.slot */  \
-    X(DYNAMIC_TYPE, "dynamic.type")   /* the dynamic type := type register a */                              \
-    X(CASE, "case")                   /* pop the selector (type t, null: dynamic) into the case register */  \
-    X(CASE_ARM, "case.arm")           /* to c when the case register holds a */                              \
-    X(RETURN_PREPARE,                                                                                        \
-      "return.prepare") /* the result slot gets an empty value of array or structure type u */               \
-    X(RETURN_VALUE,                                                                                          \
-      "return.value") /* the top (type t, null: dynamic) stored into the result of type u; the body ends */  \
-    X(EXPORT_FIELD,                                                                                          \
-      "export.field") /* field offset a of structure variable x := variable f (field type u) */              \
-    X(UNIMPLEMENTED, "unimplemented")     /* reports code that cannot run (a body that was never given) */   \
-    X(UNBRACKETED_NEW, "new.unbracketed") /* reports a new written with parentheses */                       \
-    X(CALL_BUILTIN,                                                                                          \
-      "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */             \
+    X(LITERAL_ELEMENT, "literal.element") /* an array literal's element of type t (null: register b) that is no scalar: 0.0 */ \
+    X(ARRAY_LITERAL, "array.literal") /* the a top floats made an array literal with b ";"; flags x.slot */     \
+    X(DYNAMIC_TYPE, "dynamic.type")  /* the dynamic type := type register a */                               \
+    X(CASE, "case")                  /* pop the selector (type t, null: dynamic) into the case register */   \
+    X(CASE_ARM, "case.arm")          /* to c when the case register holds a */                               \
+    X(RETURN_PREPARE, "return.prepare") /* the result slot gets an empty value of array or structure type u */ \
+    X(RETURN_VALUE, "return.value")  /* the top (type t, null: dynamic) stored into the result of type u; the body ends */ \
+    X(EXPORT_FIELD, "export.field")  /* field offset a of structure variable x := variable f (field type u) */ \
+    X(UNIMPLEMENTED, "unimplemented") /* reports code that cannot run (a body that was never given) */    \
+    X(UNBRACKETED_NEW, "new.unbracketed") /* reports a new written with parentheses */                   \
+    X(CALL_BUILTIN, "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */ \
     X(CALL_METHOD,                                                                                           \
-      "call.method") /* method f of the object whose address (+ b) is on the top, code reader on code */     \
-    X(ARGUMENT_END, "argument.end")   /* the end of the argument range b .. here of the call (type t) */     \
+      "call.method") /* method f of the object whose address (+ b) is on the top, code reader on code */      \
+    X(ARGUMENT_END, "argument.end") /* the end of the argument range b .. here of the call (type t) */        \
     X(HOLD_ARGUMENT, "hold.argument") /* the top (type t) popped as a float into argument register a */      \
-    X(SPECIAL, "special")     /* the top replaced by special function a of registers and it, b arguments */  \
-    X(KEEP_TYPE, "keep.type") /* type register a := the dynamic type (an array a call returned) */           \
+    X(SPECIAL, "special") /* the top replaced by special function a of registers and it, b arguments */      \
+    X(KEEP_TYPE, "keep.type") /* type register a := the dynamic type (an array a call returned) */            \
     X(PUSH_SOURCE, "push.source") /* push random() or job(), by function number a */                         \
-    X(END, "end")                 /* the body ends */                                                        \
+    X(END, "end")    /* the body ends */                                                                     \
     TOLVANE_RUN_FORMS(X)
 
 enum Opcode : int32_t {

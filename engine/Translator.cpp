@@ -937,10 +937,7 @@ private:
         }
         toFloatAt(left, 1);
         toFloatAt(right, 0);
-        emit(op == TOKEN_PLUS    ? OP_ADD_F
-             : op == TOKEN_MINUS ? OP_SUB_F
-             : op == TOKEN_TIMES ? OP_MUL_F
-                                 : OP_DIV_F);
+        emit(op == TOKEN_PLUS ? OP_ADD_F : op == TOKEN_MINUS ? OP_SUB_F : op == TOKEN_TIMES ? OP_MUL_F : OP_DIV_F);
         return TypeFloat;
     }
 
@@ -1071,7 +1068,8 @@ private:
     bool holdFirstIndex(size_t from, int r, const Operand& first)
     {
         bool pure = true;
-        for (size_t k = from; k < out_.size() && pure; ++k) pure = sideEffectFree(out_[k].op);
+        for (size_t k = from; k < out_.size() && pure; ++k)
+            pure = sideEffectFree(out_[k].op);
         if (pure) return false;
         Instruction hold;
         hold.op = OP_INDEX_HOLD;
@@ -1097,40 +1095,13 @@ private:
     static bool sideEffectFree(int op)
     {
         switch (op) {
-            case OP_PUSH:
-            case OP_PUSH_BINARY:
-            case OP_PUSH_ELEMENT:
-            case OP_PUSH_CELL:
-            case OP_PUSH_ADDRESS:
-            case OP_INDEX_VALUE:
-            case OP_INDEX:
-            case OP_LOAD:
-            case OP_TO_FLOAT:
-            case OP_TRUNCATE:
-            case OP_ADD_I:
-            case OP_SUB_I:
-            case OP_MUL_I:
-            case OP_ADD_F:
-            case OP_SUB_F:
-            case OP_MUL_F:
-            case OP_DIV_F:
-            case OP_COMPARE_I:
-            case OP_COMPARE_F:
-            case OP_AND:
-            case OP_OR:
-            case OP_NEGATE_I:
-            case OP_NEGATE_F:
-            case OP_NOT_I:
-            case OP_NOT_F:
-            case OP_HOLD_FLOAT:
-            case OP_ELEMENTARY:
-            case OP_PUSH_MEMBER:
-            case OP_PUSH_CHARS:
-            case OP_MEMBER:
-            case OP_INDEX_HOLD:
-            case OP_INDEX_ANY:
-            case OP_LOAD_VALUE:
-            case OP_CHAR_TO_FLOAT:
+            case OP_PUSH: case OP_PUSH_BINARY: case OP_PUSH_ELEMENT: case OP_PUSH_CELL: case OP_PUSH_ADDRESS:
+            case OP_INDEX_VALUE: case OP_INDEX: case OP_LOAD: case OP_TO_FLOAT: case OP_TRUNCATE:
+            case OP_ADD_I: case OP_SUB_I: case OP_MUL_I: case OP_ADD_F: case OP_SUB_F: case OP_MUL_F:
+            case OP_DIV_F: case OP_COMPARE_I: case OP_COMPARE_F: case OP_AND: case OP_OR: case OP_NEGATE_I:
+            case OP_NEGATE_F: case OP_NOT_I: case OP_NOT_F: case OP_HOLD_FLOAT: case OP_ELEMENTARY:
+            case OP_PUSH_MEMBER: case OP_PUSH_CHARS: case OP_MEMBER: case OP_INDEX_HOLD: case OP_INDEX_ANY:
+            case OP_LOAD_VALUE: case OP_CHAR_TO_FLOAT:
                 return true;
             default:
                 return false;
@@ -1201,8 +1172,7 @@ private:
             typedStatement();
             bool ownEnd = ownEnd_;
             ownEnd_ = false;
-            if (end >= 0 && !ownEnd && skipSemicolons(at_) != skipSemicolons(code_ + end))
-                throw Untranslated();
+            if (end >= 0 && !ownEnd && skipSemicolons(at_) != skipSemicolons(code_ + end)) throw Untranslated();
         } catch (const Untranslated&) {
             if (end < 0) throw;
             out_.resize(mark);
