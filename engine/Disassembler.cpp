@@ -174,11 +174,18 @@ std::string describe(const Instruction& in, const Word* code)
             return s + "top-" + std::to_string(in.a);
         case OP_COMPARE_ANY:
             return s + TokenNames[in.a] + " " + typeOrRegister(in.t, in.b) + ", " + typeOrRegister(in.u, in.c);
+        case OP_HOLD_TYPE:
+            return s + "t" + std::to_string(in.a);
+        case OP_COMBINE_ANY:
         case OP_ARRAY_SUM:
         case OP_ARRAY_MULTIPLY:
         case OP_ARRAY_DIVIDE:
             return s + "t" + std::to_string(in.x.slot) + " := " + typeOrRegister(in.t, in.b) + " " +
                    TokenNames[in.a] + " " + typeOrRegister(in.u, in.c);
+        case OP_NEGATE_ANY:
+        case OP_NOT_ANY:
+            return s + "t" + std::to_string(in.x.slot) + " := " + (in.op == OP_NOT_ANY ? "!" : "-") +
+                   typeOrRegister(in.t, in.b);
         case OP_ARRAY_NEGATE:
             return s + "t" + std::to_string(in.x.slot) + " := -" + typeOrRegister(in.t, in.b);
         case OP_LITERAL_ELEMENT:

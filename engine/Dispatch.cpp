@@ -398,10 +398,22 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
     const Instruction* pc = start ? start : code;
     double arguments[3] = {0.0, 0.0, 0.0};  // the special functions' held arguments
     TypeRecord* dynamic = TypeVoid;         // the type of the last token expression
-    int32_t index[INDEX_REGISTERS];         // each written before it is read
+    int32_t localIndex[LOCAL_INDEX_REGISTERS];  // each written before it is read
+    std::unique_ptr<int32_t[]> moreIndex;
+    int32_t* index = localIndex;
+    if (body->indexRegisters > LOCAL_INDEX_REGISTERS) {
+        moreIndex = std::make_unique<int32_t[]>(static_cast<size_t>(body->indexRegisters));
+        index = moreIndex.get();
+    }
     void* target = nullptr;
     double held = 0.0;                      // pow's first argument
-    TypeRecord* types[MAX_TYPE_REGISTERS];  // the types of whole-array results
+    TypeRecord* localTypes[LOCAL_TYPE_REGISTERS];  // the types of whole-array and dynamic results
+    std::unique_ptr<TypeRecord*[]> moreTypes;
+    TypeRecord** types = localTypes;
+    if (body->typeRegisters > LOCAL_TYPE_REGISTERS) {
+        moreTypes = std::make_unique<TypeRecord*[]>(static_cast<size_t>(body->typeRegisters));
+        types = moreTypes.get();
+    }
     int32_t selector = 0;                   // a case statement's
     int64_t localLoops[3 * LOCAL_LOOP_REGISTERS];
     std::unique_ptr<int64_t[]> moreLoops;
@@ -932,6 +944,24 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             }
             NEXT();
         }
+        L_OP_HOLD_TYPE:
+            types[in->a] = dynamic;
+            NEXT();
+        L_OP_COMBINE_ANY:
+            SYNC();
+            types[in->x.slot] = CombineTopValues(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
+            RELOAD();
+            NEXT();
+        L_OP_NEGATE_ANY:
+            SYNC();
+            types[in->x.slot] = NegateTopValue(typeIn(in->t, in->b, types));
+            RELOAD();
+            NEXT();
+        L_OP_NOT_ANY:
+            SYNC();
+            types[in->x.slot] = NotTopValue(typeIn(in->t, in->b, types));
+            RELOAD();
+            NEXT();
         L_OP_UNIMPLEMENTED:
             SYNC();
             RuntimeError(UNIMPLEMENTED_RUNTIME_FEATURE);

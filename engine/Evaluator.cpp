@@ -198,6 +198,69 @@ TypeRecord* CompareTopValues(int op, TypeRecord* left, TypeRecord* right)
     return TypeBoolean;
 }
 
+// -x of type t on the top.
+static EVALUATOR_INLINE TypeRecord* negate(TypeRecord* t)
+{
+    if (t->form == FormArray) return ArrayNegate(t);
+    if (isFloat(t))
+        StackTop->d = -StackTop->d;
+    else
+        StackTop->i = WrapSubtract(0, StackTop->i);
+    return t;
+}
+
+// left op right (+, -, |, *, /, &) on the two top slots, replaced by the result.
+static EVALUATOR_INLINE TypeRecord* combine(int op, TypeRecord* left, TypeRecord* right)
+{
+    Slot* l = StackTop - 1;
+    if (op == TOKEN_OR || op == TOKEN_AND) {
+        l->i = (op == TOKEN_OR ? (l->i != 0 || StackTop->i != 0) : (l->i != 0 && StackTop->i != 0)) ? 1 : 0;
+        left = TypeBoolean;
+    } else if (op == TOKEN_PLUS || op == TOKEN_MINUS) {
+        if (left->form == FormArray || right->form == FormArray) return ArraySumOrDifference(op, left, right);
+        if (!isFloat(left) && !isFloat(right)) {
+            l->i = op == TOKEN_PLUS ? WrapAdd(l->i, StackTop->i) : WrapSubtract(l->i, StackTop->i);
+            left = TypeInt;
+        } else {
+            toFloat(l, left);
+            toFloat(StackTop, right);
+            l->d = op == TOKEN_PLUS ? l->d + StackTop->d : l->d - StackTop->d;
+            left = TypeFloat;
+        }
+    } else if (op == TOKEN_TIMES) {
+        if (left->form == FormArray || right->form == FormArray) return ArrayMultiply(left, right);
+        if (!isFloat(left) && !isFloat(right)) {
+            l->i = WrapMultiply(l->i, StackTop->i);
+            left = TypeInt;
+        } else {
+            toFloat(l, left);
+            toFloat(StackTop, right);
+            l->d *= StackTop->d;
+            left = TypeFloat;
+        }
+    } else {
+        if (left->form == FormArray) return ArrayDivide(left, right);
+        toFloat(l, left);
+        toFloat(StackTop, right);
+        if (StackTop->d == 0.0) RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: %g / 0", l->d);
+        l->d /= StackTop->d;
+        left = TypeFloat;
+    }
+    Pop();
+    return left;
+}
+
+TypeRecord* NegateTopValue(TypeRecord* t) { return negate(t); }
+TypeRecord* NotTopValue(TypeRecord* t)
+{
+    if (isFloat(t))
+        StackTop->d = 1.0 - StackTop->d;
+    else
+        StackTop->i = WrapSubtract(1, StackTop->i);
+    return t;
+}
+TypeRecord* CombineTopValues(int op, TypeRecord* left, TypeRecord* right) { return combine(op, left, right); }
+
 // [+|-] product {(+|-|or) product}
 static EVALUATOR_INLINE TypeRecord* sum()
 {
@@ -207,35 +270,12 @@ static EVALUATOR_INLINE TypeRecord* sum()
         NextToken();
     }
     TypeRecord* left = product();
-    if (sign == TOKEN_MINUS) {
-        if (left->form == FormArray)
-            left = ArrayNegate(left);
-        else if (isFloat(left))
-            StackTop->d = -StackTop->d;
-        else
-            StackTop->i = WrapSubtract(0, StackTop->i);
-    }
+    if (sign == TOKEN_MINUS) left = negate(left);
     while (RunToken == TOKEN_PLUS || RunToken == TOKEN_MINUS || RunToken == TOKEN_OR) {
         int op = RunToken;
         NextToken();
         TypeRecord* right = product();
-        Slot* l = StackTop - 1;
-        if (op == TOKEN_OR) {
-            l->i = (l->i != 0 || StackTop->i != 0) ? 1 : 0;
-            left = TypeBoolean;
-        } else if (left->form == FormArray || right->form == FormArray) {
-            left = ArraySumOrDifference(op, left, right);
-            continue;
-        } else if (!isFloat(left) && !isFloat(right)) {
-            l->i = op == TOKEN_PLUS ? WrapAdd(l->i, StackTop->i) : WrapSubtract(l->i, StackTop->i);
-            left = TypeInt;
-        } else {
-            toFloat(l, left);
-            toFloat(StackTop, right);
-            l->d = op == TOKEN_PLUS ? l->d + StackTop->d : l->d - StackTop->d;
-            left = TypeFloat;
-        }
-        Pop();
+        left = combine(op, left, right);
     }
     return left;
 }
@@ -248,36 +288,7 @@ static EVALUATOR_INLINE TypeRecord* product()
         int op = RunToken;
         NextToken();
         TypeRecord* right = operand();
-        Slot* l = StackTop - 1;
-        if (op == TOKEN_AND) {
-            l->i = (l->i != 0 && StackTop->i != 0) ? 1 : 0;
-            left = TypeBoolean;
-        } else if (op == TOKEN_TIMES) {
-            if (left->form == FormArray || right->form == FormArray) {
-                left = ArrayMultiply(left, right);
-                continue;
-            }
-            if (!isFloat(left) && !isFloat(right)) {
-                l->i = WrapMultiply(l->i, StackTop->i);
-                left = TypeInt;
-            } else {
-                toFloat(l, left);
-                toFloat(StackTop, right);
-                l->d *= StackTop->d;
-                left = TypeFloat;
-            }
-        } else {
-            if (left->form == FormArray) {
-                left = ArrayDivide(left, right);
-                continue;
-            }
-            toFloat(l, left);
-            toFloat(StackTop, right);
-            if (StackTop->d == 0.0) RuntimeErrorExplained(DIVISION_BY_ZERO, "Division by zero: %g / 0", l->d);
-            l->d /= StackTop->d;
-            left = TypeFloat;
-        }
-        Pop();
+        left = combine(op, left, right);
     }
     return left;
 }
@@ -457,12 +468,7 @@ static EVALUATOR_INLINE TypeRecord* operand()
     }
     case TOKEN_NOT: {
         NextToken();
-        TypeRecord* t = EvaluateOperand();  // recursion through the public entry
-        if (isFloat(t))
-            StackTop->d = 1.0 - StackTop->d;
-        else
-            StackTop->i = WrapSubtract(1, StackTop->i);
-        return t;
+        return NotTopValue(EvaluateOperand());  // recursion through the public entry
     }
     default:
         PushInt(0);

@@ -114,3 +114,8 @@ int CompareCharArrays(TypeRecord* left, TypeRecord* right);
 // them a char array, string or scalar: both are replaced by the boolean
 // result, temporaries released.
 TypeRecord* CompareTopValues(int op, TypeRecord* left, TypeRecord* right);
+// The other operators on the top slots, whatever their types: left op right
+// (+, -, |, *, /, &) replaced by the result, -x and !x in place.
+TypeRecord* CombineTopValues(int op, TypeRecord* left, TypeRecord* right);
+TypeRecord* NegateTopValue(TypeRecord* t);
+TypeRecord* NotTopValue(TypeRecord* t);

@@ -155,6 +155,10 @@
     X(RETURN_PREPARE, "return.prepare") /* the result slot gets an empty value of array or structure type u */ \
     X(RETURN_VALUE, "return.value")  /* the top (type t, null: dynamic) stored into the result of type u; the body ends */ \
     X(EXPORT_FIELD, "export.field")  /* field offset a of structure variable x := variable f (field type u) */ \
+    X(HOLD_TYPE, "type.hold")        /* type register a := the dynamic type (a call's result that is an operand) */ \
+    X(COMBINE_ANY, "combine.any")    /* a (+ - | * / &) of the two top values as the token path does it (types as compare.any); the result's type into register x.slot */ \
+    X(NEGATE_ANY, "negate.any")      /* -x of the top (type as compare.any's left), the result's type into register x.slot */ \
+    X(NOT_ANY, "not.any")            /* !x of the top, likewise */                                           \
     X(UNIMPLEMENTED, "unimplemented") /* reports code that cannot run (a body that was never given) */    \
     X(UNBRACKETED_NEW, "new.unbracketed") /* reports a new written with parentheses */                   \
     X(CALL_BUILTIN, "call.builtin") /* run built-in f, its code reader on code; go on at c (dynamic result) */ \
@@ -175,15 +179,16 @@ enum Opcode : int32_t {
         OP_COUNT,
 };
 
-// Registers of a running body: index registers for index expressions nested
-// this deep (two each, after the two of index.value's r0 and r1, and one
-// scratch register last), and type registers for the results of whole-array
-// operations within one statement.
-constexpr int MAX_INDEX_NESTING = 8;
-constexpr int INDEX_REGISTERS = 2 + 2 * MAX_INDEX_NESTING + 1;
-constexpr int MAX_TYPE_REGISTERS = 32;
-// Loops nested deeper than this take their registers from the heap.
+// Registers of a running body: index registers, two for each level of index
+// expressions nested in one another after the two of index.value's r0 and r1,
+// and type registers for the values of one statement whose type is known
+// only when it runs. A body that needs more registers than are kept on the
+// machine stack, or loops nested deeper, takes them from the heap.
+constexpr int LOCAL_INDEX_REGISTERS = 2 + 2 * 8;
+constexpr int LOCAL_TYPE_REGISTERS = 32;
 constexpr int LOCAL_LOOP_REGISTERS = 16;
+// The most type registers one statement may use (it is run as token code beyond).
+constexpr int MAX_TYPE_REGISTERS = 256;
 // Flags of array.literal.
 enum LiteralFlags : int32_t { LITERAL_FLOAT = 1, LITERAL_INVALID = 2, LITERAL_RAGGED = 4, LITERAL_EMPTY = 8 };
 
@@ -224,7 +229,9 @@ struct FrameLayout {
 struct CompiledBody {
     Symbol* owner = nullptr;
     std::vector<Instruction> code;
-    int loops = 0;  // the for loops' registers needed
+    int loops = 0;           // the for loops' registers needed
+    int indexRegisters = 2;  // the index registers needed
+    int typeRegisters = 0;   // the type registers needed
     FrameLayout frame;
     // By token-code position: the argument.end instruction of the translated
     // argument expression that starts there, or -1 (empty when the body has none).

@@ -114,9 +114,12 @@ private:
     int endOf(const Word* p) const { return endOf_[static_cast<size_t>(p - code_)]; }
     // A link word at p designates p + d - 1.
     static const Word* target(const Word* link) { return link + *link - 1; }
-    static const Word* skipSemicolons(const Word* p)
+    // Stops at the end of the body's code: a statement's recorded extent may
+    // reach it (a declaration the token path reads past), and nothing lies beyond.
+    const Word* skipSemicolons(const Word* p) const
     {
-        while (*p == TOKEN_SEMICOLON) ++p;
+        const Word* limit = code_ + f_->kind.codeLength;
+        while (p < limit && *p == TOKEN_SEMICOLON) ++p;
         return p;
     }
 
@@ -210,7 +213,8 @@ private:
         Word op = token();
         if (!isRelation(op)) return left;
         ++at_;
-        TypeRecord* right = sum();
+        left = held(left);
+        TypeRecord* right = held(sum());
         if (!isScalar(left) || !isScalar(right)) return compareAny(op, left, right);
         if (left == TypeFloat || right == TypeFloat) {
             if (left != TypeFloat) emit(OP_TO_FLOAT).a = 1;
@@ -242,14 +246,15 @@ private:
         TypeRecord* left = product();
         if (sign == TOKEN_MINUS) {
             if (!isScalar(left))
-                left = negateAny(left);
+                left = negateAny(held(left));
             else
                 emit(left == TypeFloat ? OP_NEGATE_F : OP_NEGATE_I);
         }
         while (token() == TOKEN_PLUS || token() == TOKEN_MINUS || token() == TOKEN_OR) {
             Word op = token();
             ++at_;
-            TypeRecord* right = product();
+            left = held(left);
+            TypeRecord* right = held(product());
             if (!isScalar(left) || !isScalar(right)) {
                 left = combineAny(op, left, right);
                 continue;
@@ -274,7 +279,8 @@ private:
         while (token() == TOKEN_TIMES || token() == TOKEN_SLASH || token() == TOKEN_AND) {
             Word op = token();
             ++at_;
-            TypeRecord* right = operand();
+            left = held(left);
+            TypeRecord* right = held(operand());
             if (!isScalar(left) || !isScalar(right)) {
                 left = combineAny(op, left, right);
                 continue;
@@ -359,13 +365,17 @@ private:
                 return arrayLiteral();
             case TOKEN_NOT: {
                 ++at_;
-                TypeRecord* t = operand();
+                TypeRecord* t = held(operand());
+                if (isUnknown(t)) return unknownOperation(OP_NOT_ANY, TOKEN_NOT, t, nullptr);
                 if (!isScalar(t)) throw Untranslated();
                 emit(t == TypeFloat ? OP_NOT_F : OP_NOT_I);
                 return t;
             }
             default:
-                throw Untranslated();
+                // No operand (a return without a value): the token path pushes
+                // an int 0 of no type and reads no token.
+                emit(OP_PUSH);
+                return TypeVoid;
         }
     }
 
@@ -853,13 +863,62 @@ private:
         }();
         return stand + k;
     }
+    // A call's result whose type only its run knows (a method's, some
+    // built-ins') goes into a type register as soon as it is an operand; its
+    // stand-in is of no form, and every operation on it decides when it runs.
+    static TypeRecord* unknownType(int k)
+    {
+        static TypeRecord* const stand = [] {
+            static TypeRecord records[MAX_TYPE_REGISTERS];
+            for (TypeRecord& t : records) t.form = -1;
+            return records;
+        }();
+        return stand + k;
+    }
+    static bool isUnknown(const TypeRecord* t)
+    {
+        return t && t >= unknownType(0) && t <= unknownType(MAX_TYPE_REGISTERS - 1);
+    }
     static bool isDynamic(const TypeRecord* t)
     {
-        return t && t >= registerType(0) && t <= registerType(MAX_TYPE_REGISTERS - 1);
+        return isUnknown(t) || (t && t >= registerType(0) && t <= registerType(MAX_TYPE_REGISTERS - 1));
     }
-    static int registerOf(const TypeRecord* t) { return static_cast<int>(t - registerType(0)); }
-    // A value whose type is known only when it runs (a call's result) has no
-    // instruction form of its own as an operand: the expression stays token code.
+    static int registerOf(const TypeRecord* t)
+    {
+        return static_cast<int>(isUnknown(t) ? t - unknownType(0) : t - registerType(0));
+    }
+    int newTypeRegister()
+    {
+        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
+        body_->typeRegisters = std::max(body_->typeRegisters, typeRegisters_ + 1);
+        return typeRegisters_++;
+    }
+    // The operand t, a call's result of the dynamic type when null, held in a type register.
+    TypeRecord* held(TypeRecord* t)
+    {
+        if (t) return t;
+        int k = newTypeRegister();
+        emit(OP_HOLD_TYPE).a = k;
+        return unknownType(k);
+    }
+    // An operation on a value of unknown type: the token path's own, with its result's type into a register.
+    TypeRecord* unknownOperation(int op, int token, TypeRecord* left, TypeRecord* right)
+    {
+        return registerOperation(op, token, left, right, unknownType);
+    }
+    // Instruction op for operator token, whose result's type goes into a new
+    // type register with the stand-in that stand gives for it.
+    TypeRecord* registerOperation(int op, int token, TypeRecord* left, TypeRecord* right, TypeRecord* (*stand)(int))
+    {
+        int k = newTypeRegister();
+        Instruction& i = emit(op);
+        i.a = token;
+        operandTypes(&i, left, right ? right : left);
+        i.x.slot = k;
+        return stand(k);
+    }
+    // A null type (the dynamic one) never reaches an operation: held() gives
+    // it a register first; anything else is left to token code.
     static const TypeRecord* known(const TypeRecord* t)
     {
         if (!t) throw Untranslated();
@@ -879,13 +938,7 @@ private:
     // A whole-array operation: its result's type register.
     TypeRecord* arrayOperation(int op, int token, TypeRecord* left, TypeRecord* right)
     {
-        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
-        int k = typeRegisters_++;
-        Instruction& i = emit(op);
-        i.a = token;
-        operandTypes(&i, left, right ? right : left);
-        i.x.slot = k;
-        return registerType(k);
+        return registerOperation(op, token, left, right, registerType);
     }
 
     // A scalar of any kind converted to float in slot top - depth, as the token path converts it.
@@ -910,6 +963,7 @@ private:
     // -x where x is no int, float or boolean.
     TypeRecord* negateAny(TypeRecord* t)
     {
+        if (isUnknown(t)) return unknownOperation(OP_NEGATE_ANY, TOKEN_MINUS, t, nullptr);
         if (isArray(t)) return arrayOperation(OP_ARRAY_NEGATE, TOKEN_MINUS, t, nullptr);
         if (!scalarLike(t)) throw Untranslated();
         emit(OP_NEGATE_I);  // a char or void negated as an int, its type kept
@@ -919,6 +973,7 @@ private:
     // x op y (+, -, |, *, /, &) where x or y is no int, float or boolean.
     TypeRecord* combineAny(Word op, TypeRecord* left, TypeRecord* right)
     {
+        if (isUnknown(left) || isUnknown(right)) return unknownOperation(OP_COMBINE_ANY, op, left, right);
         if (op == TOKEN_OR || op == TOKEN_AND) {
             emit(op == TOKEN_OR ? OP_OR : OP_AND);
             return TypeBoolean;
@@ -954,6 +1009,8 @@ private:
             do {
                 ++at_;
                 TypeRecord* t = relation();
+                // An element whose type only its run knows decides the literal's type then.
+                if (!t || isUnknown(t)) throw Untranslated();
                 if (t == TypeVoid && n == 0 && token() == TOKEN_RIGHT_BRACKET) {
                     emit(OP_POP_VALUE).t = t;
                     flags |= LITERAL_EMPTY;
@@ -1027,12 +1084,14 @@ private:
     // whose cell is on the top: the element's address replaces it.
     TypeRecord* indexSelection(TypeRecord* t)
     {
-        if (t->form != FormArray || indexDepth_ >= MAX_INDEX_NESTING) throw Untranslated();
+        if (t->form != FormArray) throw Untranslated();
         ++at_;
         Instruction index;
         index.op = OP_INDEX_ANY;
         index.t = t;
         index.c = 2 + 2 * indexDepth_;
+        // This level's two, and the next level's first as the scratch of indices past the second.
+        body_->indexRegisters = std::max(body_->indexRegisters, index.c + 3);
         ++indexDepth_;
         Operand first;
         if (simple(at_, &first) && !continues(at_[2])) {
@@ -1051,7 +1110,7 @@ private:
             index.a |= 2;
             while (token() == TOKEN_COMMA) {  // more indices are evaluated, then reported
                 ++at_;
-                indexValue(INDEX_REGISTERS - 1);
+                indexValue(index.c + 2);  // the next level's, free again once this index is read
                 index.a |= 4;
             }
         }
