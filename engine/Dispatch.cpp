@@ -1011,9 +1011,6 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
                 v->d = RandomDraw();
             NEXT();
         }
-        L_OP_KEEP_TYPE:
-            types[in->a] = dynamic;
-            NEXT();
         L_OP_END:
             SYNC();
             return;
