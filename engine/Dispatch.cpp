@@ -1001,6 +1001,16 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             push(sp)->d = r;
             NEXT();
         }
+        L_OP_PUSH_SOURCE : {
+            // The push comes first, as the token path's empty argument's: an
+            // overflow there draws nothing.
+            Slot* v = push(sp);
+            if (in->a == BUILTIN_JOB)
+                v->i = CurrentJob();
+            else
+                v->d = RandomDraw();
+            NEXT();
+        }
         L_OP_END:
             SYNC();
             return;

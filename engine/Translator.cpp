@@ -309,11 +309,7 @@ private:
                 if (s->kind.form == Function) {
                     if (s->kind.functionId >= BUILTIN_SIN && s->kind.functionId <= BUILTIN_POW)
                         return elementaryOrBuiltin(s);
-                    if (s->kind.functionId >= BUILTIN_NEW) {
-                        bool array = s->type->form == FormArray || s->kind.functionId == BUILTIN_RANDOM;
-                        TypeRecord* t = builtinCall(s);
-                        return t || !array ? t : keptType();
-                    }
+                    if (s->kind.functionId >= BUILTIN_NEW) return builtinCall(s);
                     return call(s);
                 }
                 if (isMethodCall(s)) return methodCall(s, true);
@@ -646,15 +642,6 @@ private:
         out_[call].c = here();
     }
 
-    // The result of the call just made, an array whose element type only the
-    // run knows, kept in a type register so that whole-array operations take it.
-    TypeRecord* keptType()
-    {
-        int k = newTypeRegister();
-        emit(OP_HOLD_TYPE).a = k;
-        return registerType(k);
-    }
-
     // A call of built-in s, at[0] its name.
     TypeRecord* builtinCall(Symbol* s)
     {
@@ -675,6 +662,12 @@ private:
         if (TypeRecord* t = specialCall(s, open, end, starts.expressions)) {
             at_ = end;
             return t;
+        }
+        if ((number == BUILTIN_RANDOM || number == BUILTIN_JOB) && end == open + 2) {
+            // random() and job(): no argument to read, one instruction.
+            emit(OP_PUSH_SOURCE).a = number;
+            at_ = end;
+            return number == BUILTIN_JOB ? TypeInt : TypeFloat;
         }
         size_t call = out_.size();
         Instruction& i = emit(OP_CALL_BUILTIN);
@@ -814,12 +807,10 @@ private:
         i.code = open;
         // A plain method's number result is its declared one; a compile hook may give another.
         TypeRecord* r = m->type->result;
-        bool plain = value && !m->type->compileHook;
-        i.u = plain && (r == TypeFloat || r == TypeInt) ? r : nullptr;
+        i.u = value && !m->type->compileHook && (r == TypeFloat || r == TypeInt) ? r : nullptr;
         TypeRecord* result = i.u;
         argumentRanges(call, starts);
         at_ = end;
-        if (plain && r && r->form == FormArray) return keptType();
         return result;
     }
 
