@@ -1449,7 +1449,9 @@ private:
         if (token() != TOKEN_IDENTIFIER) throw Untranslated();
         Symbol* control = symbol();
         int form = control->kind.form;
-        if (control->type != TypeInt || (form != Variable && form != ValueParameter) ||
+        // A char counter is stored as an int: a char's value is its slot's
+        // first byte, which that store writes, and the other bytes are never read.
+        if ((control->type != TypeInt && control->type != TypeChar) || (form != Variable && form != ValueParameter) ||
             at_[2] != TOKEN_ASSIGN)
             throw Untranslated();
         int loop = forDepth_++;
