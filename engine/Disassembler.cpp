@@ -1,6 +1,7 @@
 // The disassembly of translated bodies: one line per instruction, with its
 // operands by name and frame position, for --dump-code and the layout tests.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,10 +58,16 @@ std::string operand(const Operand& o)
     return text;
 }
 
-// The first token of a construct run as token code, by name.
+// The first token of a construct run as token code, by name; with
+// TOLVANE_DUMP_LINES=1 in the environment (for tools/fallbacks.py) followed by
+// the line of a statement's marker.
 std::string construct(const Word* p)
 {
-    if (*p == STATEMENT_MARKER) p += 2;
+    if (*p == STATEMENT_MARKER) {
+        const char* lines = getenv("TOLVANE_DUMP_LINES");
+        if (lines && *lines == '1') return construct(p + 2) + " [line " + std::to_string(p[1]) + "]";
+        p += 2;
+    }
     if (*p < 0 || *p >= TOKEN_COUNT) return "?";
     if (*p == TOKEN_IDENTIFIER || *p == TOKEN_NUMBER || *p == TOKEN_CHARS) {
         const Symbol* s = SymbolAt(p[1]);
@@ -209,6 +216,8 @@ std::string describe(const Instruction& in, const Word* code)
                    typeName(in.t) + ")";
         case OP_HOLD_ARGUMENT:
             return s + "r" + std::to_string(in.a) + " (" + typeName(in.t) + ")";
+        case OP_KEEP_TYPE:
+            return s + "r" + std::to_string(in.a);
         case OP_SPECIAL:
             return s + in.f->name + " (" + std::to_string(in.b) + " arguments)";
         default:

@@ -114,9 +114,12 @@ private:
     int endOf(const Word* p) const { return endOf_[static_cast<size_t>(p - code_)]; }
     // A link word at p designates p + d - 1.
     static const Word* target(const Word* link) { return link + *link - 1; }
-    static const Word* skipSemicolons(const Word* p)
+    // Stops at the end of the body's code: a statement's recorded extent may
+    // reach it (a declaration the token path reads past), and nothing lies beyond.
+    const Word* skipSemicolons(const Word* p) const
     {
-        while (*p == TOKEN_SEMICOLON) ++p;
+        const Word* limit = code_ + f_->kind.codeLength;
+        while (p < limit && *p == TOKEN_SEMICOLON) ++p;
         return p;
     }
 
@@ -306,7 +309,11 @@ private:
                 if (s->kind.form == Function) {
                     if (s->kind.functionId >= BUILTIN_SIN && s->kind.functionId <= BUILTIN_POW)
                         return elementaryOrBuiltin(s);
-                    if (s->kind.functionId >= BUILTIN_NEW) return builtinCall(s);
+                    if (s->kind.functionId >= BUILTIN_NEW) {
+                        bool array = s->type->form == FormArray || s->kind.functionId == BUILTIN_RANDOM;
+                        TypeRecord* t = builtinCall(s);
+                        return t || !array ? t : keptType();
+                    }
                     return call(s);
                 }
                 if (isMethodCall(s)) return methodCall(s, true);
@@ -477,7 +484,14 @@ private:
     {
         if (s->kind.functionId >= BUILTIN_NEW || !s->kind.code) throw Untranslated();
         at_ += 2;
-        if (token() != TOKEN_LEFT_PAREN) throw Untranslated();
+        if (token() != TOKEN_LEFT_PAREN) {
+            // A function without parameters named alone is called.
+            if (s->kind.params.first) throw Untranslated();
+            emit(OP_CALL_BEGIN).f = s;
+            Instruction& i = emit(OP_CALL);
+            i.f = s;
+            return s->type;
+        }
         emit(OP_CALL_BEGIN).f = s;
         Symbol* p = s->kind.params.first;
         if (!p) ++at_;
@@ -583,8 +597,9 @@ private:
     }
 
     // An argument expression's range: its instructions and argument.end. An
-    // expression that would be one token expression gets none: the routine's
-    // own evaluation is the same.
+    // expression that would be one token expression gets no argument.end: the
+    // routine's own evaluation is the same (the token.expr left, never run,
+    // shows it in the dump).
     void argumentRange(const Word* start)
     {
         size_t from = out_.size();
@@ -592,10 +607,7 @@ private:
         TypeRecord* t = expression();
         int end = endOf(start);
         if (at_ != code_ + end) throw Untranslated();
-        if (out_.size() == from + 1 && out_[from].op == OP_TOKEN_EXPRESSION) {
-            out_.resize(from);
-            return;
-        }
+        if (out_.size() == from + 1 && out_[from].op == OP_TOKEN_EXPRESSION) return;
         Instruction& e = emit(OP_ARGUMENT_END);
         e.code = start;
         e.t = t;
@@ -632,6 +644,16 @@ private:
         for (const Word* start : arguments.expressions) argumentRange(start);
         for (const Word* start : arguments.names) nameRange(start);
         out_[call].c = here();
+    }
+
+    // The result of the call just made, an array whose element type only the
+    // run knows, kept in a type register so that whole-array operations take it.
+    TypeRecord* keptType()
+    {
+        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
+        int k = typeRegisters_++;
+        emit(OP_KEEP_TYPE).a = k;
+        return registerType(k);
     }
 
     // A call of built-in s, at[0] its name.
@@ -793,10 +815,12 @@ private:
         i.code = open;
         // A plain method's number result is its declared one; a compile hook may give another.
         TypeRecord* r = m->type->result;
-        i.u = value && !m->type->compileHook && (r == TypeFloat || r == TypeInt) ? r : nullptr;
+        bool plain = value && !m->type->compileHook;
+        i.u = plain && (r == TypeFloat || r == TypeInt) ? r : nullptr;
         TypeRecord* result = i.u;
         argumentRanges(call, starts);
         at_ = end;
+        if (plain && r && r->form == FormArray) return keptType();
         return result;
     }
 
@@ -1104,8 +1128,22 @@ private:
         hold.op = OP_INDEX_HOLD;
         hold.a = r;
         hold.x = first;
-        out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(from), hold);
+        insertInstruction(from, hold);
         return true;
+    }
+    // Puts in at index at, and moves what the instructions after it refer to
+    // beyond at along: where a call goes on, an argument range's start.
+    void insertInstruction(size_t at, const Instruction& in)
+    {
+        out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(at), in);
+        auto shift = [at](int32_t* k) {
+            if (*k >= 0 && static_cast<size_t>(*k) > at) ++*k;
+        };
+        for (size_t k = at + 1; k < out_.size(); ++k) {
+            Instruction& i = out_[k];
+            if (i.op == OP_CALL_BUILTIN || i.op == OP_CALL_METHOD) shift(&i.c);
+            if (i.op == OP_ARGUMENT_END && static_cast<size_t>(i.b) >= at) ++i.b;
+        }
     }
     static bool sideEffectFree(int op)
     {

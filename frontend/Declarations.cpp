@@ -409,7 +409,9 @@ void CompileParameters(Symbol* function)
             form = ValueParameter;
             NextToken();
         }
-        TypeRecord* type = TypeVoid;
+        // A parameter has a type: a stray byte or a variable's name in its
+        // place would make a void parameter, which a call fills with a value.
+        TypeRecord* type = nullptr;
         if (Lex().token == TOKEN_IDENTIFIER) {
             Symbol* s = LookUp(Lex().tokenText);
             if (!s) ReportUndefinedName();
@@ -417,11 +419,13 @@ void CompileParameters(Symbol* function)
         } else if (TypeRecord* keyword = keywordType(Lex().token); keyword && Lex().token != TOKEN_VOID) {
             type = keyword;
         }
+        if (!type && Lex().token != TOKEN_VOID) ReportSyntaxError(FW_INVALID_TYPE);
         NextToken();
         // "float array p" reads like a declaration: an array without a shape.
         bool shapeless = Lex().token == TOKEN_ARRAY;
         if (shapeless) NextToken();
         if (Lex().token != TOKEN_IDENTIFIER) ReportSyntaxError(FW_MISSING_IDENTIFIER);
+        if (!type) ReportSyntaxError(FW_INVALID_TYPE);  // void x
         if (LookUpCurrent(Lex().tokenText)) ReportSyntaxError(FW_REDEFINE_IDENTIFIER);
         ++count;
         Symbol* parameter = Declare(Lex().tokenText);

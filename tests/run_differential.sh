@@ -10,13 +10,8 @@
 set -u
 bin=$1
 script=$2
-dir=$(cd "$(dirname "$script")" && pwd)
-name=$(basename "$script")
-base=${name%.tvl}
-input=/dev/null
-[ -f "$dir/$base.in" ] && input="$dir/$base.in"
-args=("$name")
-[ -f "$dir/$base.args" ] && mapfile -t args < "$dir/$base.args"
+source "$(dirname "$0")/case_inputs.sh"
+case_inputs "$script"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

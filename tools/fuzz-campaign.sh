@@ -8,7 +8,8 @@
 #
 # JOBS is the number of processes per target (a third of the cores when
 # omitted: three targets run side by side), or a count per target, such as
-# library=6,compile=2,invocation=1.
+# library=6,compile=2,invocation=1. TOLVANE_FUZZ_TARGETS="library" (any subset
+# of the three) runs only those.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 hours=${1:-8}

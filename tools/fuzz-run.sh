@@ -68,7 +68,9 @@ run_target() {
 campaign=${TOLVANE_FUZZ_CAMPAIGN:-0}
 status=0
 pids=()
-for target in invocation compile library; do
+# TOLVANE_FUZZ_TARGETS names a subset (to restart one target of a campaign).
+read -r -a targets <<<"${TOLVANE_FUZZ_TARGETS:-invocation compile library}"
+for target in "${targets[@]}"; do
   # The compile target also takes what earlier campaigns found for it, which
   # may loop when run: the whole-invocation target starts from the test scripts.
   # The library target reads at most 48 bytes (law, count, four numbers of
@@ -85,7 +87,6 @@ for target in invocation compile library; do
   run_target "$target" "$corpus" "$limit" "${extra[@]}" &
   pids+=($!)
 done
-targets=(invocation compile library)
 for i in "${!pids[@]}"; do
   target=${targets[$i]}
   code=0

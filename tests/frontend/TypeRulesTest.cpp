@@ -284,6 +284,10 @@ TEST(TypeRules, DeclarationChoices)
         {"float f(const float) { return 1.0 }", FW_MISSING_IDENTIFIER},
         {"float f(const float x, int x) { return 1.0 }", FW_REDEFINE_IDENTIFIER},
         {"float f(void) { return 1.0 }", FW_MISSING_IDENTIFIER},
+        // A parameter has a type: not void, a stray character or a variable.
+        {"float f(void x) { return 1.0 }", FW_INVALID_TYPE},
+        {"float f(@onst float x) { return x }", FW_INVALID_TYPE},
+        {"float g; float f(g x) { return x }", FW_INVALID_TYPE},
         {"float f(q x) { return 1.0 }", FW_UNDEFINED_IDENTIFIER},
         {"float v[2.0];", FW_INVALID_INDEX_TYPE},
         {"float v[n];", FW_INVALID_INDEX_TYPE},
