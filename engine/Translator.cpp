@@ -89,7 +89,8 @@ private:
     int typeRegisters_ = 0;  // in use by the current statement
     int indexDepth_ = 0;     // index expressions open around the current one
     // The statement just translated found its end itself: an export's
-    // recorded extent ends among its fields' words, which follow its ";".
+    // recorded extent ends among its fields' words, which follow its ";",
+    // and a type name's may end on the name's word.
     bool ownEnd_ = false;
 
     Instruction& emit(int op)
@@ -1319,7 +1320,10 @@ private:
     {
         Symbol* s = symbol();
         if (s->kind.form == TypeName) {
+            // A declaration's type name, stepped over; the declaration's
+            // recorded extent may end inside it, on the name's word.
             at_ += 2;
+            ownEnd_ = true;
             return;
         }
         if (s->kind.form == Function) {
