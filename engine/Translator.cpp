@@ -1647,6 +1647,8 @@ CompiledBody* TranslateBody(Symbol* f)
     body->frame = layoutOf(f);
     try {
         Translator(f, body).translate();
+        body->spills = body->indexRegisters > LOCAL_INDEX_REGISTERS || body->typeRegisters > LOCAL_TYPE_REGISTERS ||
+                       body->loops > LOCAL_LOOP_REGISTERS;
     } catch (const Untranslated&) {
         // The body has a construct without a recorded extent: it runs as token code.
         body->code.clear();
