@@ -216,8 +216,6 @@ std::string describe(const Instruction& in, const Word* code)
                    typeName(in.t) + ")";
         case OP_HOLD_ARGUMENT:
             return s + "r" + std::to_string(in.a) + " (" + typeName(in.t) + ")";
-        case OP_KEEP_TYPE:
-            return s + "r" + std::to_string(in.a);
         case OP_SPECIAL:
             return s + in.f->name + " (" + std::to_string(in.b) + " arguments)";
         default:

@@ -1018,9 +1018,6 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             push(sp)->d = r;
             NEXT();
         }
-        L_OP_KEEP_TYPE:
-            types[in->a] = dynamic;
-            NEXT();
         L_OP_END:
             SYNC();
             return;

@@ -167,7 +167,6 @@
     X(ARGUMENT_END, "argument.end") /* the end of the argument range b .. here of the call (type t) */        \
     X(HOLD_ARGUMENT, "hold.argument") /* the top (type t) popped as a float into argument register a */      \
     X(SPECIAL, "special") /* the top replaced by special function a of registers and it, b arguments */      \
-    X(KEEP_TYPE, "keep.type") /* type register a := the dynamic type (an array a call returned) */            \
     X(END, "end")    /* the body ends */                                                                     \
     TOLVANE_RUN_FORMS(X)
 

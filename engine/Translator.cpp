@@ -651,9 +651,8 @@ private:
     // run knows, kept in a type register so that whole-array operations take it.
     TypeRecord* keptType()
     {
-        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
-        int k = typeRegisters_++;
-        emit(OP_KEEP_TYPE).a = k;
+        int k = newTypeRegister();
+        emit(OP_HOLD_TYPE).a = k;
         return registerType(k);
     }
 
@@ -1320,8 +1319,9 @@ private:
     {
         Symbol* s = symbol();
         if (s->kind.form == TypeName) {
-            // A declaration's type name, stepped over; the declaration's
-            // recorded extent may end inside it, on the name's word.
+            // A local declaration: its slot is made on entry, and the run
+            // steps over the type's name alone, whatever extent the
+            // declaration's compilation recorded (a container's reaches on).
             at_ += 2;
             ownEnd_ = true;
             return;
