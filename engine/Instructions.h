@@ -231,6 +231,7 @@ struct CompiledBody {
     int loops = 0;           // the for loops' registers needed
     int indexRegisters = 2;  // the index registers needed
     int typeRegisters = 0;   // the type registers needed
+    bool spills = false;     // more of them than the machine-stack ones
     FrameLayout frame;
     // By token-code position: the argument.end instruction of the translated
     // argument expression that starts there, or -1 (empty when the body has none).

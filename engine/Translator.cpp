@@ -89,7 +89,8 @@ private:
     int typeRegisters_ = 0;  // in use by the current statement
     int indexDepth_ = 0;     // index expressions open around the current one
     // The statement just translated found its end itself: an export's
-    // recorded extent ends among its fields' words, which follow its ";".
+    // recorded extent ends among its fields' words, which follow its ";",
+    // and a type name's may end on the name's word.
     bool ownEnd_ = false;
 
     Instruction& emit(int op)
@@ -1481,7 +1482,9 @@ private:
         if (token() != TOKEN_IDENTIFIER) throw Untranslated();
         Symbol* control = symbol();
         int form = control->kind.form;
-        if (control->type != TypeInt || (form != Variable && form != ValueParameter) ||
+        // A char counter is stored as an int: a char's value is its slot's
+        // first byte, which that store writes, and the other bytes are never read.
+        if ((control->type != TypeInt && control->type != TypeChar) || (form != Variable && form != ValueParameter) ||
             at_[2] != TOKEN_ASSIGN)
             throw Untranslated();
         int loop = forDepth_++;
@@ -1635,6 +1638,8 @@ CompiledBody* TranslateBody(Symbol* f)
     body->frame = layoutOf(f);
     try {
         Translator(f, body).translate();
+        body->spills = body->indexRegisters > LOCAL_INDEX_REGISTERS || body->typeRegisters > LOCAL_TYPE_REGISTERS ||
+                       body->loops > LOCAL_LOOP_REGISTERS;
     } catch (const Untranslated&) {
         // The body has a construct without a recorded extent: it runs as token code.
         body->code.clear();
