@@ -243,6 +243,8 @@ template <typename Store>
 {
     const int64_t limit = l[1], step = l[2];
     int64_t i = l[0];
+    // A copy whose address never escapes: what it keeps can live in registers.
+    Store body = store;
     for (;;) {
         i += step;
         if (i > limit) break;
@@ -253,9 +255,22 @@ template <typename Store>
             StackTop = sp;
             RuntimeErrorText(RUN_INTERRUPTED, "Run interrupted");
         }
-        store();
+        body();
     }
     l[0] = i;
+}
+
+// v as a double in a register, which no compiler may fuse with the operation
+// that consumes it (a multiply-add would skip the product's rounding).
+inline double rounded(double v)
+{
+#if defined(__x86_64__)
+    asm("" : "+x"(v));
+#else
+    volatile double held = v;
+    v = held;
+#endif
+    return v;
 }
 
 // Whether a call of f needs none of ExecuteBody's fix-ups of an array or structure result.
