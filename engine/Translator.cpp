@@ -364,7 +364,9 @@ private:
                 ++at_;
                 TypeRecord* t = held(operand());
                 if (isUnknown(t)) return unknownOperation(OP_NOT_ANY, TOKEN_NOT, t, nullptr);
-                if (!isScalar(t)) throw Untranslated();
+                // A char or a missing operand's void is negated as an int,
+                // its type kept, as the token path negates it.
+                if (!isScalar(t) && !scalarLike(t)) throw Untranslated();
                 emit(t == TypeFloat ? OP_NOT_F : OP_NOT_I);
                 return t;
             }
