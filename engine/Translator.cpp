@@ -655,7 +655,7 @@ private:
             // new type ["array"] "[" type's word, dimensions "]"
             arguments = open + 1;
             if (*arguments == TOKEN_ARRAY) ++arguments;
-            if (*arguments != TOKEN_LEFT_BRACKET) return unbracketedNew();
+            if (*arguments != TOKEN_LEFT_BRACKET) return unbracketedNew(arguments);
         } else if (*open != TOKEN_LEFT_PAREN) {
             throw Untranslated();
         }
@@ -688,12 +688,25 @@ private:
 
     // new written with parentheses compiles, and its run ends at the "(" with
     // the report; what the expression holds after it never runs.
-    TypeRecord* unbracketedNew()
+    TypeRecord* unbracketedNew(const Word* paren)
     {
-        int end = endOf(at_);
-        if (end < 0) throw Untranslated();
         emit(OP_UNBRACKETED_NEW);
-        at_ = code_ + end;
+        if (int end = endOf(at_); end >= 0) {
+            at_ = code_ + end;
+            return nullptr;
+        }
+        // Inside a larger expression ("-new float(3)"): the translation goes
+        // on after the ")", over the type's word and the dimensions' extents.
+        const Word* p = paren + 2;
+        for (;;) {
+            int end = endOf(p);
+            if (end < 0) throw Untranslated();
+            p = code_ + end;
+            if (*p == TOKEN_RIGHT_PAREN) break;
+            if (*p != TOKEN_COMMA) throw Untranslated();
+            ++p;
+        }
+        at_ = p + 1;
         return nullptr;
     }
 
@@ -1385,8 +1398,16 @@ private:
         }
         if (t->form == FormArray && t->element && (t->element == TypeFloat || t->element == TypeInt) &&
             at_[2] == TOKEN_LEFT_BRACKET) {
+            size_t mark = out_.size();
+            const Word* start = at_;
             indexedAddress(s);
-            if (token() != TOKEN_ASSIGN) throw Untranslated();
+            if (token() != TOKEN_ASSIGN) {
+                // An element named alone ("a[i];"): the general form takes it.
+                out_.resize(mark);
+                at_ = start;
+                assignment(s);
+                return;
+            }
             ++at_;
             emit(OP_TARGET);
             emit(OP_DEFER_BEGIN);
