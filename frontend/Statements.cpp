@@ -234,6 +234,7 @@ void compileNamed(Symbol* owner)
         CompileDeclarators(owner, ParseType(s));
         Code().emissionOn = true;
         requireDeclarationEnd();
+        Code().lookaheadUnemitted = true;
         return;
     }
     TypeRecord* target = CompileVariable(s, MODE_TARGET);
