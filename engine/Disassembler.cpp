@@ -225,16 +225,24 @@ std::string describe(const Instruction& in, const Word* code)
     }
 }
 
-void dumpBody(Symbol* f)
+// With runForms, each instruction that runs as a run form has the form's
+// name after it, in brackets.
+void dumpBody(Symbol* f, bool runForms)
 {
     const char* what = f->kind.form == Worksheet ? "worksheet" : "function";
     CompiledBody* body = TranslateBody(f);
+    if (runForms) SpecialiseBody(body);
     if (body->code.empty()) {
         TheConsole.PrintLine("%s %s: token code", what, f->name);
     } else {
         TheConsole.PrintLine("%s %s:", what, f->name);
-        for (size_t k = 0; k < body->code.size(); ++k)
-            TheConsole.PrintLine("%5zu  %s", k, describe(body->code[k], f->kind.code).c_str());
+        for (size_t k = 0; k < body->code.size(); ++k) {
+            Instruction general = body->code[k];
+            general.op = GeneralOpcode(general.op);
+            std::string line = describe(general, f->kind.code);
+            if (general.op != body->code[k].op) line += std::string("  [") + opName(body->code[k].op) + "]";
+            TheConsole.PrintLine("%5zu  %s", k, line.c_str());
+        }
     }
     delete body;
 }
@@ -254,6 +262,9 @@ void collectBodies(Symbol* s, std::vector<Symbol*>* bodies)
 
 void DumpInstructions(Symbol* main)
 {
+    // TOLVANE_DUMP_RUN_FORMS=1 shows the run forms the dispatch loop will run.
+    const char* shown = getenv("TOLVANE_DUMP_RUN_FORMS");
+    bool runForms = shown && *shown && *shown != '0';
     std::vector<Symbol*> bodies;
     if (main->kind.scope) collectBodies(main->kind.scope->root, &bodies);
     // In the order of declaration.
@@ -261,6 +272,6 @@ void DumpInstructions(Symbol* main)
               [](const Symbol* a, const Symbol* b) { return a->handle < b->handle; });
     for (size_t k = 0; k < bodies.size(); ++k) {
         if (k > 0) TheConsole.PrintLine("%s", "");
-        dumpBody(bodies[k]);
+        dumpBody(bodies[k], runForms);
     }
 }

@@ -29,6 +29,8 @@
     X(PUSH_ELEMENT_S, "push.element.s") /* push.element of a local array, index S */                        \
     X(PUSH_ELEMENT_L, "push.element.l") /* push.element of a local array, index L */                        \
     X(PUSH_ELEMENT2, "push.element2")   /* push.cell x, push y, index.value, index z, load b: 5 in one */   \
+    X(PUSH_ELEMENT2_F_SS, "push.element2.f.ss") /* the same, a float element, both indices S */             \
+    X(STORE_MULADD_F, "store.muladd.f") /* mul.f and store.arith add.f into S x in one */                   \
     TOLVANE_RUN_ARITHMETIC(X, PUSH, "push")   /* push x op y, x S, y S or L */                              \
     TOLVANE_RUN_ARITHMETIC(X, STORE, "store") /* z := x op y (store.binary), x S, y S or L */               \
     TOLVANE_RUN_BRANCH(X, I, "i")             /* push.binary x rel y and jump.false -> c in one, ints */    \
@@ -231,6 +233,7 @@ struct CompiledBody {
     int loops = 0;           // the for loops' registers needed
     int indexRegisters = 2;  // the index registers needed
     int typeRegisters = 0;   // the type registers needed
+    bool spills = false;     // more of them than the machine-stack ones
     FrameLayout frame;
     // By token-code position: the argument.end instruction of the translated
     // argument expression that starts there, or -1 (empty when the body has none).

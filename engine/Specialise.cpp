@@ -190,6 +190,16 @@ private:
                 if (form >= 0) in.op = form;
                 break;
             }
+            case OP_MUL_F: {
+                // s = s + a * b: the product and the sum stored, in one.
+                const Instruction& next = code_[k + 1];
+                if (straight(k, 1) && next.op == OP_STORE_ARITHMETIC && next.a == OP_ADD_F &&
+                    next.x.hops == 0 && !next.x.indirect) {
+                    in.x = next.x;
+                    in.op = OP_STORE_MULADD_F;
+                }
+                break;
+            }
             case OP_STORE_ARITHMETIC:
                 if (in.x.hops != 0 || in.x.indirect) break;
                 if (in.a == OP_ADD_F) in.op = OP_STORE_ARITH_ADD_F;
@@ -249,6 +259,8 @@ private:
         cell.z = index.x;
         cell.b = load.b;
         cell.op = OP_PUSH_ELEMENT2;
+        if (cell.b == KIND_FLOAT && local(cell.y, KIND_INT) && local(cell.z, KIND_INT))
+            cell.op = OP_PUSH_ELEMENT2_F_SS;
     }
 
     // A for.step whose step is a literal >= 0 (pushed alone just before its
@@ -306,7 +318,8 @@ int GeneralOpcode(int op)
         std::vector<int> g(Generals, Generals + OP_COUNT);
         g[OP_PUSH_LOCAL] = g[OP_PUSH_LITERAL] = OP_PUSH;
         g[OP_PUSH_ELEMENT_S] = g[OP_PUSH_ELEMENT_L] = OP_PUSH_ELEMENT;
-        g[OP_PUSH_ELEMENT2] = OP_PUSH_CELL;
+        g[OP_PUSH_ELEMENT2] = g[OP_PUSH_ELEMENT2_F_SS] = OP_PUSH_CELL;
+        g[OP_STORE_MULADD_F] = OP_MUL_F;
         for (int k = OP_PUSH_ADD_I_SS; k <= OP_PUSH_DIV_F_SL; ++k) g[k] = OP_PUSH_BINARY;
         for (int k = OP_STORE_ADD_I_SS; k <= OP_STORE_DIV_F_SL; ++k) g[k] = OP_STORE_BINARY;
         for (int k = OP_UNLESS_LT_I_SS; k <= OP_UNLESS_NE_F_SL; ++k) g[k] = OP_PUSH_BINARY;

@@ -89,7 +89,8 @@ private:
     int typeRegisters_ = 0;  // in use by the current statement
     int indexDepth_ = 0;     // index expressions open around the current one
     // The statement just translated found its end itself: an export's
-    // recorded extent ends among its fields' words, which follow its ";".
+    // recorded extent ends among its fields' words, which follow its ";",
+    // and a type name's may end on the name's word.
     bool ownEnd_ = false;
 
     Instruction& emit(int op)
@@ -1309,7 +1310,11 @@ private:
     {
         Symbol* s = symbol();
         if (s->kind.form == TypeName) {
+            // A local declaration: its slot is made on entry, and the run
+            // steps over the type's name alone, whatever extent the
+            // declaration's compilation recorded (a container's reaches on).
             at_ += 2;
+            ownEnd_ = true;
             return;
         }
         if (s->kind.form == Function) {
@@ -1477,7 +1482,9 @@ private:
         if (token() != TOKEN_IDENTIFIER) throw Untranslated();
         Symbol* control = symbol();
         int form = control->kind.form;
-        if (control->type != TypeInt || (form != Variable && form != ValueParameter) ||
+        // A char counter is stored as an int: a char's value is its slot's
+        // first byte, which that store writes, and the other bytes are never read.
+        if ((control->type != TypeInt && control->type != TypeChar) || (form != Variable && form != ValueParameter) ||
             at_[2] != TOKEN_ASSIGN)
             throw Untranslated();
         int loop = forDepth_++;
@@ -1631,6 +1638,8 @@ CompiledBody* TranslateBody(Symbol* f)
     body->frame = layoutOf(f);
     try {
         Translator(f, body).translate();
+        body->spills = body->indexRegisters > LOCAL_INDEX_REGISTERS || body->typeRegisters > LOCAL_TYPE_REGISTERS ||
+                       body->loops > LOCAL_LOOP_REGISTERS;
     } catch (const Untranslated&) {
         // The body has a construct without a recorded extent: it runs as token code.
         body->code.clear();

@@ -68,10 +68,6 @@ struct CodeSegmentState {
     // body by its block (RecordExtent, BodyExtents in frontend/TokenCode.h).
     std::vector<int32_t> pendingExtents;
     std::unordered_map<const Word*, std::vector<int32_t>> bodyExtents;
-    // The token after the construct just compiled was scanned while emission
-    // was off (a declaration's ";"): the first word after the construct is the
-    // next one emitted, not the last.
-    bool lookaheadUnemitted = false;
 };
 
 // An explanation for an error that may follow on a given line of a given file.

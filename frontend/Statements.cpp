@@ -234,7 +234,6 @@ void compileNamed(Symbol* owner)
         CompileDeclarators(owner, ParseType(s));
         Code().emissionOn = true;
         requireDeclarationEnd();
-        Code().lookaheadUnemitted = true;
         return;
     }
     TypeRecord* target = CompileVariable(s, MODE_TARGET);

@@ -88,11 +88,9 @@ Word* FinishBody(int32_t* length)
 
 void RecordExtent(int start)
 {
-    bool unemitted = Code().lookaheadUnemitted;
-    Code().lookaheadUnemitted = false;
     if (!Code().emissionOn || start < 0) return;
     Code().pendingExtents.push_back(start);
-    Code().pendingExtents.push_back(Code().emitPoint - (unemitted ? 0 : 1));
+    Code().pendingExtents.push_back(Code().emitPoint - 1);
 }
 
 const std::vector<int32_t>* BodyExtents(const Word* code)
