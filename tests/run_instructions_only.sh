@@ -10,14 +10,9 @@ set -u
 bin=$1
 shift
 failed=0
-# Known to run token code, with the reason:
-#  declaration_reaching_body_end: a declaration's recorded extent ends inside
-#  its own words, so the body it stands in is left wholly to token code.
-known="declaration_reaching_body_end"
 source "$(dirname "$0")/case_inputs.sh"
 for script in "$@"; do
   case_inputs "$script"
-  [[ " $known " == *" $base "* ]] && continue
   [ "${args[0]:-}" = --dump-code ] && args=("$name")
   work=$(mktemp -d)
   cp -R "$dir"/. "$work"/
