@@ -234,6 +234,18 @@ inline void runTranslated(CompiledBody* body, const Symbol* f, Slot* frame)
     OwnedFlag(frame) = 0;
 }
 
+// The block of the one-index element i of the array in cell, checked as
+// push.element checks it; sp is the stack top to report an error with.
+inline const ArrayBlock* resolvedElements(Handle* cell, int32_t i, Slot* sp)
+{
+    ArrayBlock* block = cell && *cell ? CellBlock(cell) : nullptr;
+    if (!block || i < 1 || i > block->rows || block->cols < 1) [[unlikely]] {
+        StackTop = sp;
+        outOfRange(i, 1, false, block);
+    }
+    return block;
+}
+
 // The iterations left of a for loop with a step >= 0 whose body is one
 // arithmetic store (for.store.loop): each sets the counter, the line and
 // takes stop requests as the loop's instructions do, then stores. A function
@@ -274,9 +286,10 @@ inline double rounded(double v)
 }
 
 // Whether a call of f needs none of ExecuteBody's fix-ups of an array or structure result.
+// A worksheet has no result: it needs none either.
 inline bool plainResult(const Symbol* f)
 {
-    return f->type->form == FormBasic || f->type->form == FormVoid;
+    return !f->type || f->type->form == FormBasic || f->type->form == FormVoid;
 }
 
 // ---- calls of built-ins and methods from instructions
@@ -981,7 +994,8 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             NEXT();
         L_OP_COMBINE_ANY:
             SYNC();
-            types[in->x.slot] = CombineTopValues(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
+            types[in->x.slot] =
+                CombineTopValues(in->a, typeIn(in->t, in->b, types), typeIn(in->u, in->c, types));
             RELOAD();
             NEXT();
         L_OP_NEGATE_ANY:

@@ -165,6 +165,7 @@ private:
             case OP_PUSH:
                 if (in.x.hops == 0 && !in.x.indirect) {
                     in.op = OP_PUSH_LOCAL;
+                    accumulation(k);
                 } else if (in.x.hops < 0) {
                     prepareLiteral(&in.x);
                     in.op = OP_PUSH_LITERAL;
@@ -241,6 +242,25 @@ private:
         if (form >= 0) in.op = form;
     }
 
+    // push s, push.element a[i] (float), store.arith s := add.f: s = s + a[i]
+    // for a float local s and a local array a, in one.
+    void accumulation(size_t k)
+    {
+        Instruction& in = code_[k];
+        if (in.x.kind != KIND_FLOAT || !straight(k, 2)) return;
+        const Instruction& element = code_[k + 1];
+        const Instruction& store = code_[k + 2];
+        if (element.op != OP_PUSH_ELEMENT || element.x.hops != 0 || element.b != KIND_FLOAT ||
+            shape(element.y, KIND_INT) < 0)
+            return;
+        if (store.op != OP_STORE_ARITHMETIC || store.a != OP_ADD_F || !local(store.x, KIND_FLOAT) ||
+            store.x.slot != in.x.slot)
+            return;
+        in.y = element.y;
+        in.z = element.x;
+        in.op = OP_ACCUMULATE_ELEMENT;
+    }
+
     // push.cell a, push j, index.value r1 (int), index i r1, load: an element
     // of a local array by two local or literal int indices, in one.
     void elementOfTwo(size_t k)
@@ -288,6 +308,7 @@ private:
         int store = op(body + 1);
         if (body + 2 == k && !targeted_[body + 1] && store >= OP_STORE_ADD_I_SS && store <= OP_STORE_DIV_F_SL)
             in.op = OP_FOR_STORE_LOOP;
+        if (body + 4 == k && store == OP_ACCUMULATE_ELEMENT && straight(body, 3)) in.op = OP_FOR_STORE_LOOP;
     }
 
     // The static link of the callee's frame: as many hops out from the
@@ -320,6 +341,7 @@ int GeneralOpcode(int op)
         g[OP_PUSH_ELEMENT_S] = g[OP_PUSH_ELEMENT_L] = OP_PUSH_ELEMENT;
         g[OP_PUSH_ELEMENT2] = g[OP_PUSH_ELEMENT2_F_SS] = OP_PUSH_CELL;
         g[OP_STORE_MULADD_F] = OP_MUL_F;
+        g[OP_ACCUMULATE_ELEMENT] = OP_PUSH;
         for (int k = OP_PUSH_ADD_I_SS; k <= OP_PUSH_DIV_F_SL; ++k) g[k] = OP_PUSH_BINARY;
         for (int k = OP_STORE_ADD_I_SS; k <= OP_STORE_DIV_F_SL; ++k) g[k] = OP_STORE_BINARY;
         for (int k = OP_UNLESS_LT_I_SS; k <= OP_UNLESS_NE_F_SL; ++k) g[k] = OP_PUSH_BINARY;
