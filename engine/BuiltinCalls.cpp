@@ -356,6 +356,12 @@ static const BuiltinRoutine* runTable = nullptr;
 
 void InstallBuiltinRoutines(const BuiltinRoutine* routines) { runTable = routines; }
 
+static double (*randomDraw)() = nullptr;
+
+void InstallRandomDraw(double (*draw)()) { randomDraw = draw; }
+
+double RandomDraw() { return randomDraw ? randomDraw() : 0.0; }
+
 TypeRecord* CallBuiltin(Symbol* f)
 {
     int number = f->kind.functionId;

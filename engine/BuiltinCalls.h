@@ -9,6 +9,10 @@
 
 // routines has BUILTIN_NUMBER_LIMIT entries, indexed by function number.
 void InstallBuiltinRoutines(const BuiltinRoutine* routines);
+// The draw of random() (the invocation's generator, in the objects layer), for
+// the instruction that does random() without its routine.
+void InstallRandomDraw(double (*draw)());
+double RandomDraw();
 
 // Entered with RunToken on the token after the function's name; leaves
 // RunToken on the token after the call and returns the result's type.

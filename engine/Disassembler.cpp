@@ -216,8 +216,8 @@ std::string describe(const Instruction& in, const Word* code)
                    typeName(in.t) + ")";
         case OP_HOLD_ARGUMENT:
             return s + "r" + std::to_string(in.a) + " (" + typeName(in.t) + ")";
-        case OP_KEEP_TYPE:
-            return s + "r" + std::to_string(in.a);
+        case OP_PUSH_SOURCE:
+            return s + (in.a == BUILTIN_JOB ? "job" : "random");
         case OP_SPECIAL:
             return s + in.f->name + " (" + std::to_string(in.b) + " arguments)";
         default:

@@ -164,6 +164,34 @@ inline void load(Slot* s, int kind)
         s->i = LoadInt(p);
 }
 
+// The registers of a body that needs more than the dispatch loop keeps on the machine stack.
+struct SpilledRegisters {
+    std::vector<int32_t> index;
+    std::vector<TypeRecord*> types;
+    std::vector<int64_t> loops;
+};
+
+[[gnu::cold, gnu::noinline]] std::unique_ptr<SpilledRegisters> spillRegisters(const CompiledBody* body,
+                                                                             int32_t** index,
+                                                                             TypeRecord*** types,
+                                                                             int64_t** loops)
+{
+    auto spilled = std::make_unique<SpilledRegisters>();
+    if (body->indexRegisters > LOCAL_INDEX_REGISTERS) {
+        spilled->index.resize(static_cast<size_t>(body->indexRegisters));
+        *index = spilled->index.data();
+    }
+    if (body->typeRegisters > LOCAL_TYPE_REGISTERS) {
+        spilled->types.resize(static_cast<size_t>(body->typeRegisters));
+        *types = spilled->types.data();
+    }
+    if (body->loops > LOCAL_LOOP_REGISTERS) {
+        spilled->loops.resize(3 * static_cast<size_t>(body->loops));
+        *loops = spilled->loops.data();
+    }
+    return spilled;
+}
+
 // An operand type of a generic instruction: static, or from its type register.
 inline TypeRecord* typeIn(TypeRecord* t, int reg, TypeRecord* const* types)
 {
@@ -436,32 +464,21 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
     Symbol* owner = body->owner;
     const Instruction* code = body->code.data();
     const Instruction* pc = start ? start : code;
-    double arguments[3] = {0.0, 0.0, 0.0};      // the special functions' held arguments
-    TypeRecord* dynamic = TypeVoid;             // the type of the last token expression
-    int32_t localIndex[LOCAL_INDEX_REGISTERS];  // each written before it is read
-    std::unique_ptr<int32_t[]> moreIndex;
-    int32_t* index = localIndex;
-    if (body->indexRegisters > LOCAL_INDEX_REGISTERS) {
-        moreIndex = std::make_unique<int32_t[]>(static_cast<size_t>(body->indexRegisters));
-        index = moreIndex.get();
-    }
-    void* target = nullptr;
-    double held = 0.0;                             // pow's first argument
+    double arguments[3] = {0.0, 0.0, 0.0};  // the special functions' held arguments
+    TypeRecord* dynamic = TypeVoid;         // the type of the last token expression
+    // Registers: on the machine stack, or for a body that needs more, from the heap.
+    int32_t localIndex[LOCAL_INDEX_REGISTERS];     // each written before it is read
     TypeRecord* localTypes[LOCAL_TYPE_REGISTERS];  // the types of whole-array and dynamic results
-    std::unique_ptr<TypeRecord*[]> moreTypes;
-    TypeRecord** types = localTypes;
-    if (body->typeRegisters > LOCAL_TYPE_REGISTERS) {
-        moreTypes = std::make_unique<TypeRecord*[]>(static_cast<size_t>(body->typeRegisters));
-        types = moreTypes.get();
-    }
-    int32_t selector = 0;  // a case statement's
     int64_t localLoops[3 * LOCAL_LOOP_REGISTERS];
-    std::unique_ptr<int64_t[]> moreLoops;
+    int32_t* index = localIndex;
+    TypeRecord** types = localTypes;
     int64_t* loops = localLoops;
-    if (body->loops > LOCAL_LOOP_REGISTERS) {
-        moreLoops = std::make_unique<int64_t[]>(3 * static_cast<size_t>(body->loops));
-        loops = moreLoops.get();
-    }
+    std::unique_ptr<SpilledRegisters> spilled;
+    if (body->spills) [[unlikely]]
+        spilled = spillRegisters(body, &index, &types, &loops);
+    void* target = nullptr;
+    double held = 0.0;     // pow's first argument
+    int32_t selector = 0;  // a case statement's
     // The stack top lives here while the loop runs: StackTop is written back
     // (SYNC) before anything outside the loop may read it, and read again
     // (RELOAD) after anything that may move it.
@@ -1042,9 +1059,16 @@ void RunInstructions(CompiledBody* body, const Instruction* start, TypeRecord** 
             push(sp)->d = r;
             NEXT();
         }
-        L_OP_KEEP_TYPE:
-            types[in->a] = dynamic;
+        L_OP_PUSH_SOURCE : {
+            // The push comes first, as the token path's empty argument's: an
+            // overflow there draws nothing.
+            Slot* v = push(sp);
+            if (in->a == BUILTIN_JOB)
+                v->i = CurrentJob();
+            else
+                v->d = RandomDraw();
             NEXT();
+        }
         L_OP_END:
             SYNC();
             return;

@@ -6,6 +6,7 @@
 #include "engine/Instructions.h"
 #include "engine/RunHeap.h"
 #include "frontend/Builtins.h"
+#include "frontend/Explanations.h"
 
 static inline bool isFloat(const TypeRecord* t) { return t == TypeFloat; }
 
@@ -625,6 +626,11 @@ void StoreValue(void* target, TypeRecord* targetType, TypeRecord* valueType)
     } else if (targetType->form == FormStruct) {
         if (valueType->form != FormStruct) return;
         CopyStruct(static_cast<char*>(target), targetType, v->block, valueType);
+    } else if (targetType->form == FormBasic && (valueType->form == FormArray || valueType->form == FormStruct)) {
+        // Only a function's result is stored unchecked by the compiler: an
+        // array or structure has no number to give an int, float or char.
+        RuntimeErrorWithMessageExplained(FW_INCOMPATIBLE_TYPES, "Incompatible types: %s stored into %s",
+                                         TypeDescription(valueType).c_str(), TypeDescription(targetType).c_str());
     } else if (targetType == TypeFloat) {
         StoreFloat(target, TopAsFloat(valueType));
         return;

@@ -171,7 +171,7 @@
     X(ARGUMENT_END, "argument.end") /* the end of the argument range b .. here of the call (type t) */        \
     X(HOLD_ARGUMENT, "hold.argument") /* the top (type t) popped as a float into argument register a */      \
     X(SPECIAL, "special") /* the top replaced by special function a of registers and it, b arguments */      \
-    X(KEEP_TYPE, "keep.type") /* type register a := the dynamic type (an array a call returned) */            \
+    X(PUSH_SOURCE, "push.source") /* push random() or job(), by function number a */                         \
     X(END, "end")    /* the body ends */                                                                     \
     TOLVANE_RUN_FORMS(X)
 
@@ -235,6 +235,7 @@ struct CompiledBody {
     int loops = 0;           // the for loops' registers needed
     int indexRegisters = 2;  // the index registers needed
     int typeRegisters = 0;   // the type registers needed
+    bool spills = false;     // more of them than the machine-stack ones
     FrameLayout frame;
     // By token-code position: the argument.end instruction of the translated
     // argument expression that starts there, or -1 (empty when the body has none).

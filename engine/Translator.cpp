@@ -89,7 +89,8 @@ private:
     int typeRegisters_ = 0;  // in use by the current statement
     int indexDepth_ = 0;     // index expressions open around the current one
     // The statement just translated found its end itself: an export's
-    // recorded extent ends among its fields' words, which follow its ";".
+    // recorded extent ends among its fields' words, which follow its ";",
+    // and a type name's may end on the name's word.
     bool ownEnd_ = false;
 
     Instruction& emit(int op)
@@ -309,11 +310,7 @@ private:
                 if (s->kind.form == Function) {
                     if (s->kind.functionId >= BUILTIN_SIN && s->kind.functionId <= BUILTIN_POW)
                         return elementaryOrBuiltin(s);
-                    if (s->kind.functionId >= BUILTIN_NEW) {
-                        bool array = s->type->form == FormArray || s->kind.functionId == BUILTIN_RANDOM;
-                        TypeRecord* t = builtinCall(s);
-                        return t || !array ? t : keptType();
-                    }
+                    if (s->kind.functionId >= BUILTIN_NEW) return builtinCall(s);
                     return call(s);
                 }
                 if (isMethodCall(s)) return methodCall(s, true);
@@ -367,7 +364,9 @@ private:
                 ++at_;
                 TypeRecord* t = held(operand());
                 if (isUnknown(t)) return unknownOperation(OP_NOT_ANY, TOKEN_NOT, t, nullptr);
-                if (!isScalar(t)) throw Untranslated();
+                // A char or a missing operand's void is negated as an int,
+                // its type kept, as the token path negates it.
+                if (!isScalar(t) && !scalarLike(t)) throw Untranslated();
                 emit(t == TypeFloat ? OP_NOT_F : OP_NOT_I);
                 return t;
             }
@@ -646,16 +645,6 @@ private:
         out_[call].c = here();
     }
 
-    // The result of the call just made, an array whose element type only the
-    // run knows, kept in a type register so that whole-array operations take it.
-    TypeRecord* keptType()
-    {
-        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
-        int k = typeRegisters_++;
-        emit(OP_KEEP_TYPE).a = k;
-        return registerType(k);
-    }
-
     // A call of built-in s, at[0] its name.
     TypeRecord* builtinCall(Symbol* s)
     {
@@ -666,7 +655,7 @@ private:
             // new type ["array"] "[" type's word, dimensions "]"
             arguments = open + 1;
             if (*arguments == TOKEN_ARRAY) ++arguments;
-            if (*arguments != TOKEN_LEFT_BRACKET) return unbracketedNew();
+            if (*arguments != TOKEN_LEFT_BRACKET) return unbracketedNew(arguments);
         } else if (*open != TOKEN_LEFT_PAREN) {
             throw Untranslated();
         }
@@ -676,6 +665,12 @@ private:
         if (TypeRecord* t = specialCall(s, open, end, starts.expressions)) {
             at_ = end;
             return t;
+        }
+        if ((number == BUILTIN_RANDOM || number == BUILTIN_JOB) && end == open + 2) {
+            // random() and job(): no argument to read, one instruction.
+            emit(OP_PUSH_SOURCE).a = number;
+            at_ = end;
+            return number == BUILTIN_JOB ? TypeInt : TypeFloat;
         }
         size_t call = out_.size();
         Instruction& i = emit(OP_CALL_BUILTIN);
@@ -693,12 +688,25 @@ private:
 
     // new written with parentheses compiles, and its run ends at the "(" with
     // the report; what the expression holds after it never runs.
-    TypeRecord* unbracketedNew()
+    TypeRecord* unbracketedNew(const Word* paren)
     {
-        int end = endOf(at_);
-        if (end < 0) throw Untranslated();
         emit(OP_UNBRACKETED_NEW);
-        at_ = code_ + end;
+        if (int end = endOf(at_); end >= 0) {
+            at_ = code_ + end;
+            return nullptr;
+        }
+        // Inside a larger expression ("-new float(3)"): the translation goes
+        // on after the ")", over the type's word and the dimensions' extents.
+        const Word* p = paren + 2;
+        for (;;) {
+            int end = endOf(p);
+            if (end < 0) throw Untranslated();
+            p = code_ + end;
+            if (*p == TOKEN_RIGHT_PAREN) break;
+            if (*p != TOKEN_COMMA) throw Untranslated();
+            ++p;
+        }
+        at_ = p + 1;
         return nullptr;
     }
 
@@ -815,12 +823,10 @@ private:
         i.code = open;
         // A plain method's number result is its declared one; a compile hook may give another.
         TypeRecord* r = m->type->result;
-        bool plain = value && !m->type->compileHook;
-        i.u = plain && (r == TypeFloat || r == TypeInt) ? r : nullptr;
+        i.u = value && !m->type->compileHook && (r == TypeFloat || r == TypeInt) ? r : nullptr;
         TypeRecord* result = i.u;
         argumentRanges(call, starts);
         at_ = end;
-        if (plain && r && r->form == FormArray) return keptType();
         return result;
     }
 
@@ -1392,8 +1398,16 @@ private:
         }
         if (t->form == FormArray && t->element && (t->element == TypeFloat || t->element == TypeInt) &&
             at_[2] == TOKEN_LEFT_BRACKET) {
+            size_t mark = out_.size();
+            const Word* start = at_;
             indexedAddress(s);
-            if (token() != TOKEN_ASSIGN) throw Untranslated();
+            if (token() != TOKEN_ASSIGN) {
+                // An element named alone ("a[i];"): the general form takes it.
+                out_.resize(mark);
+                at_ = start;
+                assignment(s);
+                return;
+            }
             ++at_;
             emit(OP_TARGET);
             emit(OP_DEFER_BEGIN);
@@ -1491,7 +1505,9 @@ private:
         if (token() != TOKEN_IDENTIFIER) throw Untranslated();
         Symbol* control = symbol();
         int form = control->kind.form;
-        if (control->type != TypeInt || (form != Variable && form != ValueParameter) ||
+        // A char counter is stored as an int: a char's value is its slot's
+        // first byte, which that store writes, and the other bytes are never read.
+        if ((control->type != TypeInt && control->type != TypeChar) || (form != Variable && form != ValueParameter) ||
             at_[2] != TOKEN_ASSIGN)
             throw Untranslated();
         int loop = forDepth_++;
@@ -1645,6 +1661,8 @@ CompiledBody* TranslateBody(Symbol* f)
     body->frame = layoutOf(f);
     try {
         Translator(f, body).translate();
+        body->spills = body->indexRegisters > LOCAL_INDEX_REGISTERS || body->typeRegisters > LOCAL_TYPE_REGISTERS ||
+                       body->loops > LOCAL_LOOP_REGISTERS;
     } catch (const Untranslated&) {
         // The body has a construct without a recorded extent: it runs as token code.
         body->code.clear();

@@ -4,7 +4,9 @@
 
 #include "engine/BuiltinCalls.h"
 #include "frontend/Builtins.h"
+#include "objects/Invocation.h"
 #include "objects/ObjectTypes.h"
+#include "prob/RNGenerator.h"
 
 namespace {
 
@@ -28,5 +30,6 @@ constexpr ObjectTypeRegistry objectTypes = {
 void InstallObjectLayer()
 {
     InstallBuiltinRoutines(runTable.data());
+    InstallRandomDraw([] { return InvocationGenerator()->random(); });
     InstallObjectTypes(&objectTypes);
 }
