@@ -190,8 +190,6 @@ enum Opcode : int32_t {
 constexpr int LOCAL_INDEX_REGISTERS = 2 + 2 * 8;
 constexpr int LOCAL_TYPE_REGISTERS = 32;
 constexpr int LOCAL_LOOP_REGISTERS = 16;
-// The most type registers one statement may use (it is run as token code beyond).
-constexpr int MAX_TYPE_REGISTERS = 256;
 // Flags of array.literal.
 enum LiteralFlags : int32_t { LITERAL_FLOAT = 1, LITERAL_INVALID = 2, LITERAL_RAGGED = 4, LITERAL_EMPTY = 8 };
 

@@ -7,6 +7,7 @@
 // runs as token code, and the translation goes on after that extent.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "engine/CodeReader.h"
 #include "engine/Evaluator.h"
@@ -851,45 +852,42 @@ private:
     // runs (an empty float array negated is an int array), so it goes into a
     // type register; while translating, the value's type is a stand-in
     // record for that register, an array type without elements to read.
+    // The stand-ins are made as a statement first needs them and kept for the
+    // process (a deque keeps their addresses); each carries its register's
+    // number, and the marks below tell them from every real type: no array
+    // type is its own element, and no real type is of form -1.
+    static constexpr int32_t UNKNOWN_FORM = -1;
+    static TypeRecord* standIn(std::deque<TypeRecord>* records, int k, int32_t form)
+    {
+        while (records->size() <= static_cast<size_t>(k)) {
+            TypeRecord& t = records->emplace_back();
+            t.form = form;
+            t.size = static_cast<int32_t>(records->size() - 1);
+            if (form == FormArray) t.element = &t;  // not a string
+        }
+        return &(*records)[static_cast<size_t>(k)];
+    }
     static TypeRecord* registerType(int k)
     {
-        static TypeRecord* const stand = [] {
-            static TypeRecord records[MAX_TYPE_REGISTERS];
-            for (TypeRecord& t : records) {
-                t.form = FormArray;
-                t.element = &t;  // not a string
-            }
-            return records;
-        }();
-        return stand + k;
+        static std::deque<TypeRecord> records;
+        return standIn(&records, k, FormArray);
     }
     // A call's result whose type only its run knows (a method's, some
     // built-ins') goes into a type register as soon as it is an operand; its
     // stand-in is of no form, and every operation on it decides when it runs.
     static TypeRecord* unknownType(int k)
     {
-        static TypeRecord* const stand = [] {
-            static TypeRecord records[MAX_TYPE_REGISTERS];
-            for (TypeRecord& t : records) t.form = -1;
-            return records;
-        }();
-        return stand + k;
+        static std::deque<TypeRecord> records;
+        return standIn(&records, k, UNKNOWN_FORM);
     }
-    static bool isUnknown(const TypeRecord* t)
-    {
-        return t && t >= unknownType(0) && t <= unknownType(MAX_TYPE_REGISTERS - 1);
-    }
+    static bool isUnknown(const TypeRecord* t) { return t && t->form == UNKNOWN_FORM; }
     static bool isDynamic(const TypeRecord* t)
     {
-        return isUnknown(t) || (t && t >= registerType(0) && t <= registerType(MAX_TYPE_REGISTERS - 1));
+        return isUnknown(t) || (t && t->form == FormArray && t->element == t);
     }
-    static int registerOf(const TypeRecord* t)
-    {
-        return static_cast<int>(isUnknown(t) ? t - unknownType(0) : t - registerType(0));
-    }
+    static int registerOf(const TypeRecord* t) { return t->size; }
     int newTypeRegister()
     {
-        if (typeRegisters_ >= MAX_TYPE_REGISTERS) throw Untranslated();
         body_->typeRegisters = std::max(body_->typeRegisters, typeRegisters_ + 1);
         return typeRegisters_++;
     }
@@ -1316,7 +1314,10 @@ private:
                 // A token that begins no statement (a function declared
                 // without a body runs into one) is reported when reached.
                 if (!InTokenSet(DeclarationStart, token())) emit(OP_UNIMPLEMENTED);
-                ++at_;  // a local declaration: its slot is made on entry
+                // A local declaration: its slot is made on entry, and the run
+                // steps over its first token alone, as for a type's name.
+                ++at_;
+                ownEnd_ = true;
                 break;
         }
     }
