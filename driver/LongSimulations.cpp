@@ -179,7 +179,6 @@ int SimulationJobs()
     return jobsInForce();
 }
 
-
 void EndSimulationWorkers()
 {
     WorkerPool::KillAll();
