@@ -246,6 +246,18 @@ inline const ArrayBlock* resolvedElements(Handle* cell, int32_t i, Slot* sp)
     return block;
 }
 
+// A one-index element's index: a literal or an int local.
+inline int32_t elementIndex(const Operand& o, const Slot* fp)
+{
+    return o.hops < 0 ? o.value.i : fp[o.slot].i;
+}
+// Float element i (checked) of a block, by one index.
+inline double elementOf(const ArrayBlock* block, int32_t i)
+{
+    return LoadFloat(ArrayData(const_cast<ArrayBlock*>(block)) +
+                     static_cast<int64_t>(i - 1) * block->cols * block->elementSize);
+}
+
 // The iterations left of a for loop with a step >= 0 whose body is one
 // arithmetic store (for.store.loop): each sets the counter, the line and
 // takes stop requests as the loop's instructions do, then stores. A function

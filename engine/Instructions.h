@@ -32,6 +32,7 @@
     X(PUSH_ELEMENT2_F_SS, "push.element2.f.ss") /* the same, a float element, both indices S */             \
     X(STORE_MULADD_F, "store.muladd.f") /* mul.f and store.arith add.f into S x in one */                   \
     X(ACCUMULATE_ELEMENT, "accumulate.element") /* push S x, push.element z[y] (float), store.arith x := add.f */ \
+    X(INNER_PRODUCT_TERM, "inner.product.term") /* push S x, two push.element, store.muladd.f: a loop's body only */ \
     TOLVANE_RUN_ARITHMETIC(X, PUSH, "push")   /* push x op y, x S, y S or L */                              \
     TOLVANE_RUN_ARITHMETIC(X, STORE, "store") /* z := x op y (store.binary), x S, y S or L */               \
     TOLVANE_RUN_BRANCH(X, I, "i")             /* push.binary x rel y and jump.false -> c in one, ints */    \

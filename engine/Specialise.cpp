@@ -261,6 +261,20 @@ private:
         in.op = OP_ACCUMULATE_ELEMENT;
     }
 
+    // push s, push.element a[i], push.element b[j] (floats, local arrays),
+    // store.muladd.f s: the term s = s + a[i] * b[j] of an inner product.
+    bool innerProduct(size_t k) const
+    {
+        if (!straight(k, 4) || code_[k].op != OP_PUSH_LOCAL || code_[k].x.kind != KIND_FLOAT) return false;
+        for (size_t e = k + 1; e <= k + 2; ++e) {
+            const Instruction& element = code_[e];
+            if (element.op != OP_PUSH_ELEMENT_S && element.op != OP_PUSH_ELEMENT_L) return false;
+            if (element.b != KIND_FLOAT) return false;
+        }
+        const Instruction& sum = code_[k + 3];
+        return sum.op == OP_STORE_MULADD_F && sum.x.slot == code_[k].x.slot;
+    }
+
     // push.cell a, push j, index.value r1 (int), index i r1, load: an element
     // of a local array by two local or literal int indices, in one.
     void elementOfTwo(size_t k)
@@ -309,6 +323,10 @@ private:
         if (body + 2 == k && !targeted_[body + 1] && store >= OP_STORE_ADD_I_SS && store <= OP_STORE_DIV_F_SL)
             in.op = OP_FOR_STORE_LOOP;
         if (body + 4 == k && store == OP_ACCUMULATE_ELEMENT && straight(body, 3)) in.op = OP_FOR_STORE_LOOP;
+        if (body + 6 == k && innerProduct(body + 1)) {
+            code_[body + 1].op = OP_INNER_PRODUCT_TERM;
+            in.op = OP_FOR_STORE_LOOP;
+        }
     }
 
     // The static link of the callee's frame: as many hops out from the
@@ -341,7 +359,7 @@ int GeneralOpcode(int op)
         g[OP_PUSH_ELEMENT_S] = g[OP_PUSH_ELEMENT_L] = OP_PUSH_ELEMENT;
         g[OP_PUSH_ELEMENT2] = g[OP_PUSH_ELEMENT2_F_SS] = OP_PUSH_CELL;
         g[OP_STORE_MULADD_F] = OP_MUL_F;
-        g[OP_ACCUMULATE_ELEMENT] = OP_PUSH;
+        g[OP_ACCUMULATE_ELEMENT] = g[OP_INNER_PRODUCT_TERM] = OP_PUSH;
         for (int k = OP_PUSH_ADD_I_SS; k <= OP_PUSH_DIV_F_SL; ++k) g[k] = OP_PUSH_BINARY;
         for (int k = OP_STORE_ADD_I_SS; k <= OP_STORE_DIV_F_SL; ++k) g[k] = OP_STORE_BINARY;
         for (int k = OP_UNLESS_LT_I_SS; k <= OP_UNLESS_NE_F_SL; ++k) g[k] = OP_PUSH_BINARY;

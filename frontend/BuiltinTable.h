@@ -6,6 +6,9 @@
 // the executor the run routine (declared in engine/BuiltinRoutines.h); adding
 // a built-in is one row here and its routine there, plus a rule in
 // frontend/Builtins.cpp when no existing one fits.
+// A row whose rule is ArgsExpressions(least, most) takes expressions of any
+// type, as many as its routine reads; ArgsAtLeast(least) for a routine that
+// reads every argument given and uses the first least of them.
 // Results: a basic type, Array (the generic array), or a predefined
 // structure, made just before the first row that returns it.
 #pragma once
@@ -29,24 +32,24 @@
     X(LOG, "log", 17, ArgsNumber, Float, RunElementary)                                 \
     X(SQRT, "sqrt", 18, ArgsNumber, Float, RunElementary)                               \
     X(POW, "pow", 19, ArgsTwoNumbers, Float, RunElementary)                             \
-    X(BINOMIAL_COEFF, "binomial_coeff", 20, ArgsExpressions, Float, RunSpecial)         \
-    X(FACTORIAL, "factorial", 21, ArgsExpressions, Float, RunSpecial)                   \
-    X(GAMMAFNC, "gammafnc", 22, ArgsExpressions, Float, RunSpecial)                     \
-    X(IGAMMAFNC, "igammafnc", 23, ArgsExpressions, Float, RunSpecial)                   \
-    X(BETAFNC, "betafnc", 24, ArgsExpressions, Float, RunSpecial)                       \
-    X(IBETAFNC, "ibetafnc", 25, ArgsExpressions, Float, RunSpecial)                     \
-    X(ERF, "erf", 26, ArgsExpressions, Float, RunSpecial)                               \
-    X(AERF, "aerf", 27, ArgsExpressions, Float, RunSpecial)                             \
-    X(ERFC, "erfc", 28, ArgsExpressions, Float, RunSpecial)                             \
-    X(AERFC, "aerfc", 29, ArgsExpressions, Float, RunSpecial)                           \
-    X(BESSELJ0, "besselj0", 30, ArgsExpressions, Float, RunSpecial)                     \
-    X(BESSELJ1, "besselj1", 31, ArgsExpressions, Float, RunSpecial)                     \
-    X(BESSELY0, "bessely0", 32, ArgsExpressions, Float, RunSpecial)                     \
-    X(BESSELY1, "bessely1", 33, ArgsExpressions, Float, RunSpecial)                     \
-    X(BESSELYN, "besselyn", 34, ArgsExpressions, Float, RunSpecial)                     \
-    X(DNORMAL, "dnormal", 35, ArgsExpressions, Float, RunSpecial)                       \
-    X(PNORMAL, "pnormal", 36, ArgsExpressions, Float, RunSpecial)                       \
-    X(QNORMAL, "qnormal", 37, ArgsExpressions, Float, RunSpecial)                       \
+    X(BINOMIAL_COEFF, "binomial_coeff", 20, ArgsAtLeast(2), Float, RunSpecial)          \
+    X(FACTORIAL, "factorial", 21, ArgsAtLeast(1), Float, RunSpecial)                    \
+    X(GAMMAFNC, "gammafnc", 22, ArgsAtLeast(1), Float, RunSpecial)                      \
+    X(IGAMMAFNC, "igammafnc", 23, ArgsAtLeast(2), Float, RunSpecial)                    \
+    X(BETAFNC, "betafnc", 24, ArgsAtLeast(2), Float, RunSpecial)                        \
+    X(IBETAFNC, "ibetafnc", 25, ArgsAtLeast(3), Float, RunSpecial)                      \
+    X(ERF, "erf", 26, ArgsAtLeast(1), Float, RunSpecial)                                \
+    X(AERF, "aerf", 27, ArgsAtLeast(1), Float, RunSpecial)                              \
+    X(ERFC, "erfc", 28, ArgsAtLeast(1), Float, RunSpecial)                              \
+    X(AERFC, "aerfc", 29, ArgsAtLeast(1), Float, RunSpecial)                            \
+    X(BESSELJ0, "besselj0", 30, ArgsAtLeast(1), Float, RunSpecial)                      \
+    X(BESSELJ1, "besselj1", 31, ArgsAtLeast(1), Float, RunSpecial)                      \
+    X(BESSELY0, "bessely0", 32, ArgsAtLeast(1), Float, RunSpecial)                      \
+    X(BESSELY1, "bessely1", 33, ArgsAtLeast(1), Float, RunSpecial)                      \
+    X(BESSELYN, "besselyn", 34, ArgsAtLeast(2), Float, RunSpecial)                      \
+    X(DNORMAL, "dnormal", 35, ArgsAtLeast(1), Float, RunSpecial)                        \
+    X(PNORMAL, "pnormal", 36, ArgsAtLeast(1), Float, RunSpecial)                        \
+    X(QNORMAL, "qnormal", 37, ArgsAtLeast(1), Float, RunSpecial)                        \
     X(ALLOC_ARRAY, "alloc_array", 38, ArgsAllocArray, Int, RunAllocArray)               \
     X(ROWS, "rows", 39, ArgsVariable, Int, RunShape)                                    \
     X(COLS, "cols", 40, ArgsVariable, Int, RunShape)                                    \
@@ -54,34 +57,34 @@
     X(DOT, "dot", 42, ArgsVectors, Float, RunDot)                                       \
     X(NORM2, "norm2", 43, ArgsVectors, Float, RunNorm2)                                 \
     X(TRANSPOSE, "transpose", 44, ArgsVectors, Array, RunTranspose)                     \
-    X(EIGENVALUE, "eigenvalue", 45, ArgsExpressions, Array, RunEigen)                   \
-    X(EIGENVECTOR, "eigenvector", 46, ArgsExpressions, Array, RunEigen)                 \
-    X(INVERSE, "inverse", 47, ArgsExpressions, Array, RunInverse)                       \
-    X(LINEAREQ, "LinearEq", 48, ArgsExpressions, Array, RunLinearEq)                    \
-    X(DET, "det", 49, ArgsExpressions, Float, RunDet)                                   \
+    X(EIGENVALUE, "eigenvalue", 45, ArgsExpressions(1, 1), Array, RunEigen)             \
+    X(EIGENVECTOR, "eigenvector", 46, ArgsExpressions(1, 1), Array, RunEigen)           \
+    X(INVERSE, "inverse", 47, ArgsExpressions(1, 1), Array, RunInverse)                 \
+    X(LINEAREQ, "LinearEq", 48, ArgsExpressions(2, 2), Array, RunLinearEq)              \
+    X(DET, "det", 49, ArgsExpressions(1, 1), Float, RunDet)                             \
     X(READ, "read", 50, ArgsRead, Void, RunRead)                                        \
     X(READLN, "readln", 51, ArgsRead, Void, RunRead)                                    \
     X(WRITE, "write", 52, ArgsWrite, Void, RunWrite)                                    \
     X(WRITELN, "writeln", 53, ArgsWrite, Void, RunWrite)                                \
     X(PLOT2D, "plot2D", 54, ArgsPlot, Void, RunPlot2D)                                  \
-    X(SIMPSON, "Simpson", 55, ArgsExpressions, Float, RunIntegral)                      \
-    X(ROMBERG, "Romberg", 56, ArgsExpressions, Float, RunIntegral)                      \
-    X(INTEGRATOR, "Integrator", 57, ArgsExpressions, Float, RunIntegral)                \
-    X(NEWTON, "Newton", 58, ArgsExpressions, Float, RunRootFinder)                      \
-    X(BRENT, "Brent", 59, ArgsExpressions, Float, RunRootFinder)                        \
+    X(SIMPSON, "Simpson", 55, ArgsExpressions(3, 4), Float, RunIntegral)                \
+    X(ROMBERG, "Romberg", 56, ArgsExpressions(3, 4), Float, RunIntegral)                \
+    X(INTEGRATOR, "Integrator", 57, ArgsExpressions(3, 4), Float, RunIntegral)          \
+    X(NEWTON, "Newton", 58, ArgsExpressions(3, 4), Float, RunRootFinder)                \
+    X(BRENT, "Brent", 59, ArgsExpressions(3, 4), Float, RunRootFinder)                  \
     X(ROOTFINDER, "RootFinder", 60, ArgsRootFinder, Float, RunRootFinder)               \
-    X(MINIMIZER, "Minimizer", 61, ArgsExpressions, Array, RunMinimizer)                 \
+    X(MINIMIZER, "Minimizer", 61, ArgsExpressions(2, 5), Array, RunMinimizer)           \
     X(INIT_RN_GENERATOR, "init_rn_generator", 66, ArgsOptionalNumber, Float, RunInitRnGenerator) \
     X(RANDOM, "random", 67, ArgsRandom, Float, RunRandom)                               \
     X(IHLRF, "iHLRF", 64, ArgsIHLRF, FORMsol, RunIHLRF)                                 \
     X(MONTECARLO, "MonteCarlo", 62, ArgsMonteCarlo, SimulationSol, RunMonteCarlo)       \
     X(LATINHYPERCUBE, "LatinHypercube", 63, ArgsLatinHypercube, SimulationSol, RunLatinHypercube) \
     X(KSTEST, "KStest", 65, ArgsKStest, Float, RunKStest)                               \
-    X(SYSTEM, "system", 68, ArgsExpressions, Int, RunSystem)                            \
-    X(SORM, "SORM", 69, ArgsExpressions, SORMsol, RunSORM)                              \
-    X(IMPORTANCE, "Importance", 70, ArgsExpressions, Array, RunImportance)              \
-    X(IMPORTANCESAMPLING, "ImportanceSampling", 71, ArgsExpressions, SimulationSol, RunImportanceSampling) \
-    X(SUBSETSIMULATION, "SubsetSimulation", 72, ArgsExpressions, SimulationSol, RunSubsetSimulation) \
+    X(SYSTEM, "system", 68, ArgsExpressions(1, 1), Int, RunSystem)                      \
+    X(SORM, "SORM", 69, ArgsExpressions(3, 3), SORMsol, RunSORM)                        \
+    X(IMPORTANCE, "Importance", 70, ArgsExpressions(1, 1), Array, RunImportance)        \
+    X(IMPORTANCESAMPLING, "ImportanceSampling", 71, ArgsExpressions(5, 5), SimulationSol, RunImportanceSampling) \
+    X(SUBSETSIMULATION, "SubsetSimulation", 72, ArgsExpressions(4, 4), SimulationSol, RunSubsetSimulation) \
     X(ADTEST, "ADtest", 74, ArgsKStest, Float, RunADtest)                               \
     X(CVMTEST, "CvMtest", 75, ArgsKStest, Float, RunCvMtest)                            \
     X(CHISQUARETEST, "ChiSquareTest", 76, ArgsChiSquareTest, Float, RunChiSquareTest)   \

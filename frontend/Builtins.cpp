@@ -68,7 +68,7 @@ enum ArgRule : int8_t {
     ArgsNew,
     ArgsNumber,
     ArgsTwoNumbers,
-    ArgsExpressions,
+    ArgsExpressionList,
     ArgsAllocArray,
     ArgsVariable,
     ArgsVectors,
@@ -91,12 +91,38 @@ enum ArgRule : int8_t {
     ArgsPlot,
 };
 
+// A row's rule, with the least and most arguments for a list of expressions
+// (the routine reads them by count: one past its last would be read from the
+// code after the call).
+struct ArgSpec {
+    ArgRule rule = ArgsNone;
+    int8_t least = 0;
+    int8_t most = 0;
+    constexpr ArgSpec() = default;
+    // Implicit: a plain rule in the table stands for itself.
+    constexpr ArgSpec(ArgRule r) : rule(r) {}
+    constexpr ArgSpec(ArgRule r, int l, int m)
+        : rule(r), least(static_cast<int8_t>(l)), most(static_cast<int8_t>(m))
+    {
+    }
+};
+
+constexpr ArgSpec ArgsExpressions(int least, int most)
+{
+    return {ArgsExpressionList, least, most};
+}
+
+constexpr ArgSpec ArgsAtLeast(int least)
+{
+    return {ArgsExpressionList, least, ANY_MORE_ARGUMENTS};
+}
+
 enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORMsol, SystemSol };
 
 struct BuiltinRow {
     const char* name;
     int number;
-    ArgRule rule;
+    ArgSpec rule;
     ResultKind result;
 };
 
@@ -106,9 +132,9 @@ const BuiltinRow builtinRows[] = {
 #undef TOLVANE_BUILTIN_ROW
 };
 
-constexpr std::array<ArgRule, BUILTIN_NUMBER_LIMIT> makeRuleTable()
+constexpr std::array<ArgSpec, BUILTIN_NUMBER_LIMIT> makeRuleTable()
 {
-    std::array<ArgRule, BUILTIN_NUMBER_LIMIT> rules{};
+    std::array<ArgSpec, BUILTIN_NUMBER_LIMIT> rules{};
 #define TOLVANE_BUILTIN_RULE(e, name, number, rule, result, run)           \
     static_assert(number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT); \
     rules[number] = rule;
@@ -116,7 +142,7 @@ constexpr std::array<ArgRule, BUILTIN_NUMBER_LIMIT> makeRuleTable()
 #undef TOLVANE_BUILTIN_RULE
     return rules;
 }
-constexpr std::array<ArgRule, BUILTIN_NUMBER_LIMIT> ruleOf = makeRuleTable();
+constexpr std::array<ArgSpec, BUILTIN_NUMBER_LIMIT> ruleOf = makeRuleTable();
 
 // The predefined structures that results are made of, member by member.
 enum MemberType : int8_t { MemberInt, MemberFloat, MemberFloatArray };
@@ -242,14 +268,28 @@ void arrayExpression()
     if (CompileExpression()->form != FormArray) ReportSyntaxError(FW_EXPECT_DOUBLE_ARRAY);
 }
 
-// "(" expression { "," expression } ")", any types.
-void anyExpressions()
+// "(" expression { "," expression } ")", any types, as many as spec allows:
+// too many is reported at the first one too many, too few at the ")", as
+// for a call of a script function.
+void countedExpressions(const ArgSpec& spec, const Symbol* f)
 {
+    int given = 0;
     do {
         stepOver();
+        if (given == 0 && Lex().token == TOKEN_RIGHT_PAREN) break;
+        if (given == spec.most) {
+            bool closed;
+            int more = ArgumentsAhead(&closed);
+            ReportArgumentRange(FW_MISSING_RIGHT_PAREN, f->name, spec.least, spec.most, given + 1 + more,
+                                !closed);
+        }
         CompileExpression();
+        ++given;
     } while (Lex().token == TOKEN_COMMA);
-    closeCall();
+    expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
+    if (given < spec.least)
+        ReportArgumentRange(FW_INVALID_ACTUAL_ARGUMENT_TYPE, f->name, spec.least, spec.most, given, false);
+    NextToken();
 }
 
 // new type ("[" dimensions "]" | "(" arguments ")")
@@ -528,7 +568,7 @@ std::string usage(ArgRule rule, const std::string& f)
     }
 }
 
-TypeRecord* compileArguments(ArgRule rule, Symbol* f);
+TypeRecord* compileArguments(const ArgSpec& spec, Symbol* f);
 
 }  // namespace
 
@@ -666,31 +706,32 @@ void compilePlot()
 
 bool IsBuiltinNumber(int number)
 {
-    return number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT && ruleOf[number] != ArgsNone;
+    return number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT && ruleOf[number].rule != ArgsNone;
 }
 
 TypeRecord* CompileBuiltinCall(Symbol* f)
 {
     int number = f->kind.functionId;
-    ArgRule rule = IsBuiltinNumber(number) ? ruleOf[number] : ArgsNone;
-    if (rule == ArgsNew) return compileNew();
+    ArgSpec spec = IsBuiltinNumber(number) ? ruleOf[number] : ArgSpec();
+    if (spec.rule == ArgsNew) return compileNew();
     // An error in the arguments that has no explanation of its own gets the
     // built-in's usage.
     try {
-        return compileArguments(rule, f);
+        return compileArguments(spec, f);
     } catch (InterpreterError& error) {
         if (error.kind == ErrorKind::Syntax && error.explanation.empty())
-            error.explanation = usage(rule, f->name);
+            error.explanation = usage(spec.rule, f->name);
         throw;
     }
 }
 
 namespace {
 
-TypeRecord* compileArguments(ArgRule rule, Symbol* f)
+TypeRecord* compileArguments(const ArgSpec& spec, Symbol* f)
 {
     // Every other built-in is called with its arguments in parentheses.
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
+    ArgRule rule = spec.rule;
     switch (rule) {
         case ArgsNumber:
             stepOver();
@@ -704,8 +745,8 @@ TypeRecord* compileArguments(ArgRule rule, Symbol* f)
             numberArgument(FW_INVALID_NUMBER);
             closeCall();
             break;
-        case ArgsExpressions:
-            anyExpressions();
+        case ArgsExpressionList:
+            countedExpressions(spec, f);
             break;
         case ArgsAllocArray:
             compileAllocArray();

@@ -167,8 +167,17 @@ void ReportForVariable(const Symbol* control)
 
 void ReportArgumentCount(int code, const Symbol* f, int given, bool atLeast)
 {
-    std::string line = quoted(f->name) + " takes " + plural(f->kind.paramCount, "argument") +
-                       "; this call gives " + (atLeast ? "at least " : "") + std::to_string(given) + ".";
+    ReportArgumentRange(code, f->name, f->kind.paramCount, f->kind.paramCount, given, atLeast);
+}
+
+void ReportArgumentRange(int code, const std::string& name, int least, int most, int given, bool atLeast)
+{
+    std::string takes = most == ANY_MORE_ARGUMENTS ? "at least " + plural(least, "argument")
+                        : most == least            ? plural(least, "argument")
+                                        : std::to_string(least) + (most == least + 1 ? " or " : " to ") +
+                                              plural(most, "argument");
+    std::string line = quoted(name) + " takes " + takes + "; this call gives " +
+                       (atLeast ? "at least " : "") + std::to_string(given) + ".";
     ReportSyntaxErrorExplained(code, line);
 }
 

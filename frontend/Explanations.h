@@ -20,6 +20,12 @@ std::string TypeDescription(const TypeRecord* t);
 // A user call gives given arguments (atLeast: the count is a lower bound)
 // where f takes its parameter count; reported as code.
 [[noreturn]] void ReportArgumentCount(int code, const Symbol* f, int given, bool atLeast);
+// The most arguments of a call that takes any number from its least on.
+constexpr int ANY_MORE_ARGUMENTS = -1;
+// A call of name gives given arguments (atLeast: a lower bound) where it
+// takes least to most of them (most ANY_MORE_ARGUMENTS: no upper bound).
+[[noreturn]] void ReportArgumentRange(int code, const std::string& name, int least, int most, int given,
+                                      bool atLeast);
 // Argument position (1-based) of f has the wrong type.
 [[noreturn]] void ReportArgumentType(const Symbol* f, int position, const TypeRecord* parameter,
                                      const TypeRecord* given);
