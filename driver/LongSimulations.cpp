@@ -28,8 +28,8 @@ double quietSeconds = 1.0;
 constexpr double REDRAW_SECONDS = 0.1;
 
 // Times the outermost simulation and tells the host how it is getting on.
-// The clock is read every stride reports, the stride adapted so that a cheap
-// limit state, reported after every point, is not slowed by it.
+// The clock is read every stride blocks, the stride adapted so that a cheap
+// limit state, one point a block, is not slowed by it.
 class ProgressClock {
 public:
     void start()
@@ -39,9 +39,12 @@ public:
         untilLook = 1;
         shown = false;
     }
+    // Blocks until the clock is read next.
+    long long blocksToLook() const { return untilLook; }
     void report(const SampleProgress& p)
     {
-        if (--untilLook > 0) return;
+        untilLook -= p.blocks;
+        if (untilLook > 0) return;
         auto now = Clock::now();
         double sinceLook = seconds(lastLook, now);
         if (sinceLook < 0.005 && stride < (1 << 20)) stride *= 2;
@@ -123,6 +126,15 @@ public:
     int blockSize(long long remaining) override { return inner().blockSize(remaining); }
     void evaluate(Fnc& G, const dVector* rows, int count) override { inner().evaluate(G, rows, count); }
     double take(int k) override { return inner().take(k); }
+    bool evaluatesInPlace() const override { return inner().evaluatesInPlace(); }
+    // The inner evaluator is called as often as it asks, the clock after as
+    // many blocks as it asks: whichever comes first sets the stride.
+    long long progressStride() override
+    {
+        long long stride = inner().progressStride();
+        if (SimulationDepth() == 1 && clock.blocksToLook() < stride) stride = clock.blocksToLook();
+        return stride;
+    }
     void progress(const SampleProgress& p) override
     {
         if (SimulationDepth() == 1) clock.report(p);
@@ -130,7 +142,7 @@ public:
     }
 
 private:
-    PointEvaluator& inner() { return spread ? *spread : SequentialEvaluator(); }
+    PointEvaluator& inner() const { return spread ? *spread : SequentialEvaluator(); }
 
     std::unique_ptr<PointEvaluator> spread;
     ProgressClock clock;
@@ -166,7 +178,6 @@ int SimulationJobs()
 {
     return jobsInForce();
 }
-
 
 void EndSimulationWorkers()
 {

@@ -13,6 +13,8 @@ namespace {
 // from the generator itself sees the same numbers.
 class Sequential final : public PointEvaluator {
 public:
+    static constexpr long long NEVER = 1LL << 62;
+
     int blockSize(long long) override { return 1; }
     void evaluate(Fnc& G, const dVector* r, int) override
     {
@@ -20,6 +22,8 @@ public:
         rows = r;
     }
     double take(int k) override { return function->fnc(rows[k]); }
+    long long progressStride() override { return NEVER; }
+    bool evaluatesInPlace() const override { return true; }
 
 private:
     Fnc* function = nullptr;
@@ -27,6 +31,39 @@ private:
 };
 
 Sequential sequential;
+
+// After a block: calls progress once the stride it asked for has run out.
+void report(PointEvaluator& evaluator, SampleSink& sink, SampleProgress& progress, long long& untilProgress)
+{
+    if (--untilProgress > 0) return;
+    progress.cov = sink.currentCov();
+    evaluator.progress(progress);
+    untilProgress = progress.blocks = evaluator.progressStride();
+}
+
+// The loop of an evaluator that evaluates in place: one point per block, so
+// no rows to keep and no generator state to put back.
+SampleRun sampleInPlace(Fnc& G, int dim, int largest, SampleDraw& draw, SampleSink& sink,
+                        PointEvaluator& evaluator, SampleProgress& progress)
+{
+    SampleRun run;
+    dVector x(dim);
+    long long untilProgress = progress.blocks = evaluator.progressStride();
+    while (run.done < largest) {
+        draw.draw(run.done, x);
+        bool more = sink.add(G.fnc(x));
+        progress.done = ++run.done;
+        report(evaluator, sink, progress, untilProgress);
+        if (!more) break;
+        if (run.done < largest && StopRequests() > 0) {
+            run.interrupted = true;
+            ClearStopRequests();
+            break;
+        }
+    }
+    return run;
+}
+
 PointEvaluator* installed = nullptr;
 
 // end runs however the simulation is left.
@@ -72,17 +109,21 @@ SampleRun SampleInOrder(Fnc& G, int dim, int largest, RNGenerator& R, SampleDraw
     // see the depth of the simulation they belong to.
     SamplingScope simulating;
     EvaluationScope scope(evaluator, G, dim);
-    std::vector<dVector> rows;
     SampleProgress progress;
     progress.largest = largest;
     progress.targetCov = sink.targetCov();
+    if (evaluator.evaluatesInPlace()) return sampleInPlace(G, dim, largest, draw, sink, evaluator, progress);
+    std::vector<dVector> rows;
+    long long untilProgress = progress.blocks = evaluator.progressStride();
     bool stopped = false;
+    RNGenerator blockStart = R;
     while (!stopped && run.done < largest) {
         int block = evaluator.blockSize(largest - run.done);
         if (block < 1) block = 1;
         if (block > largest - run.done) block = largest - run.done;
         while (static_cast<int>(rows.size()) < block) rows.emplace_back(dim);
-        RNGenerator blockStart = R;
+        // A block of one is always taken whole.
+        if (block > 1) blockStart = R;
         for (int j = 0; j < block; ++j) draw.draw(run.done + j, rows[j]);
         evaluator.evaluate(G, rows.data(), block);
         int taken = 0;
@@ -93,8 +134,7 @@ SampleRun SampleInOrder(Fnc& G, int dim, int largest, RNGenerator& R, SampleDraw
         }
         run.done += taken;
         progress.done = run.done;
-        progress.cov = sink.currentCov();
-        evaluator.progress(progress);
+        report(evaluator, sink, progress, untilProgress);
         if (!stopped && run.done < largest && StopRequests() > 0) {
             run.interrupted = true;
             ClearStopRequests();

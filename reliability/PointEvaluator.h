@@ -21,6 +21,7 @@ struct SampleProgress {
     long long largest = 0;   // the most the call may take
     double cov = 0.0;        // the running coefficient of variation; NaN when there is none
     double targetCov = 0.0;  // NaN when the method has no precision target
+    long long blocks = 1;    // blocks since the last report
 };
 
 class PointEvaluator {
@@ -45,6 +46,15 @@ public:
     virtual double take(int k) = 0;
     // After every block; the default shows nothing.
     virtual void progress(const SampleProgress& p) { (void)p; }
+    // How many blocks from now progress needs calling next: the calls in
+    // between would do nothing, and the simulation leaves them out (a call
+    // sooner does no harm). Asked at the start and after every call of
+    // progress.
+    virtual long long progressStride() { return 1; }
+    // True when every block is one point whose value take computes here as
+    // G.fnc of its row: the simulation then draws and evaluates each point in
+    // one loop, without a block to hand over.
+    virtual bool evaluatesInPlace() const { return false; }
 };
 
 // The evaluator that runs each point in this process when it is taken.

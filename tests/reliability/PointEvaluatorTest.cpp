@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Diagnostics.h"
@@ -191,4 +192,61 @@ TEST(PointEvaluator, AnErrorInTheLimitStateLeavesThroughTheEvaluatorsEnd)
     double cov = 0, mean, stdv;
     EXPECT_THROW(MonteCarlo(G, c.v.jar, R, n, cov, mean, stdv), std::runtime_error);
     EXPECT_EQ(blocks.depth, 0);
+}
+
+// An evaluator that asks for progress every stride blocks is called after
+// blocks stride, 2 stride, ... and told how many blocks each call covers; one
+// that asks for every block gets every block.
+TEST(PointEvaluator, ProgressIsCalledAtTheStrideTheEvaluatorAsksFor)
+{
+    struct Strided : EagerBlocks {
+        Strided(int block, long long every) : EagerBlocks(block), stride(every) {}
+        long long progressStride() override { return stride; }
+        void progress(const SampleProgress& p) override { seen.push_back({p.done, p.blocks}); }
+        long long stride;
+        std::vector<std::pair<long long, long long>> seen;
+    };
+    struct Row {
+        int block;
+        long long stride;
+        std::vector<std::pair<long long, long long>> expected;
+    };
+    for (const Row& row : {Row{3, 4, {{12, 4}, {24, 4}}}, Row{10, 1, {{10, 1}, {20, 1}, {30, 1}}},
+                           Row{1, 7, {{7, 7}, {14, 7}, {21, 7}, {28, 7}}}}) {
+        SCOPED_TRACE("block " + std::to_string(row.block) + ", stride " + std::to_string(row.stride));
+        Strided strided(row.block, row.stride);
+        Installed scope(&strided);
+        Outcome o = MonteCarloRun(30, 0.0);
+        EXPECT_EQ(o.count, 30);
+        EXPECT_EQ(strided.seen, row.expected);
+    }
+}
+
+// Without an installed evaluator each point is its own block: a stop asked
+// for by the tenth evaluation ends the run after it, with the message, and a
+// limit state's error leaves the simulation at once.
+TEST(PointEvaluator, TheSequentialRunStopsAfterThePointInHand)
+{
+    Captured captured;
+    InstallDiagnostics(&captured);
+    ClearStopRequests();
+    Case c;
+    RNGenerator R;
+    R.init(9);
+    int calls = 0;
+    LimitState G{[&](const dVector& x) {
+        if (++calls == 10) RequestStop();
+        if (calls == 50) throw std::runtime_error("limit state failed");
+        return x[0] - x[1];
+    }};
+    int n = 500;
+    double cov = 0, mean, stdv;
+    EXPECT_EQ(MonteCarlo(G, c.v.jar, R, n, cov, mean, stdv), 10);
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(captured.text, "Simulation interrupted after 10 simulations.\n");
+    EXPECT_EQ(StopRequests(), 0);
+    n = 500;
+    EXPECT_THROW(MonteCarlo(G, c.v.jar, R, n, cov, mean, stdv), std::runtime_error);
+    EXPECT_EQ(calls, 50);
+    InstallDiagnostics(nullptr);
 }
