@@ -1,6 +1,7 @@
 #include "engine/RunHeap.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Errors.h"
 
@@ -12,6 +13,7 @@ struct RunHeap::BlockHeader {
 };
 
 namespace {
+constexpr size_t SMALL_BLOCK_BYTES = 1024;
 RunHeap processHeap;
 RunHeap* bound = &processHeap;
 }  // namespace
@@ -31,7 +33,22 @@ void RunHeap::freeNow(void* p)
 
 void* RunHeap::allocate(size_t bytes)
 {
-    BlockHeader* h = static_cast<BlockHeader*>(calloc(1, sizeof(BlockHeader) + (bytes ? bytes : 1)));
+    size_t total = sizeof(BlockHeader) + (bytes ? bytes : 1);
+    // Small blocks come and go with every call that copies an array (a limit
+    // state's const argument): malloc serves them from its per-thread cache,
+    // which calloc bypasses. Large ones keep calloc's pages zeroed for free.
+    BlockHeader* h;
+    if (total <= SMALL_BLOCK_BYTES) {
+        // The header is written below; only the payload is cleared (which
+        // also keeps the compiler from turning this back into calloc).
+        h = static_cast<BlockHeader*>(malloc(total));
+        if (h) {
+            h->previous = nullptr;
+            memset(h + 1, 0, total - sizeof(BlockHeader));
+        }
+    } else {
+        h = static_cast<BlockHeader*>(calloc(1, total));
+    }
     if (!h) throw InterpreterError(ErrorKind::OutOfMemory, 0, CurrentLine, "out of memory");
     h->next = liveBlocks_;
     if (liveBlocks_) liveBlocks_->previous = h;
