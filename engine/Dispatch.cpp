@@ -222,12 +222,13 @@ inline CompiledBody* translatedBody(const Symbol* f)
 // ExecuteBody for translated body of f, whose result needs no fix-up, in the
 // frame made at frame (FrameBase and ScopeLevel already set, the return
 // address stored): locals made, the body run, the frame released and left.
-inline void runTranslated(CompiledBody* body, const Symbol* f, Slot* frame)
+inline void runTranslated(CompiledBody* body, const Symbol* f, Slot* frame, const Symbol* kept = nullptr,
+                          const Symbol* alsoKept = nullptr)
 {
     CodePosition = f->kind.code;
     AllocateLocals(body);
     RunInstructions(body);
-    ReleaseFrame(body, frame);
+    ReleaseFrame(body, frame, kept, alsoKept);
     CodePosition = frame[FRAME_RETURN_ADDRESS].code;
     StackTop = frame;
     FrameBase = static_cast<Slot*>(frame[FRAME_DYNAMIC_LINK].p);
@@ -355,6 +356,19 @@ bool EnterTranslated(Symbol* f)
     return true;
 }
 
+bool HasTranslatedEntry(const Symbol* f)
+{
+    return translatedBody(f) && plainResult(f);
+}
+
+void EnterTranslatedLending(Symbol* f, const Symbol* lent, const Symbol* alsoLent)
+{
+    CompiledBody* body = translatedBody(f);
+    if (!body || !plainResult(f)) [[unlikely]]
+        InstructionsInternalError("a lent argument for %s, which has no translated entry", f->name);
+    runTranslated(body, f, FrameBase, lent, alsoLent);
+}
+
 const CompiledBody* ArgumentBody = nullptr;
 
 // An expression with nothing in it (an argument left out) pushes a 0 without any descent.
@@ -375,6 +389,16 @@ static bool startsOperand(int32_t token)
     }
 }
 
+// A function with parameters named alone where a method may take a function
+// (at the identifier's symbol word): a routine that reads a value there gets
+// the evaluator's missing argument, which no instruction needs to make.
+static bool functionNamedAlone(const Word* symbolWord)
+{
+    const Symbol* s = SymbolAt(symbolWord[0]);
+    return s && s->kind.form == Function && s->kind.functionId == BUILTIN_USER && s->kind.params.first &&
+           (symbolWord[1] == TOKEN_COMMA || symbolWord[1] == TOKEN_RIGHT_PAREN);
+}
+
 static int32_t argumentRangeAt(const CompiledBody* body, const Word* start)
 {
     if (!body) return -1;
@@ -388,7 +412,8 @@ TypeRecord* EvaluateTranslatedArgument()
     const CompiledBody* body = ArgumentBody;
     int32_t k = argumentRangeAt(body, CodePosition - 1);
     if (k < 0) {
-        if (InstructionsOnly && startsOperand(RunToken)) ReportTokenCode("an argument", CodePosition - 1);
+        if (InstructionsOnly && startsOperand(RunToken) && !functionNamedAlone(CodePosition))
+            ReportTokenCode("an argument", CodePosition - 1);
         return nullptr;
     }
     const Word* code = body->owner->kind.code;

@@ -258,6 +258,13 @@ void RunInstructions(CompiledBody* body, const Instruction* start = nullptr, Typ
 // ExecuteBody runs it. False, with nothing done, when f has no translated
 // body yet or its result needs ExecuteBody's fix-ups: then ExecuteBody runs it.
 bool EnterTranslated(Symbol* f);
+// Whether EnterTranslated would run f (it has a translated body, and a plain result).
+bool HasTranslatedEntry(const Symbol* f);
+// EnterTranslated for a call whose value parameters lent and alsoLent (either
+// may be null) hold the caller's own array cells instead of copies (the caller
+// guarantees that nothing else writes them during the call): the frame's end
+// leaves those cells alone. Only for an f with HasTranslatedEntry.
+void EnterTranslatedLending(Symbol* f, const Symbol* lent, const Symbol* alsoLent);
 // Pushes the initial values of the body's locals (as AllocateSlot does for each).
 inline void AllocateLocals(const CompiledBody* body)
 {
@@ -268,10 +275,13 @@ inline void AllocateLocals(const CompiledBody* body)
         for (TypeRecord* t : layout.locals) AllocateSlot(t);
 }
 // Releases what the frame's parameters and locals own (as ReleaseValue does for each).
-inline void ReleaseFrame(const CompiledBody* body, Slot* frame)
+// The parameters kept (lent by the caller) are left as they are.
+inline void ReleaseFrame(const CompiledBody* body, Slot* frame, const Symbol* kept = nullptr,
+                         const Symbol* alsoKept = nullptr)
 {
     if (!body->frame.released.empty())
-        for (const Symbol* s : body->frame.released) ReleaseSlotValue(s->type, frame + s->address);
+        for (const Symbol* s : body->frame.released)
+            if (s != kept && s != alsoKept) ReleaseSlotValue(s->type, frame + s->address);
 }
 // The routines of built-ins and methods read their own arguments from the
 // token code. While one that instructions called runs, the body it was called

@@ -34,7 +34,7 @@ Handle* copyOfArray(const Handle* source)
 }
 
 // Pushes the first argument as parameter p takes it.
-void pushArgument(const Symbol* p, double* scalar, Handle* argument)
+[[gnu::always_inline]] inline void pushArgument(const Symbol* p, double* scalar, Handle* argument)
 {
     bool byReference = p->kind.form == ReferenceParameter;
     if (takesArray(p)) {
@@ -49,6 +49,25 @@ void pushArgument(const Symbol* p, double* scalar, Handle* argument)
     }
 }
 
+// Stores v in cell as a float array of v.size x 1, the shape the wrapper's
+// arrays have, making the block again when a call left it in another shape
+// (a function may resize or reshape its argument).
+[[gnu::noinline]] void refillColumn(Handle* cell, const dVector& v)
+{
+    ArrayBlock* block = NewArrayBlock(cell, TypeFloat, v.size, 1);
+    if (block && v.size > 0) memcpy(ArrayData(block), v.data, sizeof(double) * static_cast<size_t>(v.size));
+}
+
+inline void fillColumn(Handle* cell, const dVector& v)
+{
+    ArrayBlock* block = *cell ? CellBlock(cell) : nullptr;
+    if (!block || block->elementSize != 8 || block->rows != v.size || block->cols != 1 || v.size <= 0)
+        [[unlikely]]
+        refillColumn(cell, v);
+    else
+        memcpy(ArrayData(block), v.data, sizeof(double) * static_cast<size_t>(v.size));
+}
+
 void freeCell(Handle* cell)
 {
     if (!cell) return;
@@ -61,7 +80,12 @@ void freeCell(Handle* cell)
 
 }  // namespace
 
-void CallWrapped(Symbol* f, double* scalar, Handle* argument, Handle* parameters)
+namespace {
+
+// CallWrapped, made once without lending (the call of arrays by reference and
+// scalars, which pays for no test of it) and once with.
+template <bool Lends>
+void callWrapped(Symbol* f, double* scalar, Handle* argument, Handle* parameters, unsigned lend)
 {
     const Word* position = CodePosition;
     int32_t token = RunToken;
@@ -72,12 +96,24 @@ void CallWrapped(Symbol* f, double* scalar, Handle* argument, Handle* parameters
     Slot* remembered = StackTop;
     MakeLinkage(callerLevel, level);
     Symbol* p = f->kind.params.first;
+    const Symbol* lentArgument = nullptr;
+    const Symbol* lentParameters = nullptr;
     if (p) {
-        pushArgument(p, scalar, argument);
+        if (Lends && (lend & LEND_ARGUMENT)) {
+            PushPointer(argument);
+            lentArgument = p;
+        } else {
+            pushArgument(p, scalar, argument);
+        }
         p = p->next;
     }
     if (p) {
-        PushPointer(p->kind.form == ReferenceParameter ? parameters : copyOfArray(parameters));
+        if (Lends && (lend & LEND_PARAMETERS)) {
+            PushPointer(parameters);
+            lentParameters = p;
+        } else {
+            PushPointer(p->kind.form == ReferenceParameter ? parameters : copyOfArray(parameters));
+        }
         p = p->next;
     }
     // The compiler admits two parameters at most; any further one starts as a new variable.
@@ -86,11 +122,24 @@ void CallWrapped(Symbol* f, double* scalar, Handle* argument, Handle* parameters
     FrameBase = remembered + 1;
     FrameBase[FRAME_RETURN_ADDRESS].code = position;
     // The translated body is entered directly; ExecuteBody translates it on the first call.
-    if (!EnterTranslated(f)) ExecuteBody(f);
+    if (Lends)
+        EnterTranslatedLending(f, lentArgument, lentParameters);
+    else if (!EnterTranslated(f))
+        ExecuteBody(f);
     ScopeLevel = callerLevel;
     CodePosition = position;
     RunToken = token;
     CurrentLine = line;
+}
+
+}  // namespace
+
+void CallWrapped(Symbol* f, double* scalar, Handle* argument, Handle* parameters, unsigned lend)
+{
+    if (lend)
+        callWrapped<true>(f, scalar, argument, parameters, lend);
+    else
+        callWrapped<false>(f, scalar, argument, parameters, 0);
 }
 
 FncWrapper::~FncWrapper()
@@ -161,23 +210,77 @@ void FncWrapper::setArgument(Symbol* f, double x)
     }
 }
 
-void FncWrapper::setArgument(Symbol* f, const dVector& x)
+[[gnu::always_inline]] inline void FncWrapper::setArgument(Symbol* f, const dVector& x)
 {
     if (takesArray(f->kind.params.first)) {
-        // The point goes straight into the float block of the argument when
-        // it has the point's size, as it has from the second call on.
-        ArrayBlock* block = *argument_ ? CellBlock(argument_) : nullptr;
-        if (block && block->elementSize == 8 && block->rows * block->cols == x.size && x.size > 0)
-            memcpy(ArrayData(block), x.data, sizeof(double) * static_cast<size_t>(x.size));
-        else
-            DVectorToArray(x, argument_);
+        // Every call sees the point as it is, whatever the previous call did to its argument.
+        fillColumn(argument_, x);
     } else
         scalar_ = x.size > 0 ? x.data[0] : 0.0;
 }
 
-double FncWrapper::callForFloat(Symbol* f)
+namespace {
+
+// A cell the wrapper lends to a call (when active): while the call runs the
+// wrapper holds none, so that a call of the same wrapper from inside the
+// body makes and fills one of its own, which goes when the lent cell comes
+// back (also when an error unwinds the call).
+struct Lending {
+    Handle*& held;
+    Handle* lent = nullptr;
+    Lending(Handle*& cell, bool active) : held(cell)
+    {
+        if (!active) return;
+        lent = cell;
+        cell = nullptr;
+    }
+    ~Lending()
+    {
+        if (!lent) return;
+        freeCell(held);
+        held = lent;
+    }
+    Lending(const Lending&) = delete;
+    Lending& operator=(const Lending&) = delete;
+};
+
+bool byValue(const Symbol* parameter)
 {
-    CallWrapped(f, &scalar_, argument_, parameters_);
+    return takesArray(parameter) && parameter->kind.form != ReferenceParameter;
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline void FncWrapper::invoke(Symbol* f)
+{
+    const Symbol* x = f->kind.params.first;
+    const Symbol* q = x ? x->next : nullptr;
+    bool valueArgument = argument_ && byValue(x);
+    bool valueParameters = parameters_ && byValue(q);
+    // Scalars and arrays by reference: nothing to copy or lend.
+    if (!valueArgument && !valueParameters)
+        CallWrapped(f, &scalar_, argument_, parameters_);
+    else
+        invokeLending(f, valueArgument, valueParameters);
+}
+
+void FncWrapper::invokeLending(Symbol* f, bool valueArgument, bool valueParameters)
+{
+    // The parameter array a call was lent may have been written by it.
+    if (valueParameters) fillColumn(parameters_, par);
+    unsigned lend = 0;
+    if (HasTranslatedEntry(f))
+        lend = (valueArgument ? unsigned{LEND_ARGUMENT} : 0u) |
+               (valueParameters ? unsigned{LEND_PARAMETERS} : 0u);
+    Lending argument(argument_, lend & LEND_ARGUMENT);
+    Lending parameters(parameters_, lend & LEND_PARAMETERS);
+    CallWrapped(f, &scalar_, argument.lent ? argument.lent : argument_,
+                parameters.lent ? parameters.lent : parameters_, lend);
+}
+
+[[gnu::always_inline]] inline double FncWrapper::callForFloat(Symbol* f)
+{
+    invoke(f);
     TypeRecord* t = f->type;
     double r = 0.0;
     if (t == TypeFloat)
@@ -190,7 +293,7 @@ double FncWrapper::callForFloat(Symbol* f)
 
 void FncWrapper::callForVector(Symbol* f, dVector& out)
 {
-    CallWrapped(f, &scalar_, argument_, parameters_);
+    invoke(f);
     TypeRecord* t = f->type;
     if (t->form == FormArray && !IsStringType(t)) {
         ArrayToDVector(StackTop->cell, out);
@@ -203,7 +306,7 @@ void FncWrapper::callForVector(Symbol* f, dVector& out)
 
 void FncWrapper::callForMatrix(Symbol* f, dMatrix& out)
 {
-    CallWrapped(f, &scalar_, argument_, parameters_);
+    invoke(f);
     TypeRecord* t = f->type;
     if (t->form == FormArray && !IsStringType(t)) {
         ArrayToDMatrix(StackTop->cell, out);

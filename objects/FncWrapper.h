@@ -47,6 +47,12 @@ private:
     void setArgument(Symbol* f, double x);
     void setArgument(Symbol* f, const dVector& x);
     // Runs f on the prepared storage; its float result, or 0 for anything else.
+    // Calls f with the wrapper's arguments. A const array parameter would get
+    // a copy of the wrapper's block on every call, which the body releases at
+    // its end; when f runs translated it is lent the block itself instead,
+    // which the wrapper fills again before each call.
+    void invoke(Symbol* f);
+    [[gnu::noinline]] void invokeLending(Symbol* f, bool valueArgument, bool valueParameters);
     double callForFloat(Symbol* f);
     // Runs f; its array result (vector or matrix form) goes into out.
     void callForVector(Symbol* f, dVector& out);
@@ -67,4 +73,8 @@ private:
 // argument cell, the second the parameter cell (copies for const
 // parameters). The executor's position, token, frame and level are as before
 // afterwards; f's result slot is left on the top for the caller to pop.
-void CallWrapped(Symbol* f, double* scalar, Handle* argument, Handle* parameters);
+// lend names the cells that go to f's const array parameters as they are, not
+// as copies: cells that nothing else writes during the call, and f must then
+// have a translated entry (HasTranslatedEntry).
+enum : unsigned { LEND_ARGUMENT = 1, LEND_PARAMETERS = 2 };
+void CallWrapped(Symbol* f, double* scalar, Handle* argument, Handle* parameters, unsigned lend = 0);

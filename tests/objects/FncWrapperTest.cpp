@@ -9,10 +9,10 @@
 #include <new>
 
 #include "engine/Evaluator.h"
+#include "frontend/Tokens.h"
 #include "numeric/Numerics.h"
 #include "objects/FncWrapper.h"
 #include "objects/LibraryObjects.h"
-#include "frontend/Tokens.h"
 #include "tests/objects/CompiledScript.h"
 
 // The executor's reading state (its header's inline readers clash with the lexer's).
@@ -78,8 +78,10 @@ float byReference(float x[], float p[])
 
 float byValue(const float x[], const float p[])
 {
+    float r;
+    r = x[1] + x[2] * p[1];
     x[1] = 0;
-    return x[2] * p[1]
+    return r
 }
 
 worksheet w
@@ -169,7 +171,7 @@ TEST_F(FncWrapperTest, ReferenceArgumentsAreWrittenInPlaceWithoutAllocation)
     EXPECT_EQ(HandlesInUse(), handles);
 }
 
-TEST_F(FncWrapperTest, ConstArgumentsAreCopiesReleasedAfterEachCall)
+TEST_F(FncWrapperTest, ConstArgumentsActAsCopiesAndLeaveNothingBehind)
 {
     FncWrapper f;
     dVector p(1);
@@ -180,9 +182,8 @@ TEST_F(FncWrapperTest, ConstArgumentsAreCopiesReleasedAfterEachCall)
     x[1] = 2;
     size_t blocks = RunBlocksInUse();
     int handles = HandlesInUse();
-    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(f.fnc(x), 8.0);
-    // The function cleared its copy's first element, not the wrapper's storage.
-    EXPECT_EQ(LoadFloat(ArrayData(CellBlock(f.argumentCell()))), 7.0);
+    // The function clears its argument's first element: each call still sees the point.
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(f.fnc(x), 15.0);
     EXPECT_EQ(RunBlocksInUse(), blocks);
     EXPECT_EQ(HandlesInUse(), handles);
 }
