@@ -9,11 +9,14 @@ static ArrayBlock* blockOf(const Handle* cell)
     return cell && *cell ? CellBlock(cell) : nullptr;
 }
 
+// Element k as a number: a float or an int element as its value; an element
+// of any other size (a void or char array's) is no number and reads as 0.
 static double elementAt(ArrayBlock* block, int k)
 {
     char* data = ArrayData(block);
-    return block->elementSize == 8 ? LoadFloat(data + 8 * static_cast<int64_t>(k))
-                                   : LoadInt(data + 4 * static_cast<int64_t>(k));
+    if (block->elementSize == 8) return LoadFloat(data + 8 * static_cast<int64_t>(k));
+    if (block->elementSize == 4) return LoadInt(data + 4 * static_cast<int64_t>(k));
+    return 0.0;
 }
 
 bool ArrayToDVector(const Handle* cell, dVector& v)
@@ -38,10 +41,10 @@ bool ArrayToIVector(const Handle* cell, iVector& v)
     }
     int count = block->rows * block->cols;
     v.init(count);
-    char* data = ArrayData(block);
-    for (int k = 0; k < count && k < v.size; ++k)
-        v.data[k] = block->elementSize == 8 ? TruncateToInt(LoadFloat(data + 8 * static_cast<int64_t>(k)))
-                                            : LoadInt(data + 4 * static_cast<int64_t>(k));
+    for (int k = 0; k < count && k < v.size; ++k) {
+        double e = elementAt(block, k);
+        v.data[k] = block->elementSize == 8 ? TruncateToInt(e) : static_cast<int32_t>(e);
+    }
     return true;
 }
 

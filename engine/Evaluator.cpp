@@ -418,6 +418,14 @@ static EVALUATOR_INLINE TypeRecord* operand()
         int form = s->kind.form;
         if (form == Function) {
             NextToken();
+            // A function with parameters named alone stands where a method
+            // may take a function (the compiler admits it nowhere else). A
+            // method that reads a value there reads a missing argument: the
+            // function cannot run with its parameters unbound.
+            if (RunToken != TOKEN_LEFT_PAREN && s->kind.functionId == BUILTIN_USER && s->kind.params.first) {
+                PushInt(0);
+                return TypeVoid;
+            }
             return CallAnyFunction(s);
         }
         TypeRecord* t = s->type;

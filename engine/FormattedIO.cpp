@@ -38,11 +38,12 @@ int clampWidth(double w)
 
 // A float width w: W is the largest integer not above w; its fraction,
 // taken to the nearest hundredth, gives the precision (10.1 -> 1, 10.12 -> 12,
-// 10.05 -> 5, 12.0 -> 0).
+// 10.05 -> 5, 12.0 -> 0). A width that is NaN or infinite has no fraction:
+// precision 0, and the width that clampWidth gives it.
 void widthFromFloat(double w, FieldFormat* f)
 {
     double whole = floor(w);
-    int hundredths = static_cast<int>(floor((w - whole) * 100.0 + 0.5));
+    int hundredths = std::isfinite(w) ? static_cast<int>(floor((w - whole) * 100.0 + 0.5)) : 0;
     if (hundredths >= 100) {
         whole += 1.0;
         hundredths = 0;

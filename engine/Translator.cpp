@@ -567,6 +567,15 @@ private:
                 starts->push_back(p);
                 p = code_ + end;
                 argumentStart = false;
+                // The token after an argument expression separates it from
+                // the next, whatever token it is (the routine steps over it
+                // unread): one word, even a name or a number, which then has
+                // no symbol word after it.
+                if (depth == 1 && p < limit && *p != close) {
+                    if (*p < 0 || *p >= STATEMENT_MARKER) throw Untranslated();
+                    ++p;
+                    argumentStart = true;
+                }
                 continue;
             }
             Word t = *p;
