@@ -1,6 +1,7 @@
 #include "plot/cairo/CairoPlot.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,11 +9,84 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "plot/PlotAxis.h"
 #include "plot/PlotStyle.h"
+
+namespace {
+
+// Cairo is loaded when the first plot is drawn, not when tolvane starts: the
+// libraries it brings (fonts, X rendering) took about a millisecond of every
+// run's start, half of a short script's whole run, in runs that draw nothing.
+#define TOLVANE_CAIRO_FUNCTIONS(X) \
+    X(arc)                         \
+    X(clip)                        \
+    X(create)                      \
+    X(destroy)                     \
+    X(fill)                        \
+    X(fill_preserve)               \
+    X(image_surface_create)        \
+    X(line_to)                     \
+    X(move_to)                     \
+    X(paint)                       \
+    X(rectangle)                   \
+    X(restore)                     \
+    X(rotate)                      \
+    X(save)                        \
+    X(select_font_face)            \
+    X(set_font_size)               \
+    X(set_line_join)               \
+    X(set_line_width)              \
+    X(set_source_rgb)              \
+    X(set_source_rgba)             \
+    X(show_text)                   \
+    X(status_to_string)            \
+    X(stroke)                      \
+    X(surface_destroy)             \
+    X(surface_flush)               \
+    X(surface_write_to_png)        \
+    X(text_extents)                \
+    X(translate)
+
+struct CairoLibrary {
+#define TOLVANE_CAIRO_POINTER(name) decltype(&::cairo_##name) name = nullptr;
+    TOLVANE_CAIRO_FUNCTIONS(TOLVANE_CAIRO_POINTER)
+#undef TOLVANE_CAIRO_POINTER
+    std::string error;  // why it could not be loaded; empty once it is
+};
+
+CairoLibrary loadCairo()
+{
+    CairoLibrary cairo;
+    void* library = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        cairo.error = "cannot load Cairo: ";
+        cairo.error += why ? why : "libcairo.so.2";
+        return cairo;
+    }
+#define TOLVANE_CAIRO_LOAD(name)                                                              \
+    cairo.name = reinterpret_cast<decltype(&::cairo_##name)>(dlsym(library, "cairo_" #name)); \
+    if (!cairo.name) {                                                                        \
+        cairo.error = "cannot load Cairo: it has no cairo_" #name;                            \
+        return cairo;                                                                         \
+    }
+    TOLVANE_CAIRO_FUNCTIONS(TOLVANE_CAIRO_LOAD)
+#undef TOLVANE_CAIRO_LOAD
+    return cairo;
+}
+
+// Loaded once, at the first call; the library stays loaded until the end.
+const CairoLibrary& Cairo()
+{
+    static const CairoLibrary cairo = loadCairo();
+    return cairo;
+}
+
+}  // namespace
 
 namespace {
 
@@ -48,24 +122,28 @@ public:
 
 void setColour(cairo_t* cr, uint32_t rgb)
 {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
+    Cairo().set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
+                           (rgb & 0xff) / 255.0);
 }
 
 void useFont(cairo_t* cr, double size, bool bold)
 {
-    cairo_select_font_face(cr, PlotStyle::FONT, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
+    Cairo().select_font_face(cr, PlotStyle::FONT, CAIRO_FONT_SLANT_NORMAL,
+                             bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    Cairo().set_font_size(cr, size);
 }
 
 // Font metrics from a Cairo context of its own.
 class Measure {
 public:
-    Measure() : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1)), cr_(cairo_create(surface_)) {}
+    Measure()
+        : surface_(Cairo().image_surface_create(CAIRO_FORMAT_RGB24, 1, 1)), cr_(Cairo().create(surface_))
+    {
+    }
     ~Measure()
     {
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
+        Cairo().destroy(cr_);
+        Cairo().surface_destroy(surface_);
     }
     Measure(const Measure&) = delete;
     Measure& operator=(const Measure&) = delete;
@@ -86,7 +164,7 @@ private:
     {
         useFont(cr_, size, bold);
         cairo_text_extents_t e;
-        cairo_text_extents(cr_, text.c_str(), &e);
+        Cairo().text_extents(cr_, text.c_str(), &e);
         return e;
     }
     cairo_surface_t* surface_;
@@ -99,71 +177,71 @@ public:
     void background(uint32_t rgb) override
     {
         setColour(cr_, rgb);
-        cairo_paint(cr_);
+        Cairo().paint(cr_);
     }
     void segments(const std::vector<double>& xyxy, uint32_t rgb, double width) override
     {
         for (size_t i = 0; i + 3 < xyxy.size(); i += 4) {
-            cairo_move_to(cr_, xyxy[i], xyxy[i + 1]);
-            cairo_line_to(cr_, xyxy[i + 2], xyxy[i + 3]);
+            Cairo().move_to(cr_, xyxy[i], xyxy[i + 1]);
+            Cairo().line_to(cr_, xyxy[i + 2], xyxy[i + 3]);
         }
         stroke(rgb, width);
     }
     void frame(double x, double y, double w, double h, uint32_t rgb, double width,
                double fillOpacity) override
     {
-        cairo_rectangle(cr_, x, y, w, h);
+        Cairo().rectangle(cr_, x, y, w, h);
         if (fillOpacity > 0) {
-            cairo_set_source_rgba(cr_, 1, 1, 1, fillOpacity);
-            cairo_fill_preserve(cr_);
+            Cairo().set_source_rgba(cr_, 1, 1, 1, fillOpacity);
+            Cairo().fill_preserve(cr_);
         }
         stroke(rgb, width);
     }
     void polyline(const Points& points, uint32_t rgb, double width, const PlotFrame& clip) override
     {
-        cairo_save(cr_);
+        Cairo().save(cr_);
         clipTo(clip);
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-        cairo_move_to(cr_, points[0].first, points[0].second);
-        for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].first, points[i].second);
+        Cairo().set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+        Cairo().move_to(cr_, points[0].first, points[0].second);
+        for (size_t i = 1; i < points.size(); ++i) Cairo().line_to(cr_, points[i].first, points[i].second);
         stroke(rgb, width);
-        cairo_restore(cr_);
+        Cairo().restore(cr_);
     }
     void dot(double x, double y, double radius, uint32_t rgb, const PlotFrame& clip) override
     {
-        cairo_save(cr_);
+        Cairo().save(cr_);
         clipTo(clip);
         setColour(cr_, rgb);
-        cairo_arc(cr_, x, y, radius, 0, 2 * M_PI);
-        cairo_fill(cr_);
-        cairo_restore(cr_);
+        Cairo().arc(cr_, x, y, radius, 0, 2 * M_PI);
+        Cairo().fill(cr_);
+        Cairo().restore(cr_);
     }
     void text(const std::string& text, double x, double y, double size, bool bold, double anchor,
               bool vertical) override
     {
-        cairo_save(cr_);
+        Cairo().save(cr_);
         useFont(cr_, size, bold);
         setColour(cr_, PlotStyle::TEXT);
-        cairo_translate(cr_, x, y);
-        if (vertical) cairo_rotate(cr_, -M_PI / 2);
+        Cairo().translate(cr_, x, y);
+        if (vertical) Cairo().rotate(cr_, -M_PI / 2);
         cairo_text_extents_t e;
-        cairo_text_extents(cr_, text.c_str(), &e);
-        cairo_move_to(cr_, -anchor * e.x_advance, 0);
-        cairo_show_text(cr_, text.c_str());
-        cairo_restore(cr_);
+        Cairo().text_extents(cr_, text.c_str(), &e);
+        Cairo().move_to(cr_, -anchor * e.x_advance, 0);
+        Cairo().show_text(cr_, text.c_str());
+        Cairo().restore(cr_);
     }
 
 private:
     void stroke(uint32_t rgb, double width)
     {
         setColour(cr_, rgb);
-        cairo_set_line_width(cr_, width);
-        cairo_stroke(cr_);
+        Cairo().set_line_width(cr_, width);
+        Cairo().stroke(cr_);
     }
     void clipTo(const PlotFrame& f)
     {
-        cairo_rectangle(cr_, f.left, f.top, f.right - f.left, f.bottom - f.top);
-        cairo_clip(cr_);
+        Cairo().rectangle(cr_, f.left, f.top, f.right - f.left, f.bottom - f.top);
+        Cairo().clip(cr_);
     }
     cairo_t* cr_;
 };
@@ -425,6 +503,10 @@ void drawPlot(Canvas& canvas, Measure& measure, const Plot& plot, const Layout& 
 
 bool WritePlotSvg(const Plot& plot, const std::string& path, std::string& error)
 {
+    if (!Cairo().error.empty()) {
+        error = Cairo().error;
+        return false;
+    }
     Measure measure;
     Layout layout = layOut(measure, plot);
     SvgCanvas canvas(layout.frame);
@@ -443,17 +525,21 @@ bool WritePlotSvg(const Plot& plot, const std::string& path, std::string& error)
 
 bool WritePlotPng(const Plot& plot, const std::string& path, std::string& error)
 {
+    if (!Cairo().error.empty()) {
+        error = Cairo().error;
+        return false;
+    }
     Measure measure;
     Layout layout = layOut(measure, plot);
     cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, PlotStyle::WIDTH, PlotStyle::HEIGHT);
-    cairo_t* cr = cairo_create(surface);
+        Cairo().image_surface_create(CAIRO_FORMAT_RGB24, PlotStyle::WIDTH, PlotStyle::HEIGHT);
+    cairo_t* cr = Cairo().create(surface);
     CairoCanvas canvas(cr);
     drawPlot(canvas, measure, plot, layout);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) error = cairo_status_to_string(status);
+    Cairo().destroy(cr);
+    Cairo().surface_flush(surface);
+    cairo_status_t status = Cairo().surface_write_to_png(surface, path.c_str());
+    Cairo().surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) error = Cairo().status_to_string(status);
     return status == CAIRO_STATUS_SUCCESS;
 }
