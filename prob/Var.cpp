@@ -306,6 +306,12 @@ constexpr int QUIET_RUN = 10;
 // to the end of the integers. The largest counts the laws take (10^6) have
 // their bulk well within it.
 constexpr long long EMPTY_HEAD_LIMIT = 4000000;
+// No law's masses add up to more than 1, beyond rounding: a walk over an open
+// end stops once its sum passes this, where masses that never fall (a script's
+// constant function) would walk on through all the integers, billions of
+// calls.
+constexpr double MASS_TOTAL_LIMIT = 1.0 + 1e-6;
+const char* const OVERFULL_MASSES = "Mass function sums to more than 1.";
 
 // Follows a running sum of masses and tells when an open end is reached.
 class OpenEnd {
@@ -323,7 +329,11 @@ public:
         if (sum >= NEGLIGIBLE_HEAD) ++quiet;
         return false;
     }
-    bool reached() const { return quiet >= QUIET_RUN || (sum < NEGLIGIBLE_HEAD && seen >= EMPTY_HEAD_LIMIT); }
+    bool reached() const
+    {
+        return quiet >= QUIET_RUN || (sum < NEGLIGIBLE_HEAD && seen >= EMPTY_HEAD_LIMIT) || overfull();
+    }
+    bool overfull() const { return sum > MASS_TOTAL_LIMIT; }
     double sum = 0.0;
 
 private:
@@ -341,6 +351,10 @@ long long lowestMass(Var& v, int b)
     int quiet = 0;
     for (long long k = start; k > INT_MIN && quiet < QUIET_RUN; --k) {
         double next = sum + v.pdf(static_cast<double>(k));
+        if (next > MASS_TOTAL_LIMIT) {
+            VarErrorReport("DiscreteVar", OVERFULL_MASSES);
+            break;
+        }
         if (next > sum) {
             sum = next;
             lowest = k;
@@ -364,7 +378,11 @@ public:
     // The next value and its mass; false when the walk is over.
     bool next(long long& value, double& mass)
     {
-        if (k > end || (open && walk.reached())) return false;
+        if (k > end) return false;
+        if (open && walk.reached()) {
+            if (walk.overfull()) VarErrorReport("DiscreteVar", OVERFULL_MASSES);
+            return false;
+        }
         value = k;
         mass = v.pdf(static_cast<double>(k));
         if (walk.add(mass)) last = k;
