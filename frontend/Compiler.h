@@ -46,8 +46,10 @@ TypeRecord* CompileCall(Symbol* function);
 Symbol* LiteralConstant();
 // A method's argument list without a compile hook: "(" expressions ")". From
 // position firstFunctionName on (counted from 1; 0 for none) an argument may
-// name a user function without calling it, and a name must then stand alone.
-void CompilePlainArguments(int firstFunctionName);
+// name a user function without calling it, and a name must then stand alone;
+// callable, where given, says which functions the method can call ("Invalid
+// function argument" for the others).
+void CompilePlainArguments(int firstFunctionName, bool (*callable)(const Symbol*) = nullptr);
 bool Assignable(const TypeRecord* target, const TypeRecord* value);
 bool Comparable(const TypeRecord* left, const TypeRecord* right);
 

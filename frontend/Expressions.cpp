@@ -333,7 +333,7 @@ TypeRecord* CompileMember(TypeRecord* type)
     return memberType->result;
 }
 
-void CompilePlainArguments(int firstFunctionName)
+void CompilePlainArguments(int firstFunctionName, bool (*callable)(const Symbol*))
 {
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
     int position = 0;
@@ -348,6 +348,7 @@ void CompilePlainArguments(int firstFunctionName)
             // since the run reads anything else as a value, and a function read
             // as a value runs with its parameters unbound.
             FunctionNamesAllowed names;
+            if (callable && !callable(named)) ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);
             CompileVariable(named, MODE_ARGUMENT);
             if (Lex().token != TOKEN_COMMA && Lex().token != TOKEN_RIGHT_PAREN)
                 ReportSyntaxError(FW_INVALID_FUNCTION_ARGUMENT);

@@ -45,6 +45,30 @@ bool wrappable(const Symbol* f)
     return !p || (isFloatArray(p->type) && !p->next);
 }
 
+// A number or an array of numbers (no string, no structure).
+bool numeric(const TypeRecord* t)
+{
+    if (t == TypeFloat || t == TypeInt) return true;
+    return t->form == FormArray && (t->element == TypeFloat || t->element == TypeInt);
+}
+
+// A function that a random variable's wrapper can call with what it has: a
+// number or an array for the first parameter, the law's parameter array for
+// the second, and nothing for any further one (which starts as a new
+// variable, so it cannot be a reference). The wrapper hands a number's
+// storage or an array's cell to the first two: a structure, a string or a
+// number where the second belongs would be read through the wrong storage.
+bool callableByVar(const Symbol* f)
+{
+    const Symbol* x = f->kind.params.first;
+    if (x && !numeric(x->type)) return false;
+    const Symbol* p = x ? x->next : nullptr;
+    if (p && !(p->type->form == FormArray && numeric(p->type))) return false;
+    for (const Symbol* q = p ? p->next : nullptr; q; q = q->next)
+        if (q->kind.form == ReferenceParameter) return false;
+    return true;
+}
+
 // One wrapped function's name at a position of wrap's list.
 void wrappedFunction()
 {
@@ -112,14 +136,14 @@ TypeRecord* CompileRNGeneratorRandom(Symbol*)
 // without being called.
 TypeRecord* CompileVarInit(Symbol*)
 {
-    CompilePlainArguments(5);
+    CompilePlainArguments(5, callableByVar);
     return TypeInt;
 }
 
 // "(" name "," size "," par "," a "," b "," density ")" for a joint density.
 TypeRecord* CompileVarsInit(Symbol*)
 {
-    CompilePlainArguments(6);
+    CompilePlainArguments(6, callableByVar);
     return TypeInt;
 }
 
