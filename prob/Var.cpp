@@ -311,6 +311,11 @@ constexpr long long EMPTY_HEAD_LIMIT = 4000000;
 // constant function) would walk on through all the integers, billions of
 // calls.
 constexpr double MASS_TOTAL_LIMIT = 1.0 + 1e-6;
+// The most values a walk over an open end looks at. Masses that fall too
+// slowly to be a law's (a script's tiny constant) would otherwise be walked
+// through all the integers, a minute of calls; the laws' bulk lies far
+// within it (the largest counts they take are 10^6).
+constexpr long long OPEN_WALK_LIMIT = 1LL << 24;
 const char* const OVERFULL_MASSES = "Mass function sums to more than 1.";
 
 // Follows a running sum of masses and tells when an open end is reached.
@@ -331,7 +336,8 @@ public:
     }
     bool reached() const
     {
-        return quiet >= QUIET_RUN || (sum < NEGLIGIBLE_HEAD && seen >= EMPTY_HEAD_LIMIT) || overfull();
+        return quiet >= QUIET_RUN || (sum < NEGLIGIBLE_HEAD && seen >= EMPTY_HEAD_LIMIT) || seen >= OPEN_WALK_LIMIT ||
+               overfull();
     }
     bool overfull() const { return sum > MASS_TOTAL_LIMIT; }
     double sum = 0.0;
@@ -349,7 +355,7 @@ long long lowestMass(Var& v, int b)
     long long start = b < 0 ? b : 0, lowest = start;
     double sum = 0.0;
     int quiet = 0;
-    for (long long k = start; k > INT_MIN && quiet < QUIET_RUN; --k) {
+    for (long long k = start; k > INT_MIN && k > start - OPEN_WALK_LIMIT && quiet < QUIET_RUN; --k) {
         double next = sum + v.pdf(static_cast<double>(k));
         if (next > MASS_TOTAL_LIMIT) {
             VarErrorReport("DiscreteVar", OVERFULL_MASSES);
@@ -546,7 +552,8 @@ double Var::ggdt(RNGenerator& g, int a, int b, int N)
     double s = 0.0, p = 0.0;
     long long k0 = first;
     for (;; ++k0) {
-        if (k0 > skipEnd) return ggdtFailure(GGDT_NO_MASS);
+        // An open law's head that stays empty ends as the walks' does.
+        if (k0 > skipEnd || (open && k0 - first >= EMPTY_HEAD_LIMIT)) return ggdtFailure(GGDT_NO_MASS);
         p = pdf(static_cast<double>(k0));
         s += p;
         if (s >= NEGLIGIBLE_HEAD) break;
@@ -590,6 +597,10 @@ double Var::ggdt(RNGenerator& g, int a, int b, int N)
         int code = GGDT_TABLE_FULL, count = 0;
         double sum = acc;
         for (long long k = next; sum < total;) {
+            if (k - next >= OPEN_WALK_LIMIT) {
+                code = GGDT_SUMS_STOPPED;
+                break;
+            }
             double grown = sum + pdf(static_cast<double>(k++));
             if (!(grown > sum)) {
                 if (++count >= 10) {

@@ -193,3 +193,44 @@ TEST(Ggdt, OpenEndGrowsTheTableAsNeeded)
     EXPECT_EQ(half->random(g), 1.0);
     EXPECT_EQ(console.take(), "ggdt error: code = 130\n");
 }
+
+TEST(Ggdt, OpenEndsAreWalkedWithinBoundsWhateverTheMasses)
+{
+    // Masses that cannot be a law's, on an open end: all 0, a tiny constant
+    // that would need 10^10 values to reach 1, and a constant above 1. Each
+    // draw and each walk ends within its bound of calls, with a report,
+    // instead of calling the function for every integer.
+    struct Case {
+        const char* name;
+        double mass;
+        double lo, hi;
+    };
+    const Case cases[] = {
+        {"zero masses above 1", 0.0, 1, 1e30},
+        {"tiny masses above 1", 1e-10, 1, 1e30},
+        {"masses over 1 above 1", 0.5, 1, 1e30},
+        {"zero masses below 1", 0.0, -1e30, 1},
+        {"tiny masses below 1", 1e-10, -1e30, 1},
+        {"masses over 1 below 1", 0.5, -1e30, 1},
+    };
+    // The open walk's and the empty head's limits, twice where an open lower
+    // end is first walked down to its lowest mass.
+    const int bound = 2 * ((1 << 24) + 4000000 + 100);
+    for (const Case& c : cases) {
+        ConsoleRecorder console;
+        auto* fnc = new LambdaFnc([mass = c.mass](double, const dVector&) { return mass; });
+        auto v = std::make_unique<DiscreteVar>();
+        v->define(c.lo, c.hi, dVector(), fnc, nullptr, nullptr);
+        RNGenerator g = seeded(3.0);
+        v->random(g);
+        EXPECT_LE(fnc->calls, bound) << c.name << ": draw";
+        for (int op = 0; op < 3; ++op) {
+            fnc->calls = 0;
+            if (op == 0) v->cdf(5.0);
+            if (op == 1) v->quantile(0.5);
+            if (op == 2) v->mean();
+            EXPECT_LE(fnc->calls, bound) << c.name << ": walk " << op;
+        }
+        EXPECT_NE(console.take(), "") << c.name;
+    }
+}
