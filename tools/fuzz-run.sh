@@ -109,6 +109,8 @@ for i in "${!pids[@]}"; do
   mkdir -p "$build/findings/$target"
   cp "$dir/log" "$build/findings/$target/log"
   for f in $found; do cp "$dir/$f" "$build/findings/$target/"; done
+  # The timeouts that do not count are kept too, for tools/fuzz-timeouts.sh.
+  [ "$target" = invocation ] && cp "$dir"/timeout-* "$build/findings/$target/" 2>/dev/null || true
   # New corpus entries, for whoever wants to grow the seed corpus.
   mkdir -p "$build/findings/$target/corpus"
   cp -n "$dir/corpus"/* "$build/findings/$target/corpus/" 2>/dev/null || true
