@@ -94,25 +94,25 @@ enum ArgRule : int8_t {
 // A row's rule, with the least and most arguments for a list of expressions
 // (the routine reads them by count: one past its last would be read from the
 // code after the call).
-struct ArgSpec {
+struct ArgumentRule {
     ArgRule rule = ArgsNone;
     int8_t least = 0;
     int8_t most = 0;
-    constexpr ArgSpec() = default;
+    constexpr ArgumentRule() = default;
     // Implicit: a plain rule in the table stands for itself.
-    constexpr ArgSpec(ArgRule r) : rule(r) {}
-    constexpr ArgSpec(ArgRule r, int l, int m)
+    constexpr ArgumentRule(ArgRule r) : rule(r) {}
+    constexpr ArgumentRule(ArgRule r, int l, int m)
         : rule(r), least(static_cast<int8_t>(l)), most(static_cast<int8_t>(m))
     {
     }
 };
 
-constexpr ArgSpec ArgsExpressions(int least, int most)
+constexpr ArgumentRule ArgsExpressions(int least, int most)
 {
     return {ArgsExpressionList, least, most};
 }
 
-constexpr ArgSpec ArgsAtLeast(int least)
+constexpr ArgumentRule ArgsAtLeast(int least)
 {
     return {ArgsExpressionList, least, ANY_MORE_ARGUMENTS};
 }
@@ -122,7 +122,7 @@ enum ResultKind : int8_t { Void, Int, Float, Array, FORMsol, SimulationSol, SORM
 struct BuiltinRow {
     const char* name;
     int number;
-    ArgSpec rule;
+    ArgumentRule rule;
     ResultKind result;
 };
 
@@ -132,9 +132,9 @@ const BuiltinRow builtinRows[] = {
 #undef TOLVANE_BUILTIN_ROW
 };
 
-constexpr std::array<ArgSpec, BUILTIN_NUMBER_LIMIT> makeRuleTable()
+constexpr std::array<ArgumentRule, BUILTIN_NUMBER_LIMIT> makeRuleTable()
 {
-    std::array<ArgSpec, BUILTIN_NUMBER_LIMIT> rules{};
+    std::array<ArgumentRule, BUILTIN_NUMBER_LIMIT> rules{};
 #define TOLVANE_BUILTIN_RULE(e, name, number, rule, result, run)           \
     static_assert(number > BUILTIN_USER && number < BUILTIN_NUMBER_LIMIT); \
     rules[number] = rule;
@@ -142,7 +142,7 @@ constexpr std::array<ArgSpec, BUILTIN_NUMBER_LIMIT> makeRuleTable()
 #undef TOLVANE_BUILTIN_RULE
     return rules;
 }
-constexpr std::array<ArgSpec, BUILTIN_NUMBER_LIMIT> ruleOf = makeRuleTable();
+constexpr std::array<ArgumentRule, BUILTIN_NUMBER_LIMIT> ruleOf = makeRuleTable();
 
 // The predefined structures that results are made of, member by member.
 enum MemberType : int8_t { MemberInt, MemberFloat, MemberFloatArray };
@@ -268,27 +268,27 @@ void arrayExpression()
     if (CompileExpression()->form != FormArray) ReportSyntaxError(FW_EXPECT_DOUBLE_ARRAY);
 }
 
-// "(" expression { "," expression } ")", any types, as many as spec allows:
+// "(" expression { "," expression } ")", any types, as many as the row allows:
 // too many is reported at the first one too many, too few at the ")", as
 // for a call of a script function.
-void countedExpressions(const ArgSpec& spec, const Symbol* f)
+void countedExpressions(const ArgumentRule& arguments, const Symbol* f)
 {
     int given = 0;
     do {
         stepOver();
         if (given == 0 && Lex().token == TOKEN_RIGHT_PAREN) break;
-        if (given == spec.most) {
+        if (given == arguments.most) {
             bool closed;
             int more = ArgumentsAhead(&closed);
-            ReportArgumentRange(FW_MISSING_RIGHT_PAREN, f->name, spec.least, spec.most, given + 1 + more,
+            ReportArgumentRange(FW_MISSING_RIGHT_PAREN, f->name, arguments.least, arguments.most, given + 1 + more,
                                 !closed);
         }
         CompileExpression();
         ++given;
     } while (Lex().token == TOKEN_COMMA);
     expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
-    if (given < spec.least)
-        ReportArgumentRange(FW_INVALID_ACTUAL_ARGUMENT_TYPE, f->name, spec.least, spec.most, given, false);
+    if (given < arguments.least)
+        ReportArgumentRange(FW_INVALID_ACTUAL_ARGUMENT_TYPE, f->name, arguments.least, arguments.most, given, false);
     NextToken();
 }
 
@@ -568,7 +568,7 @@ std::string usage(ArgRule rule, const std::string& f)
     }
 }
 
-TypeRecord* compileArguments(const ArgSpec& spec, Symbol* f);
+TypeRecord* compileArguments(const ArgumentRule& arguments, Symbol* f);
 
 }  // namespace
 
@@ -712,26 +712,26 @@ bool IsBuiltinNumber(int number)
 TypeRecord* CompileBuiltinCall(Symbol* f)
 {
     int number = f->kind.functionId;
-    ArgSpec spec = IsBuiltinNumber(number) ? ruleOf[number] : ArgSpec();
-    if (spec.rule == ArgsNew) return compileNew();
+    ArgumentRule arguments = IsBuiltinNumber(number) ? ruleOf[number] : ArgumentRule();
+    if (arguments.rule == ArgsNew) return compileNew();
     // An error in the arguments that has no explanation of its own gets the
     // built-in's usage.
     try {
-        return compileArguments(spec, f);
+        return compileArguments(arguments, f);
     } catch (InterpreterError& error) {
         if (error.kind == ErrorKind::Syntax && error.explanation.empty())
-            error.explanation = usage(spec.rule, f->name);
+            error.explanation = usage(arguments.rule, f->name);
         throw;
     }
 }
 
 namespace {
 
-TypeRecord* compileArguments(const ArgSpec& spec, Symbol* f)
+TypeRecord* compileArguments(const ArgumentRule& arguments, Symbol* f)
 {
     // Every other built-in is called with its arguments in parentheses.
     expect(TOKEN_LEFT_PAREN, FW_MISSING_LEFT_PAREN);
-    ArgRule rule = spec.rule;
+    ArgRule rule = arguments.rule;
     switch (rule) {
         case ArgsNumber:
             stepOver();
@@ -746,7 +746,7 @@ TypeRecord* compileArguments(const ArgSpec& spec, Symbol* f)
             closeCall();
             break;
         case ArgsExpressionList:
-            countedExpressions(spec, f);
+            countedExpressions(arguments, f);
             break;
         case ArgsAllocArray:
             compileAllocArray();
