@@ -280,15 +280,16 @@ void countedExpressions(const ArgumentRule& arguments, const Symbol* f)
         if (given == arguments.most) {
             bool closed;
             int more = ArgumentsAhead(&closed);
-            ReportArgumentRange(FW_MISSING_RIGHT_PAREN, f->name, arguments.least, arguments.most, given + 1 + more,
-                                !closed);
+            ReportArgumentRange(FW_MISSING_RIGHT_PAREN, f->name, arguments.least, arguments.most,
+                                given + 1 + more, !closed);
         }
         CompileExpression();
         ++given;
     } while (Lex().token == TOKEN_COMMA);
     expect(TOKEN_RIGHT_PAREN, FW_MISSING_RIGHT_PAREN);
     if (given < arguments.least)
-        ReportArgumentRange(FW_INVALID_ACTUAL_ARGUMENT_TYPE, f->name, arguments.least, arguments.most, given, false);
+        ReportArgumentRange(FW_INVALID_ACTUAL_ARGUMENT_TYPE, f->name, arguments.least, arguments.most, given,
+                            false);
     NextToken();
 }
 
