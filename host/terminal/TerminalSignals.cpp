@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <future>
 #include <thread>
+#include <utility>
 
 #include "base/RunControl.h"
 #include "driver/LongSimulations.h"
@@ -46,8 +48,9 @@ void onSignal(int signal)
     _exit(130);
 }
 
-void watch()
+void watch(std::promise<void> started)
 {
+    started.set_value();
     for (;;) {
         char c;
         ssize_t n = read(wakeup[0], &c, 1);
@@ -63,7 +66,14 @@ void InstallTerminalSignals(TerminalHost& host)
 {
     flushedHost = &host;
     if (pipe2(wakeup, O_CLOEXEC) != 0) return;
-    std::thread(watch).detach();
+    // The watcher is running before the run goes on: a simulation's workers
+    // are forked from this process, and a child forked while the new thread
+    // was still setting itself up (inside the allocator, under the
+    // sanitizers) would inherit a held lock and wait on it for ever.
+    std::promise<void> started;
+    std::future<void> running = started.get_future();
+    std::thread(watch, std::move(started)).detach();
+    running.wait();
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
